@@ -1,0 +1,80 @@
+#include "engine/core/SeededRandom.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace Engine {
+namespace {
+constexpr int32_t MBIG = std::numeric_limits<int32_t>::max();
+constexpr int32_t MSEED = 161803398;
+}  // namespace
+
+SeededRandom::SeededRandom(int32_t seed) {
+    int32_t subtraction = (seed == std::numeric_limits<int32_t>::min()) ? MBIG : std::abs(seed);
+    int32_t mj = MSEED - subtraction;
+    _seedArray[55] = mj;
+    int32_t mk = 1;
+    for (int i = 1; i < 55; i++) {
+        int ii = (21 * i) % 55;
+        _seedArray[ii] = mk;
+        mk = mj - mk;
+        if (mk < 0) mk += MBIG;
+        mj = _seedArray[ii];
+    }
+    for (int k = 1; k < 5; k++) {
+        for (int i = 1; i < 56; i++) {
+            _seedArray[i] -= _seedArray[1 + (i + 30) % 55];
+            if (_seedArray[i] < 0) _seedArray[i] += MBIG;
+        }
+    }
+    _inext = 0;
+    _inextp = 21;
+}
+
+int32_t SeededRandom::InternalSample() {
+    int locINext = _inext;
+    int locINextp = _inextp;
+    if (++locINext >= 56) locINext = 1;
+    if (++locINextp >= 56) locINextp = 1;
+    int32_t retVal = _seedArray[locINext] - _seedArray[locINextp];
+    if (retVal == MBIG) retVal--;
+    if (retVal < 0) retVal += MBIG;
+    _seedArray[locINext] = retVal;
+    _inext = locINext;
+    _inextp = locINextp;
+    return retVal;
+}
+
+double SeededRandom::Sample() { return InternalSample() * (1.0 / MBIG); }
+
+double SeededRandom::GetSampleForLargeRange() {
+    int32_t result = InternalSample();
+    bool negative = InternalSample() % 2 == 0;
+    if (negative) result = -result;
+    double d = result;
+    d += (MBIG - 1);
+    d /= 2.0 * static_cast<uint32_t>(MBIG) - 1;
+    return d;
+}
+
+int32_t SeededRandom::Next() { return InternalSample(); }
+
+int32_t SeededRandom::Next(int32_t maxValue) {
+    if (maxValue < 0) return 0;
+    return static_cast<int32_t>(Sample() * maxValue);
+}
+
+int32_t SeededRandom::Next(int32_t minValue, int32_t maxValue) {
+    if (minValue > maxValue) return minValue;
+    int64_t range = static_cast<int64_t>(maxValue) - minValue;
+    if (range <= static_cast<int64_t>(MBIG)) {
+        return static_cast<int32_t>(Sample() * static_cast<double>(range)) + minValue;
+    }
+    return static_cast<int32_t>(static_cast<int64_t>(GetSampleForLargeRange() *
+                                                     static_cast<double>(range)) +
+                                minValue);
+}
+
+double SeededRandom::NextDouble() { return Sample(); }
+
+}  // namespace Engine
