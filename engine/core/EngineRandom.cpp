@@ -33,7 +33,9 @@ void EngineRandom::InitState(uint32_t seed) {
     s.w = s.z * 1812433253u + 1u;
 }
 
-void EngineRandom::Randomize() { InitState(std::random_device{}()); }
+void EngineRandom::Randomize() {
+    InitState(std::random_device{}());
+}
 
 uint32_t EngineRandom::NextU32() {
     State& s = S();
@@ -50,7 +52,9 @@ float EngineRandom::value() {
     return static_cast<float>(NextU32() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu);
 }
 
-float EngineRandom::Range(float min, float max) { return min + (max - min) * value(); }
+float EngineRandom::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int EngineRandom::Range(int min, int max) {
     if (max <= min) return min;

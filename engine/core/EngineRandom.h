@@ -7,7 +7,7 @@
 namespace Engine {
 
 class EngineRandom {
-public:
+  public:
     // Seeds the shared source (tests, reproducible headless runs).
     static void InitState(uint32_t seed);
     // Seeds from the system's entropy.
@@ -20,7 +20,7 @@ public:
     // [0, 1]
     static float value();
 
-private:
+  private:
     static uint32_t NextU32();
 };
 

@@ -21,10 +21,14 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "[debug] ";
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Debug:
+            return "[debug] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -41,9 +45,11 @@ void Log::Write(LogLevel level, std::string_view text) {
                          text.data());
         }
         sinks.reserve(s.sinks.size());
-        for (auto& [token, sink] : s.sinks) sinks.push_back(sink);
+        for (auto& [token, sink] : s.sinks)
+            sinks.push_back(sink);
     }
-    for (auto& sink : sinks) sink(level, text);
+    for (auto& sink : sinks)
+        sink(level, text);
 }
 
 void Log::SetConsoleLevel(LogLevel level) {
@@ -75,9 +81,13 @@ LogCapture::LogCapture()
           _entries.push_back({level, std::string(text)});
       })) {}
 
-LogCapture::~LogCapture() { Log::RemoveSink(_token); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(_token);
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     for (const auto& e : _entries)

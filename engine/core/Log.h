@@ -17,7 +17,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -44,7 +44,7 @@ public:
 
 // Captures every text logged while it lives; the console still gets what its level allows.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -56,7 +56,7 @@ public:
     int Count(std::string_view text) const;
     void Clear() { _entries.clear(); }
 
-private:
+  private:
     std::vector<LogEntry> _entries;
     int _token;
 };

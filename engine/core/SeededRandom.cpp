@@ -45,7 +45,9 @@ int32_t SeededRandom::InternalSample() {
     return retVal;
 }
 
-double SeededRandom::Sample() { return InternalSample() * (1.0 / MBIG); }
+double SeededRandom::Sample() {
+    return InternalSample() * (1.0 / MBIG);
+}
 
 double SeededRandom::GetSampleForLargeRange() {
     int32_t result = InternalSample();
@@ -57,7 +59,9 @@ double SeededRandom::GetSampleForLargeRange() {
     return d;
 }
 
-int32_t SeededRandom::Next() { return InternalSample(); }
+int32_t SeededRandom::Next() {
+    return InternalSample();
+}
 
 int32_t SeededRandom::Next(int32_t maxValue) {
     if (maxValue < 0) return 0;
@@ -70,11 +74,12 @@ int32_t SeededRandom::Next(int32_t minValue, int32_t maxValue) {
     if (range <= static_cast<int64_t>(MBIG)) {
         return static_cast<int32_t>(Sample() * static_cast<double>(range)) + minValue;
     }
-    return static_cast<int32_t>(static_cast<int64_t>(GetSampleForLargeRange() *
-                                                     static_cast<double>(range)) +
-                                minValue);
+    return static_cast<int32_t>(
+        static_cast<int64_t>(GetSampleForLargeRange() * static_cast<double>(range)) + minValue);
 }
 
-double SeededRandom::NextDouble() { return Sample(); }
+double SeededRandom::NextDouble() {
+    return Sample();
+}
 
 }  // namespace Engine

@@ -8,7 +8,7 @@
 namespace Engine {
 
 class SeededRandom {
-public:
+  public:
     explicit SeededRandom(int32_t seed);
 
     // [0, INT32_MAX)
@@ -20,7 +20,7 @@ public:
     // [0, 1)
     double NextDouble();
 
-private:
+  private:
     int32_t InternalSample();
     double Sample();
     double GetSampleForLargeRange();

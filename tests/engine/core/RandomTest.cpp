@@ -29,12 +29,14 @@ TEST(SeededRandomTest, SameSeedSameDraws) {
 TEST(SeededRandomTest, MostNegativeSeedBehavesLikeMaxSeed) {
     SeededRandom a(std::numeric_limits<int32_t>::min());
     SeededRandom b(std::numeric_limits<int32_t>::max());
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(a.Next(), b.Next());
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(a.Next(), b.Next());
 }
 
 TEST(SeededRandomTest, NegativeSeedEqualsItsAbsoluteValue) {
     SeededRandom a(-12345), b(12345);
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(a.Next(), b.Next());
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(a.Next(), b.Next());
 }
 
 TEST(SeededRandomTest, RangesStayInBounds) {

@@ -1,0 +1,148 @@
+#pragma once
+// The frame loop and the home of everything alive: scenes, components, the scheduler and time.
+// One frame: pollers and posted callbacks; pending Starts; the fixed steps owed by the
+// accumulator (FixedUpdate, then physics-step waits); Update, then frame, seconds and predicate
+// waits; LateUpdate; render hook; end-of-frame waits; deferred destruction; scene loads.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
+
+namespace Engine {
+
+class Component;
+class GameObject;
+class Scene;
+
+class Runtime {
+  public:
+    explicit Runtime(std::unique_ptr<Clock> clock = std::make_unique<VirtualClock>());
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime* Current();
+    // Increases with every runtime created; single-instance services reset on a new one.
+    static uint64_t Epoch();
+
+    // One frame. With a virtual clock, the clock first advances by dt seconds; with a real
+    // clock, dt is ignored and the elapsed real time is used.
+    void RunFrame(double dt = 1.0 / 60.0);
+    // Frames of dt until the given simulated seconds have passed (virtual clock).
+    void Simulate(double seconds, double dt = 1.0 / 60.0);
+    // Frames of dt while the predicate holds, at most maxSeconds; true if it stopped holding.
+    bool RunWhile(const std::function<bool()>& predicate, double maxSeconds,
+                  double dt = 1.0 / 60.0);
+
+    Clock& clock() { return *_clock; }
+    Scheduler& scheduler() { return _scheduler; }
+    Scene& activeScene() { return *_activeScene; }
+    Scene& persistentScene() { return *_persistentScene; }
+
+    // Thread-safe; delivered on the main loop at the start of the next frame.
+    void Post(std::function<void()> callback);
+    // Called at the start of every frame (network and HTTP polling). Returns a token.
+    int AddPoller(std::function<void()> poller);
+    void RemovePoller(int token);
+    void SetRenderHook(std::function<void()> hook) { _renderHook = std::move(hook); }
+
+    void NotifyApplicationPause(bool paused);
+    void NotifyApplicationFocus(bool focused);
+    void NotifyApplicationQuit();
+
+    void SetMaxFixedStepsPerFrame(int steps) { _maxFixedSteps = steps; }
+
+    // Construction batches: components added inside wake when the outermost batch ends.
+    void BeginBatch() { ++_batchDepth; }
+    void EndBatch();
+
+    // Scene loading (through SceneManager).
+    void RequestSceneLoad(const std::string& name, std::shared_ptr<AsyncOperation> op);
+    Event<Scene&>& sceneLoaded() { return _sceneLoaded; }
+
+    // Object model hooks (GameObject and Component call these).
+    void OnComponentAttached(Component* c);
+    void ActivateComponent(Component* c);
+    void DeactivateComponent(Component* c);
+    void RequestDestroy(GameObject* o);
+    void RequestDestroy(Component* c);
+    void DestroyImmediate(GameObject* o);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false);
+
+  private:
+    void DeliverCallbacks();
+    void RunPendingStarts();
+    void ForEachLive(void (Component::*fn)());
+    void ProcessDestroys();
+    void ProcessSceneLoad();
+    void Compact();
+    void Unregister(Component* c);
+    void DestroyComponentNow(Component* c);
+    void TearDownObject(GameObject* o);
+    void DestroyAllIn(Scene& scene);
+
+    std::unique_ptr<Clock> _clock;
+    Scheduler _scheduler;
+    std::unique_ptr<Scene> _activeScene;
+    std::unique_ptr<Scene> _persistentScene;
+
+    std::vector<Component*> _components;
+    bool _needsCompaction = false;
+    std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<Component>> _pendingAwake;
+    int _batchDepth = 0;
+
+    std::vector<Ref<GameObject>> _destroyObjects;
+    std::vector<Ref<Component>> _destroyComponents;
+
+    std::mutex _postMutex;
+    std::vector<std::function<void()>> _posted;
+    std::vector<std::pair<int, std::function<void()>>> _pollers;
+    int _nextPollerToken = 1;
+    std::function<void()> _renderHook;
+
+    std::string _pendingScene;
+    std::shared_ptr<AsyncOperation> _pendingOp;
+    bool _sceneRequested = false;
+    Event<Scene&> _sceneLoaded;
+
+    double _lastRealtime = 0.0;
+    double _accumulator = 0.0;
+    int _maxFixedSteps = 20;
+    int _frame = 0;
+    bool _quitting = false;
+};
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+
+}  // namespace Engine
+
+#include "engine/core/Scene.h"
+
+namespace Engine {
+
+template <class T>
+T* Runtime::FindObjectOfType(bool includeInactive) {
+    if (T* t = _activeScene->FindFirst<T>(includeInactive)) return t;
+    return _persistentScene->FindFirst<T>(includeInactive);
+}
+
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->FindObjectOfType<T>(includeInactive) : nullptr;
+}
+
+}  // namespace Engine

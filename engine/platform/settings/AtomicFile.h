@@ -1,0 +1,32 @@
+#pragma once
+// Whole-file reads and crash-safe replacement of small files (stored settings, the install key).
+// A write goes to "<file>.tmp", is flushed to disk and renamed over the file, so a crash at
+// any moment leaves either the old content or the new one, never a mix. A file found bad is
+// set aside under "<file>.corrupt-<UTC time>" rather than deleted, so nothing is destroyed.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class AtomicFile {
+  public:
+    enum class ReadResult { Ok, Missing, Failed };
+
+    // Creates missing parent folders. On failure the old file is untouched and `error` says why.
+    static bool Write(const std::filesystem::path& file, std::string_view contents, mode_t mode,
+                      std::string& error);
+
+    static ReadResult Read(const std::filesystem::path& file, std::string& contents,
+                           std::string& error);
+
+    // Returns the new name, or an empty path when the rename failed.
+    static std::filesystem::path SetAside(const std::filesystem::path& file);
+
+    static std::filesystem::path TempPath(const std::filesystem::path& file);
+};
+
+}  // namespace Engine

@@ -1,0 +1,78 @@
+#include "engine/platform/settings/SettingsStores.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/settings/PrefsFacade.h"
+#include "engine/platform/settings/TemporarySettings.h"
+
+namespace fs = std::filesystem;
+using Engine::PlainPrefs;
+using Engine::PlayerPrefs;
+using Engine::SettingsProtection;
+using Engine::SettingsStores;
+using Engine::TemporarySettings;
+
+namespace {
+
+TEST(SettingsStoresTest, MainIsSignedAndPlainIsNotAndTheirKeysAreSeparate) {
+    TemporarySettings temp;
+    auto& stores = temp.stores();
+    EXPECT_EQ(stores.Main().protection(), SettingsProtection::Signed);
+    EXPECT_EQ(stores.Plain().protection(), SettingsProtection::Plain);
+    EXPECT_EQ(stores.Main().file(), temp.folder() / "main.prefs");
+    EXPECT_EQ(stores.Plain().file(), temp.folder() / "plain.prefs");
+    EXPECT_TRUE(fs::exists(temp.folder() / "main.key"));
+
+    PlayerPrefs::SetInt("games_played_today", 4);
+    PlainPrefs::SetInt("games_played_today", 1);
+    EXPECT_TRUE(stores.SaveAll());
+    temp.Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("games_played_today"), 4);
+    EXPECT_EQ(PlainPrefs::GetInt("games_played_today"), 1);
+}
+
+TEST(SettingsStoresTest, FacadeReachesTheInstalledPairAndDeleteAllClearsBoth) {
+    TemporarySettings temp;
+    PlayerPrefs::SetString("Token", "t");
+    PlayerPrefs::SetBool("music_enabled", true);
+    PlayerPrefs::SetFloat("volume", 0.5f);
+    PlainPrefs::SetString("AppleSignInUID", "uid");
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(PlainPrefs::Save());
+    EXPECT_EQ(temp.stores().Main().GetString("Token"), "t");
+    EXPECT_EQ(temp.stores().Plain().GetString("AppleSignInUID"), "uid");
+
+    // A lost session forgets every setting of both stores, on disk too.
+    temp.stores().DeleteAll();
+    temp.Reopen();
+    EXPECT_FALSE(PlayerPrefs::HasKey("Token"));
+    EXPECT_FALSE(PlainPrefs::HasKey("AppleSignInUID"));
+    EXPECT_EQ(temp.stores().Main().Count() + temp.stores().Plain().Count(), 0u);
+}
+
+TEST(SettingsStoresTest, NestedInstallsRestoreTheOuterPair) {
+    TemporarySettings outer;
+    PlayerPrefs::SetInt("which", 1);
+    {
+        TemporarySettings inner;
+        EXPECT_FALSE(PlayerPrefs::HasKey("which"));
+        PlayerPrefs::SetInt("which", 2);
+        EXPECT_EQ(&SettingsStores::Current(), &inner.stores());
+    }
+    EXPECT_EQ(&SettingsStores::Current(), &outer.stores());
+    EXPECT_EQ(PlayerPrefs::GetInt("which"), 1);
+}
+
+TEST(SettingsStoresTest, TemporaryFolderIsRemovedAfterwards) {
+    fs::path folder;
+    {
+        TemporarySettings temp;
+        folder = temp.folder();
+        PlayerPrefs::SetInt("x", 1);
+        PlayerPrefs::Save();
+        EXPECT_TRUE(fs::exists(folder / "main.prefs"));
+    }
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+}  // namespace
