@@ -7,23 +7,29 @@ namespace Engine {
 namespace {
 constexpr int32_t MBIG = std::numeric_limits<int32_t>::max();
 constexpr int32_t MSEED = 161803398;
+
+// The reference generator relies on 32-bit wrap-around while seeding; reproduce it without
+// signed overflow.
+int32_t WrapSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 }  // namespace
 
 SeededRandom::SeededRandom(int32_t seed) {
     int32_t subtraction = (seed == std::numeric_limits<int32_t>::min()) ? MBIG : std::abs(seed);
-    int32_t mj = MSEED - subtraction;
+    int32_t mj = WrapSub(MSEED, subtraction);
     _seedArray[55] = mj;
     int32_t mk = 1;
     for (int i = 1; i < 55; i++) {
         int ii = (21 * i) % 55;
         _seedArray[ii] = mk;
-        mk = mj - mk;
+        mk = WrapSub(mj, mk);
         if (mk < 0) mk += MBIG;
         mj = _seedArray[ii];
     }
     for (int k = 1; k < 5; k++) {
         for (int i = 1; i < 56; i++) {
-            _seedArray[i] -= _seedArray[1 + (i + 30) % 55];
+            _seedArray[i] = WrapSub(_seedArray[i], _seedArray[1 + (i + 30) % 55]);
             if (_seedArray[i] < 0) _seedArray[i] += MBIG;
         }
     }
@@ -36,7 +42,7 @@ int32_t SeededRandom::InternalSample() {
     int locINextp = _inextp;
     if (++locINext >= 56) locINext = 1;
     if (++locINextp >= 56) locINextp = 1;
-    int32_t retVal = _seedArray[locINext] - _seedArray[locINextp];
+    int32_t retVal = WrapSub(_seedArray[locINext], _seedArray[locINextp]);
     if (retVal == MBIG) retVal--;
     if (retVal < 0) retVal += MBIG;
     _seedArray[locINext] = retVal;
