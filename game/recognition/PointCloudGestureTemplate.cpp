@@ -1,0 +1,112 @@
+#include "game/recognition/PointCloudGestureTemplate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace PatternRecognition {
+
+PointCloudGestureTemplate::PointCloudGestureTemplate(std::string templateName) {
+    SetTemplateName(std::move(templateName));
+}
+
+PointCloudGestureTemplate::PointCloudGestureTemplate(std::string templateName,
+                                                     std::vector<Point> positions,
+                                                     std::vector<int> strokeIds, int strokeCount,
+                                                     Point size)
+    : _positions(std::move(positions)),
+      _strokeIds(std::move(strokeIds)),
+      _strokeCount(strokeCount),
+      _size(size) {
+    SetTemplateName(std::move(templateName));
+}
+
+PointCloudGestureTemplate::PointCloudGestureTemplate(const PointCloudGestureTemplate& other)
+    : _templateName(other._templateName),
+      _category(other._category),
+      _positions(other._positions),
+      _strokeIds(other._strokeIds),
+      _strokeCount(other._strokeCount),
+      _size(other._size) {}
+
+PointCloudGestureTemplate& PointCloudGestureTemplate::operator=(
+    const PointCloudGestureTemplate& other) {
+    if (this != &other) {
+        _templateName = other._templateName;
+        _category = other._category;
+        _positions = other._positions;
+        _strokeIds = other._strokeIds;
+        _strokeCount = other._strokeCount;
+        _size = other._size;
+        Changed();
+    }
+    return *this;
+}
+
+void PointCloudGestureTemplate::SetTemplateName(std::string name) {
+    _templateName = std::move(name);
+    _category = PatternsUtils::ParseName(_templateName);
+}
+
+void PointCloudGestureTemplate::BeginPoints() {
+    _positions.clear();
+    _strokeIds.clear();
+    _strokeCount = 0;
+    _size = {0.0f, 0.0f};
+    Changed();
+}
+
+void PointCloudGestureTemplate::AddPoint(int stroke, Point p) {
+    _positions.push_back(p);
+    _strokeIds.push_back(stroke);
+    Changed();
+}
+
+void PointCloudGestureTemplate::EndPoints() {
+    _strokeCount = static_cast<int>(std::set<int>(_strokeIds.begin(), _strokeIds.end()).size());
+    if (!PatternsUtils::HasExtent(_positions)) {
+        _positions.clear();
+        _size = {0.0f, 0.0f};
+        Changed();
+        return;
+    }
+    _positions = PatternsUtils::Resample(_positions, PatternsUtils::SAMPLING_RESOLUTION);
+    Normalize();
+    _positions = PatternsUtils::TranslateTo(_positions, PatternsUtils::Centroid(_positions));
+    Changed();
+}
+
+void PointCloudGestureTemplate::Normalize() {
+    float minX = std::numeric_limits<float>::infinity();
+    float minY = std::numeric_limits<float>::infinity();
+    float maxX = -std::numeric_limits<float>::infinity();
+    float maxY = -std::numeric_limits<float>::infinity();
+    for (const Point& p : _positions) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    const float w = maxX - minX;
+    const float h = maxY - minY;
+    if (!(std::max(w, h) > 0.0f)) return;  // nothing to scale
+    const float s = 1.0f / std::max(w, h);
+    _size = {w * s, h * s};
+    for (Point& p : _positions) {
+        p = {-0.5f * w * s + s * (p.x - minX), -0.5f * h * s + s * (p.y - minY)};
+    }
+    Changed();
+}
+
+void PointCloudGestureTemplate::InitPointCloudGestureTemplate(std::vector<Point> points) {
+    _positions = std::move(points);
+    Changed();
+}
+
+const PreparedCloud& PointCloudGestureTemplate::Cloud() const {
+    if (!_cloud) _cloud = std::make_unique<PreparedCloud>(PreparedCloud::From(_positions));
+    return *_cloud;
+}
+
+}  // namespace PatternRecognition
