@@ -1,0 +1,73 @@
+// mirefall-rooms: the room service on its own.
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "services/rooms/EnetRoomServer.h"
+#include "services/rooms/ServerCommandLine.h"
+
+using Services::Rooms::EnetRoomServer;
+using Services::Rooms::EnetRoomServerOptions;
+using Services::Rooms::ServerCommandLine;
+
+namespace {
+
+void Usage() {
+    std::printf(
+        "usage: mirefall-rooms [--port N] [--bind ADDRESS] [--max-peers N]\n"
+        "  --port N        UDP port, 0 for any free one (default 5055)\n"
+        "  --bind ADDRESS  IPv4 address to listen on (default 127.0.0.1)\n"
+        "  --max-peers N   connections served at once (default 4095)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    EnetRoomServerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        } else if (arg == "--port" && hasValue) {
+            auto port = ServerCommandLine::ParsePort(argv[++i]);
+            if (!port) {
+                std::fprintf(stderr, "mirefall-rooms: bad port '%s'\n", argv[i]);
+                return 2;
+            }
+            options.port = *port;
+        } else if (arg == "--bind" && hasValue) {
+            options.bindAddress = argv[++i];
+        } else if (arg == "--max-peers" && hasValue) {
+            auto count = ServerCommandLine::ParseCount(argv[++i], 4095);
+            if (!count || *count == 0) {
+                std::fprintf(stderr, "mirefall-rooms: --max-peers takes 1 to 4095\n");
+                return 2;
+            }
+            options.maxPeers = *count;
+        } else {
+            std::fprintf(stderr, "mirefall-rooms: unknown or incomplete option '%s'\n",
+                         arg.c_str());
+            Usage();
+            return 2;
+        }
+    }
+
+    auto& stopSignal = ServerCommandLine::InstallStopSignals();
+    EnetRoomServer server(options);
+    std::string error;
+    if (!server.Start(error)) {
+        std::fprintf(stderr, "mirefall-rooms: %s\n", error.c_str());
+        return 1;
+    }
+    // The first line on stdout names the port, for scripts that asked for any free one.
+    std::printf("rooms listening on %s:%u\n", server.bindAddress().c_str(), server.port());
+    std::fflush(stdout);
+    while (!stopSignal) server.Service(20);
+    server.Stop();
+    std::printf("rooms stopped\n");
+    return 0;
+}
