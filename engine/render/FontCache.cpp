@@ -1,0 +1,130 @@
+#include "engine/render/FontCache.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/render/AssetPaths.h"
+
+namespace Engine {
+namespace {
+
+constexpr const char* FontDir = "/usr/share/fonts/truetype/";
+
+std::string FirstExisting(const std::vector<std::string>& candidates) {
+    for (const auto& c : candidates) {
+        std::string path = c;
+        if (!std::filesystem::path(c).is_absolute()) {
+            auto resolved = AssetPaths::Resolve(c);
+            if (!resolved) continue;
+            path = *resolved;
+        }
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return {};
+}
+
+std::string Sys(const char* rel) { return std::string(FontDir) + rel; }
+
+int PixelSize(float size) { return std::max(1, static_cast<int>(std::lround(size))); }
+
+}  // namespace
+
+FontCache::FontCache() {
+    // The library counts its users; the destructor's TTF_Quit balances this.
+    _started = TTF_Init() == 0;
+    if (!_started) {
+        Log::Error(std::string("FontCache: cannot start the font library: ") + TTF_GetError());
+    }
+    RegisterFace(DisplayFace, {Sys("leckerli-one/LeckerliOne-Regular.ttf"),
+                               Sys("dejavu/DejaVuSans-Bold.ttf")});
+    RegisterFace(BodyFace,
+                 {Sys("open-sans/OpenSans-Regular.ttf"), Sys("dejavu/DejaVuSans.ttf")},
+                 {Sys("open-sans/OpenSans-Bold.ttf"), Sys("dejavu/DejaVuSans-Bold.ttf")});
+    RegisterFace("Mono", {Sys("dejavu/DejaVuSansMono.ttf")}, {Sys("dejavu/DejaVuSansMono-Bold.ttf")});
+    RegisterFace("DejaVu", {Sys("dejavu/DejaVuSans.ttf")}, {Sys("dejavu/DejaVuSans-Bold.ttf")});
+}
+
+FontCache::~FontCache() {
+    for (auto& [key, font] : _open) {
+        if (font) TTF_CloseFont(font);
+    }
+    _open.clear();
+    if (_started) TTF_Quit();
+}
+
+void FontCache::RegisterFace(const std::string& name, std::vector<std::string> regular,
+                             std::vector<std::string> bold) {
+    Face face{FirstExisting(regular), FirstExisting(bold)};
+    _faces[name] = face;
+    // Fonts already open under the old files stay valid for their keys; new lookups use the
+    // new files.
+}
+
+std::string FontCache::FileOf(const std::string& name, bool bold) const {
+    auto it = _faces.find(name);
+    if (it == _faces.end()) return {};
+    if (bold && !it->second.bold.empty()) return it->second.bold;
+    return it->second.regular;
+}
+
+const FontCache::Face* FontCache::FindFace(const std::string& name) {
+    auto it = _faces.find(name);
+    if (it != _faces.end() && !it->second.regular.empty()) return &it->second;
+    if (_reported.insert(name).second) {
+        Log::Warning("FontCache: no font for the face \"" + name + "\", using " + BodyFace);
+    }
+    it = _faces.find(BodyFace);
+    if (it != _faces.end() && !it->second.regular.empty()) return &it->second;
+    return nullptr;
+}
+
+_TTF_Font* FontCache::Get(const TextStyle& style) {
+    const Face* face = FindFace(style.font.empty() ? BodyFace : style.font);
+    if (!face) return nullptr;
+    const bool boldFile = style.bold && !face->bold.empty();
+    const std::string& file = boldFile ? face->bold : face->regular;
+    const bool synthetic = style.bold && !boldFile;
+    const int px = PixelSize(style.size);
+    auto key = std::make_tuple(file, px, synthetic);
+    if (auto it = _open.find(key); it != _open.end()) return it->second;
+    TTF_Font* font = _started ? TTF_OpenFont(file.c_str(), px) : nullptr;
+    if (!font) {
+        if (_reported.insert(file).second) {
+            Log::Error("FontCache: cannot open " + file + ": " + TTF_GetError());
+        }
+    } else if (synthetic) {
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    }
+    _open[key] = font;
+    return font;
+}
+
+float FontCache::Width(std::string_view text, const TextStyle& style) {
+    TTF_Font* font = Get(style);
+    if (!font) return _fallback.Width(text, style);
+    std::string s(text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return _fallback.Width(text, style);
+    // Sizes open at whole pixels; scale back so layout matches fractional sizes.
+    return static_cast<float>(w) * style.size / static_cast<float>(PixelSize(style.size));
+}
+
+float FontCache::LineHeight(const TextStyle& style) {
+    TTF_Font* font = Get(style);
+    if (!font) return _fallback.LineHeight(style);
+    return static_cast<float>(TTF_FontLineSkip(font)) * style.size /
+           static_cast<float>(PixelSize(style.size));
+}
+
+float FontCache::Ascent(const TextStyle& style) {
+    TTF_Font* font = Get(style);
+    if (!font) return _fallback.Ascent(style);
+    return static_cast<float>(TTF_FontAscent(font)) * style.size /
+           static_cast<float>(PixelSize(style.size));
+}
+
+}  // namespace Engine

@@ -1,0 +1,344 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/TextureCache.h"
+
+namespace Engine {
+namespace {
+
+SDL_Color ToSdl(Color c) {
+    return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
+}
+
+// Vertex buffers reused between draws; one renderer draws at a time on the main thread.
+std::vector<SDL_Vertex>& VertexBuffer() {
+    static std::vector<SDL_Vertex> buffer;
+    return buffer;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer() = default;
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& options,
+                                                 std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<SdlRenderer> {
+        if (error) *error = why;
+        Log::Error("SdlRenderer: " + why);
+        return nullptr;
+    };
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->_target = options.target;
+    const Vector2 logical = Viewport::LogicalSize;
+
+    if (options.target == RenderTarget::Offscreen) {
+        // The offscreen driver gives an event pump without a display; drawing goes to our own
+        // surface through the software renderer, so nothing depends on a window's pixels.
+        if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        r->_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        r->_surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(logical.x),
+                                                     static_cast<int>(logical.y), 32,
+                                                     SDL_PIXELFORMAT_RGBA32);
+        if (!r->_surface) return fail(std::string("cannot make the offscreen surface: ") + SDL_GetError());
+        r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
+        if (!r->_renderer) return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return fail(std::string("cannot start video: ") + SDL_GetError());
+        }
+        r->_videoStarted = true;
+        r->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, std::max(options.windowWidth, 90),
+                                      std::max(options.windowHeight, 160),
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!r->_window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+        SDL_SetWindowMinimumSize(r->_window, 90, 160);
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        r->_renderer = SDL_CreateRenderer(r->_window, -1, flags);
+        if (!r->_renderer) {
+            Log::Warning(std::string("SdlRenderer: no accelerated renderer (") + SDL_GetError() +
+                         "), drawing in software");
+            r->_renderer = SDL_CreateRenderer(r->_window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!r->_renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+    }
+    SDL_SetRenderDrawBlendMode(r->_renderer, SDL_BLENDMODE_BLEND);
+    int imgFlags = IMG_INIT_PNG;
+    r->_imageStarted = (IMG_Init(imgFlags) & imgFlags) == imgFlags;
+    r->_fonts = std::make_unique<FontCache>();
+    r->_textures = std::make_unique<TextureCache>(r->_renderer);
+    r->_output = Viewport(logical);
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    _textures.reset();
+    _fonts.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_surface) SDL_FreeSurface(_surface);
+    if (_imageStarted) IMG_Quit();
+    if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Viewport SdlRenderer::WindowViewport() const {
+    if (!_window) return Viewport(Viewport::LogicalSize);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return Viewport({static_cast<float>(w), static_cast<float>(h)});
+}
+
+Vector2 SdlRenderer::ToTarget(Vector2 p) const {
+    const Rect& pl = _output.placement();
+    const float s = _output.scale();
+    return {pl.x + p.x * s, pl.y + (_output.logicalSize().y - p.y) * s};
+}
+
+Vector2 SdlRenderer::SpaceToLogical(Vector2 p, DrawSpace space) const {
+    return space == DrawSpace::World ? camera().WorldToScreenPoint(p).xy() : p;
+}
+
+float SdlRenderer::UnitsToTarget(DrawSpace space) const {
+    return (space == DrawSpace::World ? camera().pixelsPerUnit() : 1.0f) * _output.scale();
+}
+
+Vector2 SdlRenderer::MeasureText(const TextDraw& text) {
+    float scale = text.space == DrawSpace::World ? camera().pixelsPerUnit() : 1.0f;
+    auto layout = TextLayout::Layout(text, *_fonts, scale);
+    return {layout.width / scale, layout.height / scale};
+}
+
+Vector2 SdlRenderer::SpriteSize(const std::string& sprite) {
+    return _textures->NaturalSize(sprite);
+}
+
+bool SdlRenderer::CaptureNextFrame(const std::string& pngPath) {
+    if (pngPath.empty()) return false;
+    _capturePath = pngPath;
+    _captureOk = false;
+    _captureError.clear();
+    return true;
+}
+
+void SdlRenderer::Execute(const DrawList& frame, const std::vector<size_t>& order, Color clear) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+    _output = Viewport({static_cast<float>(ow), static_cast<float>(oh)});
+
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    const Rect& pl = _output.placement();
+    SDL_Rect screen{static_cast<int>(std::lround(pl.x)), static_cast<int>(std::lround(pl.y)),
+                    static_cast<int>(std::lround(pl.width)),
+                    static_cast<int>(std::lround(pl.height))};
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(_renderer, &screen);
+    SDL_RenderSetClipRect(_renderer, &screen);
+
+    for (size_t i : order) {
+        std::visit(
+            [this](const auto& cmd) {
+                using T = std::decay_t<decltype(cmd)>;
+                if constexpr (std::is_same_v<T, SpriteDraw>) DrawSprite(cmd);
+                else if constexpr (std::is_same_v<T, TextDraw>) DrawText(cmd);
+                else if constexpr (std::is_same_v<T, LineDraw>) DrawLine(cmd);
+                else if constexpr (std::is_same_v<T, RectDraw>) DrawRect(cmd);
+                else DrawParticles(cmd);
+            },
+            frame.commands()[i]);
+    }
+    _textures->EndFrame();
+
+    if (!_capturePath.empty()) {
+        std::string path;
+        path.swap(_capturePath);
+        auto image = ReadTarget();
+        if (!image) {
+            _captureOk = false;
+            _captureError = std::string("cannot read the frame: ") + SDL_GetError();
+        } else {
+            _captureOk = PngFile::Save(*image, path, &_captureError);
+        }
+        if (!_captureOk) Log::Error("SdlRenderer: screenshot failed: " + _captureError);
+    }
+    if (_window) SDL_RenderPresent(_renderer);
+}
+
+std::optional<Bitmap> SdlRenderer::ReadTarget() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    if (w <= 0 || h <= 0) return std::nullopt;
+    Bitmap image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<size_t>(w) * h * 4);
+    if (_surface) {
+        SDL_LockSurface(_surface);
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(image.pixels.data() + static_cast<size_t>(y) * w * 4,
+                        static_cast<const uint8_t*>(_surface->pixels) +
+                            static_cast<size_t>(y) * _surface->pitch,
+                        static_cast<size_t>(w) * 4);
+        }
+        SDL_UnlockSurface(_surface);
+    } else if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                    image.pixels.data(), w * 4) != 0) {
+        return std::nullopt;
+    }
+    // The frame is opaque wherever it was drawn; a PNG with holes would look broken.
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return image;
+}
+
+std::optional<Bitmap> SdlRenderer::ReadFrame() const {
+    if (!_surface) return std::nullopt;
+    return ReadTarget();
+}
+
+void SdlRenderer::DrawSprite(const SpriteDraw& s) {
+    if (s.sprite.empty() || s.tint.a <= 0.0f || s.uv.width <= 0.0f || s.uv.height <= 0.0f) return;
+    const float k = UnitsToTarget(s.space);
+    float w = std::fabs(s.size.x) * k;
+    float h = std::fabs(s.size.y) * k;
+    if (w < 0.05f || h < 0.05f) return;
+    const int rw = static_cast<int>(std::ceil(w / s.uv.width - 0.01f));
+    const int rh = static_cast<int>(std::ceil(h / s.uv.height - 0.01f));
+    const CachedTexture* tex = _textures->Sprite(s.sprite, rw, rh);
+    if (!tex) return;
+
+    SDL_Rect src{static_cast<int>(std::lround(s.uv.x * tex->width)),
+                 static_cast<int>(std::lround((1.0f - s.uv.y - s.uv.height) * tex->height)),
+                 std::max(1, static_cast<int>(std::lround(s.uv.width * tex->width))),
+                 std::max(1, static_cast<int>(std::lround(s.uv.height * tex->height)))};
+    Vector2 pivot = ToTarget(SpaceToLogical(s.position, s.space));
+    SDL_FRect dst{pivot.x - s.pivot.x * w, pivot.y - (1.0f - s.pivot.y) * h, w, h};
+    SDL_FPoint center{s.pivot.x * w, (1.0f - s.pivot.y) * h};
+    int flip = SDL_FLIP_NONE;
+    if (s.flipX != (s.size.x < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
+    if (s.flipY != (s.size.y < 0.0f)) flip |= SDL_FLIP_VERTICAL;
+    SDL_Color tint = ToSdl(s.tint);
+    SDL_SetTextureColorMod(tex->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex->texture, tint.a);
+    SDL_RenderCopyExF(_renderer, tex->texture, &src, &dst, -s.rotation, &center,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::DrawText(const TextDraw& t) {
+    if (t.text.empty() || t.color.a <= 0.0f) return;
+    const float k = UnitsToTarget(t.space);
+    auto layout = TextLayout::Layout(t, *_fonts, k);
+    Vector2 origin = ToTarget(SpaceToLogical({t.rect.x, t.rect.yMax()}, t.space));
+    const float blockW = std::max(layout.width, 1e-3f);
+    const float blockH = std::max(layout.height, 1e-3f);
+    auto cornerAt = [&](float x, float y) {
+        if (!t.gradient) return t.color;
+        float u = (x - layout.left) / blockW;
+        float v = 1.0f - (y - layout.top) / blockH;
+        return t.color * MeshBuilder::CornerColor(t.corners, Mathf::Clamp01(u), Mathf::Clamp01(v));
+    };
+    for (const auto& piece : layout.pieces) {
+        TTF_Font* font = _fonts->Get(piece.style);
+        if (!font) continue;
+        std::string key = "txt:" + std::to_string(reinterpret_cast<uintptr_t>(font)) + ":" + piece.text;
+        const CachedTexture* tex = _textures->Keyed(key, [&] {
+            CachedTexture out;
+            SDL_Surface* surface =
+                TTF_RenderUTF8_Blended(font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
+            if (!surface) return out;
+            out.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+            out.width = surface->w;
+            out.height = surface->h;
+            SDL_FreeSurface(surface);
+            if (out.texture) SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+            return out;
+        });
+        if (!tex || !tex->texture) continue;
+        // Fonts open at whole pixel sizes; stretch to the exact size asked.
+        float px = static_cast<float>(std::max(1L, std::lround(piece.style.size)));
+        float f = piece.style.size / px;
+        float x0 = piece.x, y0 = piece.y;
+        float x1 = x0 + tex->width * f, y1 = y0 + tex->height * f;
+        if (!t.gradient) {
+            SDL_Color c = ToSdl(t.color);
+            SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(tex->texture, c.a);
+            SDL_FRect dst{origin.x + x0, origin.y + y0, x1 - x0, y1 - y0};
+            SDL_RenderCopyF(_renderer, tex->texture, nullptr, &dst);
+            continue;
+        }
+        SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex->texture, 255);
+        SDL_Vertex v[4] = {
+            {{origin.x + x0, origin.y + y0}, ToSdl(cornerAt(x0, y0)), {0, 0}},
+            {{origin.x + x1, origin.y + y0}, ToSdl(cornerAt(x1, y0)), {1, 0}},
+            {{origin.x + x0, origin.y + y1}, ToSdl(cornerAt(x0, y1)), {0, 1}},
+            {{origin.x + x1, origin.y + y1}, ToSdl(cornerAt(x1, y1)), {1, 1}},
+        };
+        const int idx[6] = {0, 1, 2, 1, 3, 2};
+        SDL_RenderGeometry(_renderer, tex->texture, v, 4, idx, 6);
+    }
+}
+
+void SdlRenderer::DrawMesh(const Mesh& mesh, DrawSpace space, void* texture) {
+    if (mesh.indices.empty()) return;
+    auto& verts = VertexBuffer();
+    verts.resize(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const MeshVertex& m = mesh.vertices[i];
+        Vector2 p = ToTarget(SpaceToLogical(m.position, space));
+        verts[i] = {{p.x, p.y}, ToSdl(m.color), {m.uv.x, m.uv.y}};
+    }
+    SDL_RenderGeometry(_renderer, static_cast<SDL_Texture*>(texture), verts.data(),
+                       static_cast<int>(verts.size()), mesh.indices.data(),
+                       static_cast<int>(mesh.indices.size()));
+}
+
+void SdlRenderer::DrawLine(const LineDraw& l) {
+    if (l.points.empty()) return;
+    Mesh mesh;
+    MeshBuilder::AppendPolyline(mesh, l.points, l.width, l.startColor, l.endColor, l.roundCaps,
+                                UnitsToTarget(l.space));
+    DrawMesh(mesh, l.space, nullptr);
+}
+
+void SdlRenderer::DrawRect(const RectDraw& r) {
+    Mesh mesh;
+    MeshBuilder::AppendRect(mesh, r.rect, r.corners, r.cornerRadius, r.outlineWidth,
+                            UnitsToTarget(r.space));
+    DrawMesh(mesh, r.space, nullptr);
+}
+
+void SdlRenderer::DrawParticles(const ParticleDraw& p) {
+    if (!p.system || p.system->particleCount() == 0) return;
+    const CachedTexture* tex =
+        p.sprite.empty() ? _textures->SoftDot() : _textures->Sprite(p.sprite, 64, 64);
+    if (!tex) return;
+    Mesh mesh;
+    mesh.vertices.reserve(p.system->particles().size() * 4);
+    mesh.indices.reserve(p.system->particles().size() * 6);
+    for (const Particle& particle : p.system->particles()) {
+        float size = p.system->SizeOf(particle);
+        if (size <= 0.0f) continue;
+        MeshBuilder::AppendQuad(mesh, p.system->DrawPositionOf(particle), {size, size},
+                                particle.rotation, p.system->ColorOf(particle) * p.tint);
+    }
+    DrawMesh(mesh, p.space, tex->texture);
+}
+
+}  // namespace Engine

@@ -1,0 +1,151 @@
+#include "engine/render/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/render/SvgRasterizer.h"
+
+namespace Engine {
+namespace {
+
+bool IsSvg(const std::string& asset) {
+    return asset.size() >= 4 && (asset.ends_with(".svg") || asset.ends_with(".SVG"));
+}
+
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+
+TextureCache::~TextureCache() {
+    for (auto& [key, e] : _entries) {
+        if (e.texture.texture) SDL_DestroyTexture(e.texture.texture);
+    }
+}
+
+const CachedTexture* TextureCache::Find(const std::string& key) {
+    auto it = _entries.find(key);
+    if (it == _entries.end()) return nullptr;
+    it->second.lastUsed = _frame;
+    return &it->second.texture;
+}
+
+const CachedTexture* TextureCache::Insert(const std::string& key, CachedTexture texture) {
+    auto& e = _entries[key];
+    if (e.texture.texture) SDL_DestroyTexture(e.texture.texture);
+    e.texture = texture;
+    e.lastUsed = _frame;
+    return &e.texture;
+}
+
+CachedTexture TextureCache::Upload(const Bitmap& image) {
+    CachedTexture out;
+    if (image.empty() || !_renderer) return out;
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                       SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!t) {
+        Log::Error(std::string("TextureCache: cannot make a texture: ") + SDL_GetError());
+        return out;
+    }
+    SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    out = {t, image.width, image.height};
+    return out;
+}
+
+const CachedTexture* TextureCache::Load(const std::string& key, const std::string& asset, int w,
+                                        int h, bool svg) {
+    auto path = AssetPaths::Resolve(asset);
+    CachedTexture tex;
+    if (!path) {
+        Log::Error("TextureCache: refused the picture name \"" + asset + "\"");
+    } else if (svg) {
+        if (auto image = SvgRasterizer::Rasterize(*path, w, h)) tex = Upload(*image);
+    } else {
+        SDL_Surface* loaded = IMG_Load(path->c_str());
+        if (!loaded) {
+            Log::Error("TextureCache: cannot load " + *path + ": " + IMG_GetError());
+        } else {
+            tex.texture = SDL_CreateTextureFromSurface(_renderer, loaded);
+            tex.width = loaded->w;
+            tex.height = loaded->h;
+            SDL_FreeSurface(loaded);
+            if (tex.texture) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    const CachedTexture* stored = Insert(key, tex);
+    return stored->texture ? stored : nullptr;
+}
+
+const CachedTexture* TextureCache::Sprite(const std::string& asset, int pixelWidth,
+                                          int pixelHeight) {
+    const bool svg = IsSvg(asset);
+    std::string key;
+    if (svg) {
+        pixelWidth = std::clamp(pixelWidth, 1, 4096);
+        pixelHeight = std::clamp(pixelHeight, 1, 4096);
+        key = "svg:" + asset + "@" + std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight);
+    } else {
+        key = "img:" + asset;
+    }
+    if (auto it = _entries.find(key); it != _entries.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.texture.texture ? &it->second.texture : nullptr;
+    }
+    return Load(key, asset, pixelWidth, pixelHeight, svg);
+}
+
+Vector2 TextureCache::NaturalSize(const std::string& asset) {
+    if (auto it = _naturalSizes.find(asset); it != _naturalSizes.end()) return it->second;
+    Vector2 size;
+    if (auto path = AssetPaths::Resolve(asset)) {
+        if (IsSvg(asset)) {
+            if (auto s = SvgRasterizer::NaturalSize(*path)) size = *s;
+        } else if (const CachedTexture* t = Sprite(asset, 0, 0)) {
+            size = {static_cast<float>(t->width), static_cast<float>(t->height)};
+        }
+    }
+    _naturalSizes[asset] = size;
+    return size;
+}
+
+const CachedTexture* TextureCache::SoftDot() {
+    return Keyed("dot:soft", [this] {
+        constexpr int n = 64;
+        Bitmap img;
+        img.width = img.height = n;
+        img.pixels.resize(n * n * 4);
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                float dx = (static_cast<float>(x) + 0.5f) / n * 2.0f - 1.0f;
+                float dy = (static_cast<float>(y) + 0.5f) / n * 2.0f - 1.0f;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+                a = a * a * (3.0f - 2.0f * a);  // smooth edge, bright middle
+                uint8_t* p = img.pixels.data() + (y * n + x) * 4;
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+            }
+        }
+        return Upload(img);
+    });
+}
+
+void TextureCache::EndFrame(int softLimit, int maxIdleFrames) {
+    ++_frame;
+    if (static_cast<int>(_entries.size()) <= softLimit) return;
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if (_frame - it->second.lastUsed > maxIdleFrames) {
+            if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
+            it = _entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace Engine

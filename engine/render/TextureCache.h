@@ -1,0 +1,71 @@
+#pragma once
+// The textures of one SDL renderer: sprites from the assets folder (SVG rasterised once per
+// pixel size they are drawn at, PNG loaded once), rendered text pieces and the soft dot that
+// particles use. A picture that cannot be loaded is logged once and then skipped. Entries not
+// used for a while are dropped at the end of a frame, so sizes that animate do not pile up.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Bitmap.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Engine {
+
+struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // A sprite for drawing at about pixelWidth x pixelHeight (SVG only; a PNG keeps its own
+    // size). nullptr when the picture cannot be had.
+    const CachedTexture* Sprite(const std::string& asset, int pixelWidth, int pixelHeight);
+    // Natural size in pixels; zero when the picture cannot be had.
+    Vector2 NaturalSize(const std::string& asset);
+
+    // A texture under a caller's key (rendered text), made by `make` on a miss.
+    template <typename Make>
+    const CachedTexture* Keyed(const std::string& key, Make make) {
+        if (auto* hit = Find(key)) return hit;
+        return Insert(key, make());
+    }
+    // Uploads straight RGBA pixels as a blending texture; nullptr texture on failure.
+    CachedTexture Upload(const Bitmap& image);
+
+    const CachedTexture* SoftDot();
+
+    // Drops entries unused for `maxIdleFrames` frames once the cache holds more than
+    // `softLimit` of them.
+    void EndFrame(int softLimit = 512, int maxIdleFrames = 120);
+    size_t size() const { return _entries.size(); }
+
+private:
+    struct Entry {
+        CachedTexture texture;
+        int lastUsed = 0;
+    };
+    const CachedTexture* Find(const std::string& key);
+    const CachedTexture* Insert(const std::string& key, CachedTexture texture);
+    // nullptr-texture entries remember failures so they are logged once.
+    const CachedTexture* Load(const std::string& key, const std::string& asset, int w, int h,
+                              bool svg);
+
+    SDL_Renderer* _renderer;
+    std::map<std::string, Entry> _entries;
+    std::map<std::string, Vector2> _naturalSizes;
+    int _frame = 0;
+};
+
+}  // namespace Engine
