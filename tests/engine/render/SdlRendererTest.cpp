@@ -1,0 +1,317 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SdlTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/SdlPointerSource.h"
+#include "engine/render/SvgRasterizer.h"
+#include "engine/render/TextureCache.h"
+
+namespace Engine {
+namespace {
+
+using Testing::PixelAt;
+
+TEST(SvgRasterizer, RasterisesAtTheAskedSize) {
+    auto img = SvgRasterizer::Rasterize(Testing::TestData() + "/square.svg", 80, 40);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 80);
+    EXPECT_EQ(img->height, 40);
+    const uint8_t* left = img->At(10, 20);
+    const uint8_t* right = img->At(70, 20);
+    EXPECT_EQ(left[0], 255);
+    EXPECT_EQ(left[2], 0);
+    EXPECT_EQ(left[3], 255);
+    EXPECT_EQ(right[2], 255);
+    EXPECT_EQ(right[0], 0);
+    auto natural = SvgRasterizer::NaturalSize(Testing::TestData() + "/square.svg");
+    ASSERT_TRUE(natural);
+    EXPECT_EQ(*natural, Vector2(40, 20));
+}
+
+TEST(SvgRasterizer, UnreadableFilesAreLoggedAndGiveNothing) {
+    LogCapture log;
+    EXPECT_FALSE(SvgRasterizer::Rasterize(Testing::TestData() + "/broken.svg", 10, 10));
+    EXPECT_FALSE(SvgRasterizer::Rasterize(Testing::TestData() + "/missing.svg", 10, 10));
+    EXPECT_FALSE(SvgRasterizer::Rasterize(Testing::TestData() + "/square.svg", 0, 10));
+    EXPECT_EQ(log.Entries().size(), 2u);
+}
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = Testing::MakeOffscreen();
+        ASSERT_TRUE(renderer);
+    }
+    Bitmap Draw(const std::function<void(Renderer&)>& scene, Color clear = Color::black()) {
+        renderer->BeginFrame(clear);
+        scene(*renderer);
+        renderer->EndFrame();
+        auto frame = renderer->ReadFrame();
+        EXPECT_TRUE(frame);
+        return frame ? *frame : Bitmap{};
+    }
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_F(SdlRendererTest, ClearsTheLogicalScreen) {
+    Bitmap f = Draw([](Renderer&) {}, Color(0, 0.5f, 1));
+    ASSERT_EQ(f.width, 1080);
+    ASSERT_EQ(f.height, 1920);
+    EXPECT_EQ(PixelAt(f, 0, 0)[1], 128);
+    EXPECT_EQ(PixelAt(f, 1079, 1919)[2], 255);
+}
+
+TEST_F(SdlRendererTest, SpritesAreTintedAndPlacedByTheirPivot) {
+    Bitmap f = Draw([](Renderer& r) {
+        SpriteDraw s;
+        s.sprite = "square.svg";
+        s.space = DrawSpace::Canvas;
+        s.position = {100, 100};
+        s.size = {200, 100};
+        s.pivot = {0, 0};
+        s.tint = Color(1, 1, 1, 1);
+        r.Draw(s);
+        s.position = {600, 600};
+        s.tint = Color(0.5f, 1, 1, 1);
+        r.Draw(s);
+    });
+    EXPECT_EQ(PixelAt(f, 120, 150)[0], 255);  // red half
+    EXPECT_EQ(PixelAt(f, 280, 150)[2], 255);  // blue half
+    EXPECT_EQ(PixelAt(f, 90, 150)[0], 0);     // left of the pivot
+    EXPECT_NEAR(PixelAt(f, 620, 650)[0], 128, 2);  // tinted red
+}
+
+TEST_F(SdlRendererTest, FilledSpritesDrawThePartOfThePicture) {
+    Bitmap f = Draw([](Renderer& r) {
+        SpriteDraw s;
+        s.sprite = "square.svg";
+        s.space = DrawSpace::Canvas;
+        s.position = {100, 100};
+        s.size = {100, 100};  // half of a 200 wide picture
+        s.pivot = {0, 0};
+        s.uv = {0.5f, 0.0f, 0.5f, 1.0f};
+        r.Draw(s);
+    });
+    EXPECT_EQ(PixelAt(f, 110, 150)[2], 255);  // the blue right half only
+    EXPECT_EQ(PixelAt(f, 110, 150)[0], 0);
+}
+
+TEST_F(SdlRendererTest, WorldSpritesGoThroughTheCamera) {
+    renderer->camera().orthographicSize = 10.0f;  // 96 pixels per unit
+    Bitmap f = Draw([](Renderer& r) {
+        SpriteDraw s;
+        s.sprite = "square.svg";
+        s.position = {1, 0};
+        s.size = {2, 1};
+        r.Draw(s);
+    });
+    // Centred at 540 + 96, 960; 192 x 96 pixels.
+    EXPECT_EQ(PixelAt(f, 636 - 50, 960)[0], 255);
+    EXPECT_EQ(PixelAt(f, 636 + 50, 960)[2], 255);
+    EXPECT_EQ(PixelAt(f, 636 + 100, 960)[2], 0);
+}
+
+TEST_F(SdlRendererTest, MissingPicturesAreLoggedOnceAndSkipped) {
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        Draw([](Renderer& r) {
+            SpriteDraw s;
+            s.sprite = "nothing-here.png";
+            s.space = DrawSpace::Canvas;
+            s.size = {10, 10};
+            r.Draw(s);
+            s.sprite = "../escape.svg";
+            r.Draw(s);
+        });
+    }
+    EXPECT_EQ(log.Entries().size(), 2u);
+}
+
+TEST_F(SdlRendererTest, LinesRunFromStartToEndColour) {
+    Bitmap f = Draw([](Renderer& r) {
+        LineDraw l;
+        l.space = DrawSpace::Canvas;
+        l.points = {{100, 500}, {900, 500}};
+        l.width = 20;
+        l.startColor = Color::red();
+        l.endColor = Color::blue();
+        r.Draw(l);
+    });
+    EXPECT_GT(PixelAt(f, 110, 500)[0], 230);
+    EXPECT_LT(PixelAt(f, 110, 500)[2], 30);
+    EXPECT_GT(PixelAt(f, 890, 500)[2], 230);
+    EXPECT_EQ(PixelAt(f, 500, 530)[0], 0);  // outside the width
+}
+
+TEST_F(SdlRendererTest, TextDrawsWithItsColourAndGradient) {
+    TextDraw t;
+    t.text = "<b>MMMM</b>";
+    t.font = "DejaVu";
+    t.rect = {0, 1000, 1080, 300};
+    t.fontSize = 200;
+    t.gradient = true;
+    t.corners = {Color::red(), Color::red(), Color::blue(), Color::blue()};
+    Bitmap f = Draw([&](Renderer& r) { r.Draw(t); });
+    // Count strongly red and strongly blue pixels in the top and bottom halves of the label.
+    int topRed = 0, bottomBlue = 0, topBlue = 0;
+    Vector2 size = renderer->MeasureText(t);
+    float top = 1000 + 150 + size.y / 2, bottom = 1000 + 150 - size.y / 2;
+    for (int y = static_cast<int>(bottom); y < static_cast<int>(top); ++y) {
+        for (int x = 0; x < 1080; x += 2) {
+            const uint8_t* p = PixelAt(f, x, y);
+            bool upper = y > (top + bottom) / 2 + size.y * 0.2f;
+            bool lower = y < (top + bottom) / 2 - size.y * 0.2f;
+            if (upper && p[0] > 150 && p[2] < 100) ++topRed;
+            if (upper && p[2] > 150 && p[0] < 100) ++topBlue;
+            if (lower && p[2] > 150 && p[0] < 100) ++bottomBlue;
+        }
+    }
+    EXPECT_GT(topRed, 100);
+    EXPECT_GT(bottomBlue, 100);
+    EXPECT_EQ(topBlue, 0);
+    EXPECT_GT(size.x, 400);
+}
+
+TEST_F(SdlRendererTest, ParticlesDrawWhereTheyAre) {
+    ParticleSettings s;
+    s.rateOverTime = 0;
+    s.bursts = {{0, 20}};
+    s.startSpeedMin = s.startSpeedMax = 0;
+    s.startSizeMin = s.startSizeMax = 60;
+    s.startColorA = s.startColorB = Color::green();
+    s.endColor = Color::white();
+    ParticleSystem p(s);
+    p.SetPosition({300, 300});
+    p.Play();
+    p.Simulate(0.02f);
+    Bitmap f = Draw([&](Renderer& r) {
+        ParticleDraw d;
+        d.system = &p;
+        d.space = DrawSpace::Canvas;
+        r.Draw(d);
+    });
+    EXPECT_GT(PixelAt(f, 300, 300)[1], 200);
+    EXPECT_EQ(PixelAt(f, 300, 400)[1], 0);
+}
+
+TEST_F(SdlRendererTest, CapturesTheNextFrameToPng) {
+    std::string path = Testing::Artefacts() + "/capture-test.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(renderer->CaptureNextFrame(path));
+    EXPECT_TRUE(renderer->capturePending());
+    Draw([](Renderer& r) {
+        RectDraw rect;
+        rect.rect = {0, 0, 540, 960};
+        rect.SetColor(Color::green());
+        r.Draw(rect);
+    });
+    EXPECT_TRUE(renderer->lastCaptureSucceeded());
+    auto png = PngFile::Load(path);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 1080);
+    EXPECT_EQ(PixelAt(*png, 10, 10)[1], 255);
+    EXPECT_EQ(PixelAt(*png, 1000, 1000)[1], 0);
+}
+
+TEST_F(SdlRendererTest, ACaptureThatCannotBeWrittenIsReported) {
+    LogCapture log;
+    // A file where a folder should be.
+    std::string blocker = Testing::Artefacts() + "/not-a-folder";
+    std::filesystem::create_directories(Testing::Artefacts());
+    { FILE* f = fopen(blocker.c_str(), "w"); ASSERT_TRUE(f); fclose(f); }
+    renderer->CaptureNextFrame(blocker + "/shot.png");
+    Draw([](Renderer&) {});
+    EXPECT_FALSE(renderer->lastCaptureSucceeded());
+    EXPECT_FALSE(renderer->lastCaptureError().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "screenshot failed"));
+}
+
+TEST(FontCache, FacesFallBackToTheBodyFace) {
+    LogCapture log;
+    FontCache fonts;
+    ASSERT_FALSE(fonts.FileOf(FontCache::BodyFace).empty());
+    ASSERT_FALSE(fonts.FileOf(FontCache::DisplayFace).empty());
+    TextStyle unknown{"NoSuchFace", 30, false};
+    TextStyle body{FontCache::BodyFace, 30, false};
+    EXPECT_EQ(fonts.Get(unknown), fonts.Get(body));
+    fonts.Get(unknown);
+    EXPECT_EQ(log.Count("NoSuchFace"), 1);
+    // Bold is wider than regular, and twice the size twice as wide (near enough).
+    TextStyle bold = body;
+    bold.bold = true;
+    EXPECT_GT(fonts.Width("Mirefall", bold), fonts.Width("Mirefall", body));
+    TextStyle big = body;
+    big.size = 60;
+    EXPECT_NEAR(fonts.Width("Mirefall", big) / fonts.Width("Mirefall", body), 2.0f, 0.1f);
+}
+
+SDL_Event MouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST(SdlPointerSource, MouseIsFingerZeroInLogicalPoints) {
+    PointerInput input;
+    SdlPointerSource source(input);
+    Viewport window({540, 960});
+    EXPECT_TRUE(source.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, 270, 480), window));
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 280;
+    move.motion.y = 480;
+    source.Handle(move, window);
+    source.Handle(MouseButton(SDL_MOUSEBUTTONUP, 280, 480), window);
+    auto ev = input.TakeEvents();
+    ASSERT_EQ(ev.size(), 3u);  // 20 logical pixels of travel: no click
+    EXPECT_EQ(ev[0].pointerId, 0);
+    EXPECT_EQ(ev[0].position, Vector2(540, 960));
+    EXPECT_EQ(ev[1].position, Vector2(560, 960));
+    EXPECT_EQ(ev[2].phase, PointerPhase::Up);
+}
+
+TEST(SdlPointerSource, TouchesGetTheirOwnIdsAndMouseCopiesAreDropped) {
+    PointerInput input;
+    SdlPointerSource source(input);
+    Viewport window({540, 960});
+    source.Handle(Finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f), window);
+    source.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, 270, 480, SDL_TOUCH_MOUSEID), window);
+    source.Handle(Finger(SDL_FINGERDOWN, 78, 0.25f, 0.75f), window);
+    source.Handle(Finger(SDL_FINGERUP, 77, 0.5f, 0.5f), window);
+    auto ev = input.TakeEvents();
+    ASSERT_EQ(ev.size(), 4u);
+    EXPECT_EQ(ev[0].pointerId, 0);
+    EXPECT_EQ(ev[1].pointerId, 1);
+    EXPECT_EQ(ev[1].position, Vector2(270, 480));
+    EXPECT_EQ(ev[2].phase, PointerPhase::Up);
+    EXPECT_EQ(ev[3].phase, PointerPhase::Click);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    EXPECT_FALSE(source.Handle(focus, window));
+    EXPECT_EQ(input.downCount(), 0);
+}
+
+}  // namespace
+}  // namespace Engine
