@@ -1,0 +1,49 @@
+#pragma once
+// The flight that carries sent-over ghosts across the board: a pooled particle effect flies
+// from this object to where the ghosts will appear, along a curve bent through the lane's
+// start point, stays a moment, and goes back to its pool when it has finished playing. The
+// ghosts appear EffectDuration seconds after the start.
+
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "game/match/play/Easing.h"
+#include "game/match/play/SendOverParticle.h"
+#include "game/ui/ObjectPool.h"
+
+namespace Corvane::Gameplay {
+
+class GhostSendOverEffect : public Engine::Component {
+  public:
+    Core::ObjectPool<SendOverParticle>* effectPool = nullptr;
+    Ease tweenType = Ease::InOutSine;
+    float effectStayDuration = 0.3f;
+    Engine::Vector3 leftMostStartBezier{};
+    Engine::Vector3 midLeftStartBezier{};
+    Engine::Vector3 midRightStartBezier{};
+    Engine::Vector3 rightMostStartBezier{};
+
+    void Start() override;
+    void CommenceEffect(Engine::Vector3 targetPosition, int laneIndex);
+    void SetEffectReachedAction(std::function<void(Engine::Vector3)> action) {
+        _effectReachedAction = std::move(action);
+    }
+    float EffectDuration() const { return _effectDuration; }
+    void SetEffectDuration(float seconds) { _effectDuration = seconds; }
+
+    // Point of the curve (start, control, control, target) at t in [0, 1].
+    static Engine::Vector3 CubicBezier(Engine::Vector3 start, Engine::Vector3 control,
+                                       Engine::Vector3 target, float t);
+
+  private:
+    Engine::Coroutine IeReadEffectDuration();
+    Engine::Coroutine IeFlight(Engine::Ref<SendOverParticle> particle, Engine::Vector3 start,
+                               Engine::Vector3 control, Engine::Vector3 target);
+    Engine::Vector3 ControlPointOfLane(int laneIndex) const;
+
+    std::function<void(Engine::Vector3)> _effectReachedAction;
+    float _effectDuration = 0.0f;
+};
+
+}  // namespace Corvane::Gameplay

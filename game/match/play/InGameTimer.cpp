@@ -1,0 +1,84 @@
+#include "game/match/play/InGameTimer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/match/play/GameUiManager.h"
+#include "game/match/play/MatchEndSequence.h"
+
+namespace Corvane::Gameplay::UI {
+
+void InGameTimer::StartTimer() {
+    if (clockDisplay && !clockDisplay->activeSelf()) clockDisplay->SetActive(true);
+    if (timerCo.IsRunning()) StopCoroutine(timerCo);
+    timerCo = StartCoroutine(IeTimerCountdown());
+}
+
+void InGameTimer::StopTimer() {
+    if (timerCo.IsRunning()) StopCoroutine(timerCo);
+    timerCo = {};
+}
+
+Engine::Coroutine InGameTimer::IeTimerCountdown() {
+    double initial = networkTime ? networkTime() : Engine::Time::timeAsDouble();
+    double end = initial + inGameTimeInSec;
+    double realStart = Engine::Time::realtimeSinceStartupAsDouble();
+    double clock = initial;
+    timeLeft = inGameTimeInSec;
+    while (true) {
+        if (clock >= end) {
+            if (messageSender)
+                messageSender->Send({"EndGameOnTimerEnd", {}}, MessageTarget::All);
+            else
+                EndGameOnTimerEnd();
+            co_return;
+        }
+        if (unfocused) {
+            clock = initial + (Engine::Time::realtimeSinceStartupAsDouble() - realStart);
+            unfocused = false;
+        }
+        TimerTextUpdate();
+        co_await Engine::WaitForFixedUpdate{};
+        clock += Engine::Time::fixedDeltaTime();
+        timeLeft = static_cast<float>(end - clock);
+    }
+}
+
+std::string InGameTimer::FormatClock(float secondsLeft) {
+    int minutes = static_cast<int>(std::floor(std::fmod(secondsLeft / 60.0f, 60.0f)));
+    int seconds = static_cast<int>(std::floor(std::fmod(secondsLeft, 60.0f)));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+    return text;
+}
+
+void InGameTimer::TimerTextUpdate() {
+    // Below zero (a late step after a catch-up) the clock shows zero rather than "-1:-1".
+    inGameTimerTxt = FormatClock(timeLeft > 0.0f ? timeLeft : 0.0f);
+    if (std::ceil(timeLeft) <= 0.0f) Engine::Log::Info("End Game");
+}
+
+void InGameTimer::EndGameOnTimerEnd() {
+    if (!gameSceneInst) return;
+    gameSceneInst->EndGame([this] { PreUploadScoreCallback(); }, 1.0f);
+}
+
+void InGameTimer::PreUploadScoreCallback() {
+    if (gameUiManager) gameUiManager->ShowPopUpText("InGame/InGameTimesUpHeader", 100);
+}
+
+void InGameTimer::RegisterMessageHandlers(MatchMessageRouter& router) {
+    router.Register("EndGameOnTimerEnd", {},
+                    [self = Engine::Ref<InGameTimer>(this)](const std::vector<MessageArg>&,
+                                                            const MessageInfo&) {
+                        if (self) self->EndGameOnTimerEnd();
+                    });
+}
+
+void InGameTimer::OnApplicationFocus(bool focused) {
+    if (!focused) unfocused = true;
+}
+
+}  // namespace Corvane::Gameplay::UI

@@ -1,0 +1,57 @@
+#pragma once
+// The match clock: counts the match length down on the shared network clock, one physics step
+// at a time, and announces the time's end to both phones. When the app comes back after losing
+// the focus the clock catches up with real time, since physics steps do not run meanwhile.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/match/play/IMatchMessageSender.h"
+#include "game/match/play/MatchMessageRouter.h"
+
+namespace Corvane::Gameplay {
+class MatchEndSequence;
+class PlayersManager;
+}  // namespace Corvane::Gameplay
+
+namespace Corvane::Gameplay::UI {
+
+class GameUiManager;
+
+class InGameTimer : public Engine::Component {
+  public:
+    float inGameTimeInSec = 180.0f;
+    std::string inGameTimerTxt;
+    PlayersManager* playerManagerInst = nullptr;
+    MatchEndSequence* gameSceneInst = nullptr;
+    Engine::GameObject* timesUpObj = nullptr;  // not used
+    Engine::GameObject* clockDisplay = nullptr;
+    GameUiManager* gameUiManager = nullptr;
+    IMatchMessageSender* messageSender = nullptr;
+    std::function<double()> networkTime;
+
+    void StartTimer();
+    void StopTimer();
+    void EndGameOnTimerEnd();
+    void PreUploadScoreCallback();
+    void RegisterMessageHandlers(MatchMessageRouter& router);
+
+    void OnApplicationFocus(bool focused) override;
+    // Also a development aid bound to a key.
+    void MarkUnfocused() { unfocused = true; }
+
+    float TimeLeft() const { return timeLeft; }
+    bool IsRunning() const { return timerCo.IsRunning(); }
+    static std::string FormatClock(float secondsLeft);
+
+  private:
+    Engine::Coroutine IeTimerCountdown();
+    void TimerTextUpdate();
+
+    Engine::CoroutineHandle timerCo;
+    float timeLeft = 0.0f;
+    bool unfocused = false;
+};
+
+}  // namespace Corvane::Gameplay::UI
