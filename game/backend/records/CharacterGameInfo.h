@@ -17,6 +17,8 @@ struct CharacterGameInfo {
     int cost = 0;
     bool limited = false;
 
+    bool operator==(const CharacterGameInfo&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("characterType", r.characterType, KeyField);

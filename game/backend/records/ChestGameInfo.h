@@ -25,6 +25,8 @@ struct ChestGameInfo {
     // Not owned: the icon tables live for the whole run.
     const ChestIconGroup* chestIcons = nullptr;
 
+    bool operator==(const ChestGameInfo&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("chest_type", r.chest_type, KeyField);

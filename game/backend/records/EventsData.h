@@ -14,6 +14,8 @@ struct EventsData {
     GameEventType event_type = GameEventType::MedalEvent;
     std::string event_data;
 
+    bool operator==(const EventsData&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("event_type", r.event_type, KeyField);

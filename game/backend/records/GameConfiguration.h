@@ -53,6 +53,8 @@ struct GameConfiguration {
         return isAndroid ? currAndroidVersion : currIOSVersion;
     }
 
+    bool operator==(const GameConfiguration&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("maxLives", r.maxLives);

@@ -15,6 +15,8 @@ struct GenericJson {
 
     bool IsSuccess() const { return status == 200; }
 
+    bool operator==(const GenericJson&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("status", r.status);

@@ -11,6 +11,8 @@ struct InGameBGParam {
     int maxLevelForPrefab = 0;
     std::string prefabName;
 
+    bool operator==(const InGameBGParam&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("maxLevelForPrefab", r.maxLevelForPrefab);

@@ -168,7 +168,7 @@ struct JsonValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
             return false;
         }
         if (!std::isfinite(*v) || std::fabs(*v) > static_cast<double>(std::numeric_limits<T>::max())) {
-            ctx.Warn("number " + JsonDetail::Describe(j) + " is out of range");
+            ctx.Warn(JsonDetail::Describe(j) + " is out of range");
             return false;
         }
         out = static_cast<T>(*v);

@@ -21,6 +21,8 @@ struct WeaponGameInfo {
     std::vector<float> levelsEffectStat;  // [0] is level 1
     bool limited = false;
 
+    bool operator==(const WeaponGameInfo&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("weaponName", r.weaponName);

@@ -10,6 +10,8 @@ struct WeaponRarityMaxLevel {
     Rarity rarity = Rarity::Common;
     int max_level = 0;
 
+    bool operator==(const WeaponRarityMaxLevel&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("rarity", r.rarity, KeyField);

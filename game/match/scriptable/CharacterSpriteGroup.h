@@ -34,6 +34,8 @@ struct CharacterSpriteGroup {
     std::string playerRightFireUpperBodySprite;
     std::string playerRightFireBodySprite;
 
+    bool operator==(const CharacterSpriteGroup&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("enemyLeftAimBodySprite", r.enemyLeftAimBodySprite);

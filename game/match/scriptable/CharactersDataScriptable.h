@@ -18,6 +18,8 @@ struct CharacterSpritesParam {
     Core::CharacterType characterType = Core::CharacterType::JonesJr;
     CharacterSpriteGroup spriteGroup;
 
+    bool operator==(const CharacterSpritesParam&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("characterType", r.characterType, Core::KeyField);
@@ -36,6 +38,8 @@ class CharactersDataScriptable {
     static std::optional<CharactersDataScriptable> LoadDefault(std::string* error = nullptr);
 
     const CharacterSpritesParam* GetCharacterSpriteParam(Core::CharacterType characterType) const;
+
+    bool operator==(const CharactersDataScriptable&) const = default;
 
     template <class A, class R>
     static void Fields(A& a, R& r) {

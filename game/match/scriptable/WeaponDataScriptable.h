@@ -35,6 +35,8 @@ class WeaponDataScriptable {
     int PowerUpCardCost(Core::WeaponType powerUpType, int levelToUpgrade) const;
     int PowerUpCoinCost(Core::WeaponType powerUpType, int levelToUpgrade) const;
 
+    bool operator==(const WeaponDataScriptable&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("weaponParams", r.weaponParams);

@@ -18,6 +18,8 @@ struct WeaponUpgradeParam {
     int coinsNeeded = 0;
     float effectIncrement = 0;
 
+    bool operator==(const WeaponUpgradeParam&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("upgradeLevel", r.upgradeLevel);
@@ -41,6 +43,8 @@ struct WeaponParam {
     int CardCost(int levelToUpgrade) const;
     int CoinCost(int levelToUpgrade) const;
     const WeaponUpgradeParam* UpgradeEntryFor(int levelToUpgrade) const;
+
+    bool operator==(const WeaponParam&) const = default;
 
     template <class A, class R>
     static void Fields(A& a, R& r) {

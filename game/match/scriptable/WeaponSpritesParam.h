@@ -22,6 +22,8 @@ struct WeaponSpritesParam {
     std::string playerMidWeaponSprite;
     std::string playerRightWeaponSprite;
 
+    bool operator==(const WeaponSpritesParam&) const = default;
+
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("handPostureType", r.handPostureType);
