@@ -40,8 +40,8 @@ void GameInfoManager::InitGameInfo() {
 }
 
 void GameInfoManager::OnInitGameInfoFail(const Core::GenericJson& error) {
-    Engine::Log::Error(std::string(kProductName) + " (" + std::to_string(error.status) + "): " +
-                       std::string(kFailureText) +
+    Engine::Log::Error(std::string(kProductName) + " (" + std::to_string(error.status) +
+                       "): " + std::string(kFailureText) +
                        (error.description.empty() ? "" : " [" + error.description + "]"));
     if (_failurePresenter) _failurePresenter(error, [this] { InitGameInfo(); });
 }
@@ -54,7 +54,8 @@ bool GameInfoManager::LoadGameConfigText(std::string_view text, std::string_view
     auto result = Core::ReadRecordText<Core::GameConfiguration>(text);
     const std::string source(sourceName);
     if (!result.error.empty()) result.error = source + ": " + result.error;
-    for (std::string& w : result.warnings) w = source + ": " + w;
+    for (std::string& w : result.warnings)
+        w = source + ": " + w;
     return Accept(std::move(result), source);
 }
 
@@ -64,7 +65,8 @@ bool GameInfoManager::Accept(Core::RecordResult<Core::GameConfiguration> result,
     _lastError.clear();
     if (!result.ok()) {
         _lastError = "Unable to load the game configuration " + result.error;
-        for (const std::string& w : _lastWarnings) Engine::Log::Warning(w);
+        for (const std::string& w : _lastWarnings)
+            Engine::Log::Warning(w);
         Engine::Log::Error(_lastError);
         return false;
     }
@@ -73,7 +75,8 @@ bool GameInfoManager::Accept(Core::RecordResult<Core::GameConfiguration> result,
     WarnIfEmpty(config.allWeaponDataInfo, "allWeaponDataInfo", source, _lastWarnings);
     WarnIfEmpty(config.allCharacterDataInfo, "allCharacterDataInfo", source, _lastWarnings);
     WarnIfEmpty(config.weaponRarityMaxLevel, "weaponRarityMaxLevel", source, _lastWarnings);
-    for (const std::string& w : _lastWarnings) Engine::Log::Warning(w);
+    for (const std::string& w : _lastWarnings)
+        Engine::Log::Warning(w);
     gameConfig = std::move(result.value);
     Engine::Log::Info("Game configuration loaded from " + source +
                       (_lastWarnings.empty()
@@ -125,18 +128,28 @@ int GameInfoManager::GetWeaponRarityMaxLevel(Core::Rarity rarity) const {
         for (const Core::WeaponRarityMaxLevel& entry : gameConfig->weaponRarityMaxLevel)
             if (entry.rarity == rarity) return entry.max_level;
     }
-    Engine::Log::Warning("No rarity of " + Core::EnumName(rarity) + " setup at the server static data");
+    Engine::Log::Warning("No rarity of " + Core::EnumName(rarity) +
+                         " setup at the server static data");
     return 0;
 }
 
 std::string GameInfoManager::GetWpnEffectFormatTxt(Core::WeaponEffectType effectType) const {
     std::string_view term;
     switch (effectType) {
-        case Core::WeaponEffectType::Time: term = "Weapon/EffectTypeTime"; break;
-        case Core::WeaponEffectType::Radius: term = "Weapon/EffectTypeRadius"; break;
-        case Core::WeaponEffectType::Ghost: term = "Weapon/EffectTypeGhost"; break;
-        case Core::WeaponEffectType::Percent: term = "Weapon/EffectTypePercent"; break;
-        default: return "";
+        case Core::WeaponEffectType::Time:
+            term = "Weapon/EffectTypeTime";
+            break;
+        case Core::WeaponEffectType::Radius:
+            term = "Weapon/EffectTypeRadius";
+            break;
+        case Core::WeaponEffectType::Ghost:
+            term = "Weapon/EffectTypeGhost";
+            break;
+        case Core::WeaponEffectType::Percent:
+            term = "Weapon/EffectTypePercent";
+            break;
+        default:
+            return "";
     }
     return _translate ? _translate(term) : std::string(term);
 }

@@ -50,7 +50,9 @@ class GameInfoManager : public Core::Singleton<GameInfoManager> {
     // only logged. The retry action runs InitGameInfo again.
     using FailurePresenter =
         std::function<void(const Core::GenericJson& error, std::function<void()> retry)>;
-    void SetFailurePresenter(FailurePresenter presenter) { _failurePresenter = std::move(presenter); }
+    void SetFailurePresenter(FailurePresenter presenter) {
+        _failurePresenter = std::move(presenter);
+    }
 
     // The lookups. All scan the arrays in order and take the first match; a missing entry
     // answers none or 0 (with the warnings the lookups document) and never raises.

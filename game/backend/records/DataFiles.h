@@ -33,7 +33,8 @@ RecordResult<T> ReadRecordFile(const std::filesystem::path& file) {
     result = ReadRecordText<T>(*text);
     const std::string prefix = file.string() + ": ";
     if (!result.error.empty()) result.error = prefix + result.error;
-    for (std::string& w : result.warnings) w = prefix + w;
+    for (std::string& w : result.warnings)
+        w = prefix + w;
     return result;
 }
 

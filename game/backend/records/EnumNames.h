@@ -20,7 +20,8 @@ struct EnumMember {
 };
 
 template <class E>
-struct EnumInfo;  // static constexpr std::string_view typeName; static constexpr std::array members;
+struct EnumInfo;  // static constexpr std::string_view typeName; static constexpr std::array
+                  // members;
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires {
@@ -29,8 +30,7 @@ concept NamedEnum = std::is_enum_v<E> && requires {
 };
 
 inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });

@@ -112,8 +112,8 @@ class RecordWriter {
 };
 
 template <class T>
-concept JsonRecord = std::is_class_v<T> && requires(RecordReader& r, T& t, RecordWriter& w,
-                                                    const T& c) {
+concept JsonRecord = std::is_class_v<T> &&
+    requires(RecordReader& r, T& t, RecordWriter& w, const T& c) {
     T::Fields(r, t);
     T::Fields(w, c);
 };
@@ -167,7 +167,8 @@ struct JsonValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
             ctx.Warn("expected a number, got " + JsonDetail::Describe(j));
             return false;
         }
-        if (!std::isfinite(*v) || std::fabs(*v) > static_cast<double>(std::numeric_limits<T>::max())) {
+        if (!std::isfinite(*v) ||
+            std::fabs(*v) > static_cast<double>(std::numeric_limits<T>::max())) {
             ctx.Warn(JsonDetail::Describe(j) + " is out of range");
             return false;
         }
@@ -175,8 +176,10 @@ struct JsonValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         return true;
     }
     static Json Write(T v) {
-        if constexpr (std::is_same_v<T, float>) return JsonDetail::FloatForWriting(v);
-        else return static_cast<double>(v);
+        if constexpr (std::is_same_v<T, float>)
+            return JsonDetail::FloatForWriting(v);
+        else
+            return static_cast<double>(v);
     }
 };
 
@@ -250,15 +253,18 @@ struct JsonValue<std::vector<T>> {
         for (size_t i = 0; i < j.size(); ++i) {
             ReadContext::Scope scope(ctx, i);
             T item{};
-            if (JsonValue<T>::Read(j[i], item, ctx)) items.push_back(std::move(item));
-            else ctx.Warn("entry left out");
+            if (JsonValue<T>::Read(j[i], item, ctx))
+                items.push_back(std::move(item));
+            else
+                ctx.Warn("entry left out");
         }
         out = std::move(items);
         return true;
     }
     static Json Write(const std::vector<T>& v) {
         Json out = Json::array();
-        for (const T& item : v) out.push_back(JsonValue<T>::Write(item));
+        for (const T& item : v)
+            out.push_back(JsonValue<T>::Write(item));
         return out;
     }
 };

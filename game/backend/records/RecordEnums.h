@@ -8,7 +8,15 @@
 
 namespace Corvane::Core {
 
-enum class ItemType { NONE = -1, WEAPONS = 0, CHESTS = 1, OCCULTS = 2, COINS = 3, GEMS = 4, CHARACTERS = 5 };
+enum class ItemType {
+    NONE = -1,
+    WEAPONS = 0,
+    CHESTS = 1,
+    OCCULTS = 2,
+    COINS = 3,
+    GEMS = 4,
+    CHARACTERS = 5
+};
 enum class ItemCategory { None = -1 };
 enum class GameEventType { None = -1, MedalEvent = 0 };
 enum class MedalEventWagerCategory { Currencies = 0, Weapons = 1, LimitedItem = 2 };
@@ -36,7 +44,8 @@ struct EnumInfo<ItemType> {
 template <>
 struct EnumInfo<ItemCategory> {
     static constexpr std::string_view typeName = "ItemCategory";
-    static constexpr std::array<EnumMember<ItemCategory>, 1> members{{{ItemCategory::None, "None"}}};
+    static constexpr std::array<EnumMember<ItemCategory>, 1> members{
+        {{ItemCategory::None, "None"}}};
 };
 
 template <>

@@ -14,7 +14,8 @@ namespace Corvane::Gameplay::Scriptable {
 template <Core::JsonRecord T>
 std::optional<T> LoadTableFile(const std::filesystem::path& file, std::string* error) {
     Core::RecordResult<T> result = Core::ReadRecordFile<T>(file);
-    for (const std::string& w : result.warnings) Engine::Log::Warning(w);
+    for (const std::string& w : result.warnings)
+        Engine::Log::Warning(w);
     if (!result.ok()) {
         Engine::Log::Error("Unable to load the table " + result.error);
         if (error) *error = result.error;

@@ -31,7 +31,8 @@ struct WeaponUpgradeParam {
 
 struct WeaponParam {
     Core::WeaponType weaponType = Core::WeaponType::Default;
-    Core::PowerUpActivationType powerUpActivationType = Core::PowerUpActivationType::InstantActivate;
+    Core::PowerUpActivationType powerUpActivationType =
+        Core::PowerUpActivationType::InstantActivate;
     WeaponSpritesParam weaponSpritesParam;
     int killsToActivate = 0;
     float baseEffectValue = 0;

@@ -75,10 +75,14 @@ TEST_F(GameInfoManagerTest, WeaponEffectStatOutsideTheLevelsWarnsAndAnswersZero)
         const char* warning;
     };
     const Case cases[] = {
-        {WeaponType::TimeLag, 0, "No weapon effect data for the weapon type of TimeLag with level of 0"},
-        {WeaponType::TimeLag, 4, "No weapon effect data for the weapon type of TimeLag with level of 4"},
-        {WeaponType::TimeLag, -2, "No weapon effect data for the weapon type of TimeLag with level of -2"},
-        {WeaponType::DualShot, 1, "No weapon effect data for the weapon type of DualShot with level of 1"},
+        {WeaponType::TimeLag, 0,
+         "No weapon effect data for the weapon type of TimeLag with level of 0"},
+        {WeaponType::TimeLag, 4,
+         "No weapon effect data for the weapon type of TimeLag with level of 4"},
+        {WeaponType::TimeLag, -2,
+         "No weapon effect data for the weapon type of TimeLag with level of -2"},
+        {WeaponType::DualShot, 1,
+         "No weapon effect data for the weapon type of DualShot with level of 1"},
     };
     for (const Case& c : cases) {
         log.Clear();
@@ -106,7 +110,8 @@ TEST_F(GameInfoManagerTest, RarityAndEventLookupsWarnWhenMissing) {
                              "No rarity of Epic setup at the server static data"));
     EXPECT_EQ(manager->GetEventConfig(GameEventType::MedalEvent), std::optional<std::string>("{}"));
     EXPECT_FALSE(manager->GetEventConfig(GameEventType::None).has_value());
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "Event config of this event not found None"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Warning, "Event config of this event not found None"));
 }
 
 TEST_F(GameInfoManagerTest, EntryLookupsAnswerNoneForMissingTypes) {
@@ -127,14 +132,16 @@ TEST_F(GameInfoManagerTest, EffectFormatTextsAreTheTerms) {
         {WeaponEffectType::None, ""},
         {static_cast<WeaponEffectType>(17), ""},
     };
-    for (const auto& [type, term] : cases) EXPECT_EQ(manager->GetWpnEffectFormatTxt(type), term);
+    for (const auto& [type, term] : cases)
+        EXPECT_EQ(manager->GetWpnEffectFormatTxt(type), term);
     manager->SetTermTranslator([](std::string_view term) { return "<" + std::string(term) + ">"; });
     EXPECT_EQ(manager->GetWpnEffectFormatTxt(WeaponEffectType::Time), "<Weapon/EffectTypeTime>");
     EXPECT_EQ(manager->GetWpnEffectFormatTxt(WeaponEffectType::None), "");
 }
 
 TEST_F(GameInfoManagerTest, ChestIconsAreAttachedOncePerEntry) {
-    ASSERT_TRUE(Load(R"({"allChestDataInfo": [{"chest_type": "Sealed"}, {"chest_type": "Mystery"}]})"));
+    ASSERT_TRUE(
+        Load(R"({"allChestDataInfo": [{"chest_type": "Sealed"}, {"chest_type": "Mystery"}]})"));
     EXPECT_EQ(manager->GetChestInfo(ChestType::Sealed)->chestIcons, nullptr);  // no icon tables yet
 
     int asked = 0;
@@ -159,7 +166,8 @@ TEST_F(GameInfoManagerTest, LookupsBeforeLoadingAnswerNothingAndNeverCrash) {
     EXPECT_FLOAT_EQ(manager->GetWeaponEffectStat(WeaponType::LaserBeam, 1), 0.0f);
     EXPECT_EQ(manager->GetWeaponRarityMaxLevel(Rarity::Rare), 0);
     EXPECT_FALSE(manager->GetEventConfig(GameEventType::MedalEvent).has_value());
-    EXPECT_TRUE(log.Contains("No weapon effect data for the weapon type of LaserBeam with level of 1"));
+    EXPECT_TRUE(
+        log.Contains("No weapon effect data for the weapon type of LaserBeam with level of 1"));
 }
 
 TEST_F(GameInfoManagerTest, BrokenPlacesLoadWhatTheyCanWithWarningsNamingTheFile) {
@@ -180,7 +188,7 @@ TEST_F(GameInfoManagerTest, BrokenPlacesLoadWhatTheyCanWithWarningsNamingTheFile
         "matchmakeTimeout: expected a whole number, got string \"soon\"",
         "allWeaponDataInfo[0]: entry left out",
         "allCharacterDataInfo: expected a list, got string \"none\"",
-        "allChestDataInfo has no entries",       // a missing section
+        "allChestDataInfo has no entries",  // a missing section
         "allCharacterDataInfo has no entries",
         "weaponRarityMaxLevel has no entries",
     };
@@ -228,8 +236,9 @@ TEST_F(GameInfoManagerTest, InitGameInfoFailureReportsStatus986AndRetryLoadsAgai
     EXPECT_EQ(shown.status, 986);
     EXPECT_EQ(shown.message, "No Game Info Saved.");
     EXPECT_NE(shown.description.find(file.string()), std::string::npos);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "Mirefall (986): Unable to get information from game server. Please try again."));
+    EXPECT_TRUE(log.Contains(
+        Engine::LogLevel::Error,
+        "Mirefall (986): Unable to get information from game server. Please try again."));
 
     WriteFile("retry_config.json", R"({"tutorialGhostKill": 4})");
     ASSERT_TRUE(retry);

@@ -80,15 +80,18 @@ TEST(GameConfigurationTest, AuthoredConfigurationIsCompleteAndRoundTrips) {
             EXPECT_GT(w.weaponAffectVal, 0) << EnumName(w.weaponType);
             EXPECT_NE(w.weaponEffectType, WeaponEffectType::None) << EnumName(w.weaponType);
             for (size_t i = 1; i < w.levelsEffectStat.size(); ++i)
-                EXPECT_GE(w.levelsEffectStat[i], w.levelsEffectStat[i - 1]) << EnumName(w.weaponType);
+                EXPECT_GE(w.levelsEffectStat[i], w.levelsEffectStat[i - 1])
+                    << EnumName(w.weaponType);
         }
     }
     EXPECT_EQ(weapons.size(), EnumInfo<WeaponType>::members.size());
     std::set<CharacterType> characters;
-    for (const auto& ch : c.allCharacterDataInfo) characters.insert(ch.characterType);
+    for (const auto& ch : c.allCharacterDataInfo)
+        characters.insert(ch.characterType);
     EXPECT_EQ(characters.size(), EnumInfo<CharacterType>::members.size());
     std::set<ChestType> chests;
-    for (const auto& ch : c.allChestDataInfo) chests.insert(ch.chest_type);
+    for (const auto& ch : c.allChestDataInfo)
+        chests.insert(ch.chest_type);
     EXPECT_EQ(chests, (std::set<ChestType>{ChestType::Wooden, ChestType::Sealed, ChestType::Ancient,
                                            ChestType::Mystery}));
     EXPECT_GT(c.matchmakeTimeout, 0);

@@ -111,9 +111,12 @@ struct EnumCase {
 
 TEST(JsonRecordTest, EnumerationsByNumberOrName) {
     const EnumCase cases[] = {
-        {"4", WeaponType::EctoBlast},        {"\"EctoBlast\"", WeaponType::EctoBlast},
-        {"\"ectoblast\"", WeaponType::EctoBlast}, {"\"9\"", WeaponType::DualShot},
-        {"0", WeaponType::Default},          {"5.0", WeaponType::LaserBeam},
+        {"4", WeaponType::EctoBlast},
+        {"\"EctoBlast\"", WeaponType::EctoBlast},
+        {"\"ectoblast\"", WeaponType::EctoBlast},
+        {"\"9\"", WeaponType::DualShot},
+        {"0", WeaponType::Default},
+        {"5.0", WeaponType::LaserBeam},
     };
     for (const auto& c : cases) {
         std::vector<std::string> warnings;
@@ -131,7 +134,8 @@ TEST(JsonRecordTest, UnknownEnumNumberIsKeptButUnknownNameIsRefused) {
     Sample s = Read(R"({"weapon": "Bazooka"})", &warnings);
     EXPECT_EQ(s.weapon, WeaponType::Default);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "weapon: expected a number or a name of WeaponType, got string \"Bazooka\"");
+    EXPECT_EQ(warnings[0],
+              "weapon: expected a number or a name of WeaponType, got string \"Bazooka\"");
 }
 
 struct BadValueCase {
@@ -179,8 +183,8 @@ TEST(JsonRecordTest, LenientScalarForms) {
 
 TEST(JsonRecordTest, BadListEntriesAreLeftOutOthersKept) {
     std::vector<std::string> warnings;
-    Sample s = Read(R"({"numbers": [1, "two", 3], "inners": [{"count": 1}, 5, {"count": 3}]})",
-                    &warnings);
+    Sample s =
+        Read(R"({"numbers": [1, "two", 3], "inners": [{"count": 1}, 5, {"count": 3}]})", &warnings);
     EXPECT_EQ(s.numbers, (std::vector<int>{1, 3}));
     ASSERT_EQ(s.inners.size(), 2u);
     EXPECT_EQ(s.inners[1].count, 3);

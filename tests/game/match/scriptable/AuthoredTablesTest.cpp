@@ -28,7 +28,7 @@ class AuthoredTablesTest : public ::testing::Test {
         auto config = ReadRecordFile<GameConfiguration>(DataFilePath("game_config.json"));
         ASSERT_TRUE(config.ok()) << config.error;
         gameConfig = std::move(*config.value);
-        EXPECT_EQ(log.Count(""), 0) << "authored tables load without warnings";
+        EXPECT_TRUE(log.Entries().empty()) << "authored tables load without warnings";
     }
 
     int MaxLevelOf(WeaponType type) const {
@@ -85,9 +85,11 @@ TEST_F(AuthoredTablesTest, UpgradesCoverEveryLevelUpToTheRarityMaximumAndGrow) {
             const auto& entry = param->upgradeParams[static_cast<size_t>(level - 2)];
             EXPECT_EQ(entry.upgradeLevel, level) << member.name;
             EXPECT_GT(weapons.PowerUpCardCost(member.value, level),
-                      weapons.PowerUpCardCost(member.value, level - 1)) << member.name << level;
+                      weapons.PowerUpCardCost(member.value, level - 1))
+                << member.name << level;
             EXPECT_GT(weapons.PowerUpCoinCost(member.value, level),
-                      weapons.PowerUpCoinCost(member.value, level - 1)) << member.name << level;
+                      weapons.PowerUpCoinCost(member.value, level - 1))
+                << member.name << level;
         }
         // The table's kill counts mirror the configured ones the match uses.
         for (const auto& w : gameConfig.allWeaponDataInfo) {

@@ -36,7 +36,7 @@ TEST(WeaponDataScriptableTest, UpgradeCostsComeFromTheLastEntryNotAboveTheLevel)
         int level, cards, coins;
     };
     const Case cases[] = {
-        {1, 0, 0}, {2, 4, 100}, {3, 4, 100}, {4, 4, 100}, {5, 30, 1000},
+        {1, 0, 0},     {2, 4, 100},    {3, 4, 100},     {4, 4, 100}, {5, 30, 1000},
         {7, 30, 1000}, {8, 120, 5000}, {40, 120, 5000}, {-1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -76,7 +76,8 @@ TEST(WeaponDataScriptableTest, EffectValueIsTheConfiguredStat) {
     WeaponDataScriptable table = TableFrom(kSparseTable);
     EXPECT_FLOAT_EQ(table.PowerUpEffectValue(WeaponType::SingleNote, 2), 4.5f);
     EXPECT_FLOAT_EQ(table.PowerUpEffectValue(WeaponType::SingleNote, 3), 0.0f);
-    EXPECT_TRUE(log.Contains("No weapon effect data for the weapon type of SingleNote with level of 3"));
+    EXPECT_TRUE(
+        log.Contains("No weapon effect data for the weapon type of SingleNote with level of 3"));
 }
 
 TEST(WeaponDataScriptableTest, UnusableFileGivesNothingAndAnErrorNamingIt) {
