@@ -54,10 +54,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirefall-server: rooms: %s\n", error.c_str());
         return 1;
     }
-    std::printf("rooms listening on %s:%u\n", roomServer.bindAddress().c_str(),
-                roomServer.port());
+    std::printf("rooms listening on %s:%u\n", roomServer.bindAddress().c_str(), roomServer.port());
     std::fflush(stdout);
-    while (!stopSignal) roomServer.Service(20);
+    while (!stopSignal)
+        roomServer.Service(20);
     roomServer.Stop();
     std::printf("mirefall-server stopped\n");
     return 0;

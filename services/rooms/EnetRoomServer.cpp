@@ -29,18 +29,21 @@ PeerId IdOf(ENetPeer* peer) {
 EnetRoomServer::EnetRoomServer(EnetRoomServerOptions options)
     : _options(std::move(options)),
       _start(std::chrono::steady_clock::now()),
-      _rooms(*this, [this] { return NowMs(); }, _options.service),
+      _rooms(
+          *this, [this] { return NowMs(); }, _options.service),
       _lastTick(_start) {
     if (_options.clockStartMs) {
         _clockStart = *_options.clockStartMs;
     } else {
-        auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
-            _start.time_since_epoch());
+        auto sinceEpoch =
+            std::chrono::duration_cast<std::chrono::milliseconds>(_start.time_since_epoch());
         _clockStart = static_cast<uint32_t>(sinceEpoch.count());
     }
 }
 
-EnetRoomServer::~EnetRoomServer() { Stop(); }
+EnetRoomServer::~EnetRoomServer() {
+    Stop();
+}
 
 uint32_t EnetRoomServer::NowMs() const {
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -73,8 +76,7 @@ bool EnetRoomServer::Start(std::string& error) {
         _port = bound.port;
     else
         _port = _options.port;
-    Engine::Log::Info("rooms: listening on " + _options.bindAddress + ":" +
-                      std::to_string(_port));
+    Engine::Log::Info("rooms: listening on " + _options.bindAddress + ":" + std::to_string(_port));
     return true;
 }
 
@@ -87,8 +89,8 @@ void EnetRoomServer::Service(int timeoutMs) {
             case ENET_EVENT_TYPE_CONNECT: {
                 if (event.data != ConnectMagic) {
                     event.peer->data = nullptr;
-                    enet_peer_disconnect(event.peer,
-                                         static_cast<enet_uint32>(DisconnectReason::ProtocolMismatch));
+                    enet_peer_disconnect(
+                        event.peer, static_cast<enet_uint32>(DisconnectReason::ProtocolMismatch));
                     Engine::Log::Warning("rooms: refused a connection without our magic");
                     break;
                 }
@@ -116,7 +118,8 @@ void EnetRoomServer::Service(int timeoutMs) {
                 }
                 break;
             }
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
         result = enet_host_service(_host, &event, 0);
     }
@@ -129,7 +132,8 @@ void EnetRoomServer::Service(int timeoutMs) {
 }
 
 void EnetRoomServer::RunUntil(const std::atomic<bool>& stop) {
-    while (!stop.load()) Service(20);
+    while (!stop.load())
+        Service(20);
     Stop();
 }
 

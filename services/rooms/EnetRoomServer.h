@@ -29,7 +29,7 @@ struct EnetRoomServerOptions {
 };
 
 class EnetRoomServer final : private RoomServiceHost {
-public:
+  public:
     explicit EnetRoomServer(EnetRoomServerOptions options = {});
     ~EnetRoomServer() override;
     EnetRoomServer(const EnetRoomServer&) = delete;
@@ -50,7 +50,7 @@ public:
     uint32_t NowMs() const;
     RoomService& rooms() { return _rooms; }
 
-private:
+  private:
     void Send(PeerId peer, const Packet& packet, Channel channel) override;
     void Disconnect(PeerId peer, DisconnectReason reason) override;
 

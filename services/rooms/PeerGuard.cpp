@@ -12,8 +12,8 @@ PeerGuard::PeerGuard(const PeerGuardLimits& limits, uint32_t nowMs)
 bool PeerGuard::TakePacket(uint32_t nowMs) {
     int32_t elapsed = ServerTime::Difference(nowMs, _lastRefillMs);
     if (elapsed > 0) {
-        _tokens = std::min(_limits.packetBurst,
-                           _tokens + _limits.packetsPerSecond * elapsed / 1000.0);
+        _tokens =
+            std::min(_limits.packetBurst, _tokens + _limits.packetsPerSecond * elapsed / 1000.0);
         _lastRefillMs = nowMs;
     }
     if (_tokens < 1.0) return false;
@@ -32,9 +32,8 @@ int PeerGuard::RecentStrikes(uint32_t nowMs) {
 }
 
 void PeerGuard::Forget(uint32_t nowMs) {
-    while (!_strikes.empty() &&
-           ServerTime::Difference(nowMs, _strikes.front()) >=
-               static_cast<int32_t>(_limits.strikeWindowMs))
+    while (!_strikes.empty() && ServerTime::Difference(nowMs, _strikes.front()) >=
+                                    static_cast<int32_t>(_limits.strikeWindowMs))
         _strikes.pop_front();
 }
 

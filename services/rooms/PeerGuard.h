@@ -17,7 +17,7 @@ struct PeerGuardLimits {
 };
 
 class PeerGuard {
-public:
+  public:
     PeerGuard(const PeerGuardLimits& limits, uint32_t nowMs);
 
     // Spends one packet of the budget; false when the peer is over its rate.
@@ -26,7 +26,7 @@ public:
     bool Strike(uint32_t nowMs);
     int RecentStrikes(uint32_t nowMs);
 
-private:
+  private:
     void Forget(uint32_t nowMs);
 
     PeerGuardLimits _limits;

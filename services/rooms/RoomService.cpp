@@ -14,14 +14,14 @@ RoomService::RoomService(RoomServiceHost& host, ClockMs clock, RoomServiceOption
 void RoomService::OnConnected(PeerId id) {
     uint32_t now = _clock();
     _peers.erase(id);
-    _peers.emplace(id, Peer{.id = id,
-                            .connectedAtMs = now,
-                            .guard = PeerGuard(_options.guard, now)});
+    _peers.emplace(id,
+                   Peer{.id = id, .connectedAtMs = now, .guard = PeerGuard(_options.guard, now)});
 }
 
 void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet, Channel channel) {
     auto it = _peers.find(id);
-    if (it == _peers.end()) return;  // already disconnected by us; its last packets count for nothing
+    if (it == _peers.end())
+        return;  // already disconnected by us; its last packets count for nothing
     Peer& peer = it->second;
     ++_stats.packetsReceived;
     uint32_t now = _clock();
@@ -70,8 +70,10 @@ void RoomService::Tick() {
 
 void RoomService::DisconnectAll(DisconnectReason reason) {
     std::vector<PeerId> ids;
-    for (const auto& [id, peer] : _peers) ids.push_back(id);
-    for (PeerId id : ids) Kick(id, reason);
+    for (const auto& [id, peer] : _peers)
+        ids.push_back(id);
+    for (PeerId id : ids)
+        Kick(id, reason);
 }
 
 std::string RoomService::RoomOf(PeerId id) const {
@@ -99,8 +101,7 @@ void RoomService::Handle(Peer& peer, const Hello& m) {
 }
 
 void RoomService::Handle(Peer& peer, const Ping& m) {
-    SendTo(peer.id, Pong{.clientTime = m.clientTime, .serverTime = _clock()},
-           Channel::Unreliable);
+    SendTo(peer.id, Pong{.clientTime = m.clientTime, .serverTime = _clock()}, Channel::Unreliable);
 }
 
 void RoomService::Handle(Peer& peer, const CreateRoom& m) {
@@ -165,9 +166,9 @@ void RoomService::Handle(Peer& peer, const SetPlayerProperties& m) {
     }
     peer.properties = std::move(merged);
     if (Room* room = CurrentRoom(peer))
-        SendToRoom(*room, peer.id, false,
-                   PlayerChanged{
-                       .actor = peer.actor, .nickname = peer.nickname, .changed = m.properties});
+        SendToRoom(
+            *room, peer.id, false,
+            PlayerChanged{.actor = peer.actor, .nickname = peer.nickname, .changed = m.properties});
 }
 
 void RoomService::Handle(Peer& peer, const SetRoomOpen& m) {
@@ -262,7 +263,8 @@ void RoomService::EnterRoom(Peer& peer, Room& room, uint32_t requestId, bool cre
                       .isOpen = room.isOpen,
                       .roomProperties = room.properties,
                       .localActor = peer.actor};
-    for (PeerId member : room.members) joined.players.push_back(StateOf(_peers.at(member)));
+    for (PeerId member : room.members)
+        joined.players.push_back(StateOf(_peers.at(member)));
     SendTo(peer.id, joined);
     SendToRoom(room, peer.id, false, PlayerJoined{.player = StateOf(peer)});
 }
@@ -301,7 +303,8 @@ std::string RoomService::NewRoomName() {
     static constexpr char Alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (;;) {
         std::string name;
-        for (int i = 0; i < 16; ++i) name += Alphabet[_entropy() % 36];
+        for (int i = 0; i < 16; ++i)
+            name += Alphabet[_entropy() % 36];
         if (!_rooms.contains(name)) return name;
     }
 }

@@ -23,7 +23,7 @@ namespace Services::Rooms {
 using PeerId = uint32_t;
 
 class RoomServiceHost {
-public:
+  public:
     virtual ~RoomServiceHost() = default;
     virtual void Send(PeerId peer, const Packet& packet, Channel channel) = 0;
     // Ends the connection; the transport reports it back with OnDisconnected later or never,
@@ -48,7 +48,7 @@ struct RoomServiceStats {
 };
 
 class RoomService {
-public:
+  public:
     using ClockMs = std::function<uint32_t()>;
 
     RoomService(RoomServiceHost& host, ClockMs clock, RoomServiceOptions options = {});
@@ -67,7 +67,7 @@ public:
     // The room a peer is in, empty when none.
     std::string RoomOf(PeerId peer) const;
 
-private:
+  private:
     struct Peer {
         PeerId id = 0;
         bool welcomed = false;

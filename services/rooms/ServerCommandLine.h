@@ -10,7 +10,7 @@
 namespace Services::Rooms {
 
 class ServerCommandLine {
-public:
+  public:
     // A port number 0..65535, or nothing.
     static std::optional<uint16_t> ParsePort(std::string_view text);
     static std::optional<size_t> ParseCount(std::string_view text, size_t max);

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     // The first line on stdout names the port, for scripts that asked for any free one.
     std::printf("rooms listening on %s:%u\n", server.bindAddress().c_str(), server.port());
     std::fflush(stdout);
-    while (!stopSignal) server.Service(20);
+    while (!stopSignal)
+        server.Service(20);
     server.Stop();
     std::printf("rooms stopped\n");
     return 0;

@@ -8,7 +8,9 @@ namespace Engine::Rooms {
 
 using Services::Rooms::ServerTime;
 
-void ClockSync::Reset() { *this = ClockSync(); }
+void ClockSync::Reset() {
+    *this = ClockSync();
+}
 
 void ClockSync::AddSample(double sentLocal, uint32_t serverMs, double receivedLocal) {
     double roundTrip = receivedLocal - sentLocal;
@@ -19,8 +21,8 @@ void ClockSync::AddSample(double sentLocal, uint32_t serverMs, double receivedLo
         _baseLocalMs = midLocalMs;
     }
     // Unwrap: the service time relative to the first reading, read as signed.
-    double serverUnwrapped = static_cast<double>(_base) +
-                             static_cast<double>(ServerTime::Difference(serverMs, _base));
+    double serverUnwrapped =
+        static_cast<double>(_base) + static_cast<double>(ServerTime::Difference(serverMs, _base));
     // Beyond 24 days of one session the signed reading folds; re-anchor instead.
     if (std::abs(midLocalMs - _baseLocalMs) > 2.0e9) {
         _samples.clear();
@@ -29,7 +31,8 @@ void ClockSync::AddSample(double sentLocal, uint32_t serverMs, double receivedLo
         serverUnwrapped = serverMs;
     }
     _samples.push_back({roundTrip, serverUnwrapped - midLocalMs});
-    while (_samples.size() > SamplesKept) _samples.pop_front();
+    while (_samples.size() > SamplesKept)
+        _samples.pop_front();
     Choose();
 }
 

@@ -12,7 +12,7 @@
 namespace Engine::Rooms {
 
 class ClockSync {
-public:
+  public:
     void Reset();
     // Times in local seconds; the service time in its 32-bit milliseconds.
     void AddSample(double sentLocal, uint32_t serverMs, double receivedLocal);
@@ -25,7 +25,7 @@ public:
 
     static constexpr size_t SamplesKept = 8;
 
-private:
+  private:
     struct Sample {
         double roundTrip;
         double offsetMs;  // service ms minus local ms, unwrapped against the first sample

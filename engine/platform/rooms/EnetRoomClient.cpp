@@ -18,15 +18,20 @@ bool EnsureEnet() {
 // What the service's disconnect data means to the game.
 DisconnectCause CauseOf(enet_uint32 data) {
     switch (static_cast<Wire::DisconnectReason>(data)) {
-        case Wire::DisconnectReason::TransportTimeout: return DisconnectCause::ClientTimeout;
-        case Wire::DisconnectReason::ClientLogic: return DisconnectCause::DisconnectByClientLogic;
+        case Wire::DisconnectReason::TransportTimeout:
+            return DisconnectCause::ClientTimeout;
+        case Wire::DisconnectReason::ClientLogic:
+            return DisconnectCause::DisconnectByClientLogic;
         case Wire::DisconnectReason::ServerLogic:
         case Wire::DisconnectReason::ServerShutdown:
-        case Wire::DisconnectReason::ServerFull: return DisconnectCause::DisconnectByServerLogic;
-        case Wire::DisconnectReason::ServerTimeout: return DisconnectCause::ServerTimeout;
+        case Wire::DisconnectReason::ServerFull:
+            return DisconnectCause::DisconnectByServerLogic;
+        case Wire::DisconnectReason::ServerTimeout:
+            return DisconnectCause::ServerTimeout;
         case Wire::DisconnectReason::ProtocolViolation:
             return DisconnectCause::DisconnectByProtocolViolation;
-        case Wire::DisconnectReason::ProtocolMismatch: return DisconnectCause::ProtocolMismatch;
+        case Wire::DisconnectReason::ProtocolMismatch:
+            return DisconnectCause::ProtocolMismatch;
     }
     return DisconnectCause::DisconnectByServerReasonUnknown;
 }
@@ -42,12 +47,15 @@ EnetRoomClient::EnetRoomClient(EnetEndpoint endpoint, const Clock* clock)
 EnetRoomClient::~EnetRoomClient() {
     if (_peer && _connected) {
         // Tell the service at once rather than leaving it to time out.
-        enet_peer_disconnect_now(_peer, static_cast<enet_uint32>(Wire::DisconnectReason::ClientLogic));
+        enet_peer_disconnect_now(_peer,
+                                 static_cast<enet_uint32>(Wire::DisconnectReason::ClientLogic));
     }
     Destroy();
 }
 
-double EnetRoomClient::LocalSeconds() const { return _clock->RealtimeSeconds(); }
+double EnetRoomClient::LocalSeconds() const {
+    return _clock->RealtimeSeconds();
+}
 
 bool EnetRoomClient::OpenTransport(DisconnectCause& failure) {
     Destroy();
@@ -110,7 +118,8 @@ void EnetRoomClient::PollTransport() {
                 if (closing)
                     cause = DisconnectCause::DisconnectByClientLogic;
                 else if (!wasConnected)
-                    cause = event.data == static_cast<enet_uint32>(Wire::DisconnectReason::ProtocolMismatch)
+                    cause = event.data == static_cast<enet_uint32>(
+                                              Wire::DisconnectReason::ProtocolMismatch)
                                 ? DisconnectCause::ProtocolMismatch
                                 : DisconnectCause::ExceptionOnConnect;
                 else
@@ -118,7 +127,8 @@ void EnetRoomClient::PollTransport() {
                 TransportClosed(cause);
                 return;
             }
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
     if (_closing && LocalSeconds() >= _closeDeadline) {

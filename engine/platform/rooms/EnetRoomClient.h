@@ -23,21 +23,21 @@ struct EnetEndpoint {
 };
 
 class EnetRoomClient final : public RoomClient {
-public:
+  public:
     explicit EnetRoomClient(EnetEndpoint endpoint, const Clock* clock = nullptr);
     ~EnetRoomClient() override;
 
     const EnetEndpoint& endpoint() const { return _endpoint; }
     void SetEndpoint(EnetEndpoint endpoint) { _endpoint = std::move(endpoint); }
 
-protected:
+  protected:
     bool OpenTransport(DisconnectCause& failure) override;
     void SendPacket(const Services::Rooms::Packet& packet, Channel channel) override;
     void PollTransport() override;
     void CloseTransport() override;
     double LocalSeconds() const override;
 
-private:
+  private:
     void Destroy();
 
     EnetEndpoint _endpoint;

@@ -28,8 +28,12 @@ void LoopbackRoomClient::PollTransport() {
     LoopbackRoomService::Arrival arrival;
     while (_peer && _service.Receive(_peer, arrival)) {
         switch (arrival.kind) {
-            case LoopbackRoomService::ArrivalKind::Connected: TransportConnected(); break;
-            case LoopbackRoomService::ArrivalKind::Data: TransportReceived(arrival.packet); break;
+            case LoopbackRoomService::ArrivalKind::Connected:
+                TransportConnected();
+                break;
+            case LoopbackRoomService::ArrivalKind::Data:
+                TransportReceived(arrival.packet);
+                break;
             case LoopbackRoomService::ArrivalKind::Closed: {
                 DisconnectCause cause;
                 if (_closing)
@@ -47,7 +51,9 @@ void LoopbackRoomClient::PollTransport() {
                         case Wire::DisconnectReason::ProtocolMismatch:
                             cause = DisconnectCause::ProtocolMismatch;
                             break;
-                        default: cause = DisconnectCause::DisconnectByServerLogic; break;
+                        default:
+                            cause = DisconnectCause::DisconnectByServerLogic;
+                            break;
                     }
                 _service.Abandon(_peer);
                 _peer = 0;

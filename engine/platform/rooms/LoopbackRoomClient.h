@@ -8,7 +8,7 @@
 namespace Engine::Rooms {
 
 class LoopbackRoomClient final : public RoomClient {
-public:
+  public:
     LoopbackRoomClient(LoopbackRoomService& service, const Clock& clock);
     ~LoopbackRoomClient() override;
 
@@ -16,14 +16,14 @@ public:
     // per-connection conditions.
     LoopbackRoomService::PeerId peerId() const { return _peer; }
 
-protected:
+  protected:
     bool OpenTransport(DisconnectCause& failure) override;
     void SendPacket(const Services::Rooms::Packet& packet, Channel channel) override;
     void PollTransport() override;
     void CloseTransport() override;
     double LocalSeconds() const override { return _clock.RealtimeSeconds(); }
 
-private:
+  private:
     LoopbackRoomService& _service;
     const Clock& _clock;
     LoopbackRoomService::PeerId _peer = 0;

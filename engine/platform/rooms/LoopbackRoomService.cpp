@@ -13,7 +13,8 @@ LoopbackRoomService::LoopbackRoomService(const Clock& clock, NetworkConditions c
       _conditions(conditions),
       _random(seed),
       _clockStartMs(clockStartMs),
-      _rooms(*this, [this] { return NowMs(); }, options) {}
+      _rooms(
+          *this, [this] { return NowMs(); }, options) {}
 
 LoopbackRoomService::~LoopbackRoomService() = default;
 
@@ -33,8 +34,8 @@ const NetworkConditions& LoopbackRoomService::ConditionsOf(const Connection& c) 
     return c.hasOwnConditions ? c.conditions : _conditions;
 }
 
-bool LoopbackRoomService::Schedule(Connection& c, std::deque<InFlight>& queue,
-                                   double& lastReliable, InFlight item, bool reliable) {
+bool LoopbackRoomService::Schedule(Connection& c, std::deque<InFlight>& queue, double& lastReliable,
+                                   InFlight item, bool reliable) {
     const auto& cond = ConditionsOf(c);
     double delay = cond.LatencySeconds;
     if (cond.JitterSeconds > 0.0) delay += _random.NextDouble() * cond.JitterSeconds;
@@ -176,7 +177,9 @@ bool LoopbackRoomService::Receive(PeerId peer, Arrival& out) {
     c.toClient.pop_front();
     out = Arrival{};
     switch (item.kind) {
-        case InFlight::Kind::Connect: out.kind = ArrivalKind::Connected; break;
+        case InFlight::Kind::Connect:
+            out.kind = ArrivalKind::Connected;
+            break;
         case InFlight::Kind::Data:
             out.kind = ArrivalKind::Data;
             out.packet = std::move(item.packet);
@@ -199,8 +202,7 @@ void LoopbackRoomService::Send(PeerId peer, const Packet& packet, Channel channe
     item.packet = packet;
     item.channel = channel;
     Connection& c = it->second;
-    Schedule(c, c.toClient, c.lastReliableToClient, std::move(item),
-             channel == Channel::Reliable);
+    Schedule(c, c.toClient, c.lastReliableToClient, std::move(item), channel == Channel::Reliable);
 }
 
 void LoopbackRoomService::Disconnect(PeerId peer, DisconnectReason reason) {

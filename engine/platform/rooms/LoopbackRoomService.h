@@ -27,7 +27,7 @@ struct NetworkConditions {
 };
 
 class LoopbackRoomService final : private Services::Rooms::RoomServiceHost {
-public:
+  public:
     using PeerId = Services::Rooms::PeerId;
     using Packet = Services::Rooms::Packet;
     using Channel = Services::Rooms::Channel;
@@ -70,7 +70,7 @@ public:
     // Pops the next arrival that is due for the client, if any.
     bool Receive(PeerId peer, Arrival& out);
 
-private:
+  private:
     struct InFlight {
         double due = 0.0;
         uint64_t order = 0;
@@ -96,8 +96,8 @@ private:
     void Disconnect(PeerId peer, DisconnectReason reason) override;
 
     // Queues with a delay drawn from the connection's conditions; false if dropped.
-    bool Schedule(Connection& c, std::deque<InFlight>& queue, double& lastReliable,
-                  InFlight item, bool reliable);
+    bool Schedule(Connection& c, std::deque<InFlight>& queue, double& lastReliable, InFlight item,
+                  bool reliable);
     const NetworkConditions& ConditionsOf(const Connection& c) const;
     double Now() const { return _clock.RealtimeSeconds(); }
 

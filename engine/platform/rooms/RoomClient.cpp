@@ -23,16 +23,24 @@ constexpr double FastPingInterval = 0.1;
 
 const char* DisconnectCauseName(DisconnectCause cause) {
     switch (cause) {
-        case DisconnectCause::None: return "None";
-        case DisconnectCause::ExceptionOnConnect: return "ExceptionOnConnect";
-        case DisconnectCause::ServerAddressInvalid: return "ServerAddressInvalid";
-        case DisconnectCause::ClientTimeout: return "ClientTimeout";
-        case DisconnectCause::ServerTimeout: return "ServerTimeout";
-        case DisconnectCause::DisconnectByClientLogic: return "DisconnectByClientLogic";
-        case DisconnectCause::DisconnectByServerLogic: return "DisconnectByServerLogic";
+        case DisconnectCause::None:
+            return "None";
+        case DisconnectCause::ExceptionOnConnect:
+            return "ExceptionOnConnect";
+        case DisconnectCause::ServerAddressInvalid:
+            return "ServerAddressInvalid";
+        case DisconnectCause::ClientTimeout:
+            return "ClientTimeout";
+        case DisconnectCause::ServerTimeout:
+            return "ServerTimeout";
+        case DisconnectCause::DisconnectByClientLogic:
+            return "DisconnectByClientLogic";
+        case DisconnectCause::DisconnectByServerLogic:
+            return "DisconnectByServerLogic";
         case DisconnectCause::DisconnectByProtocolViolation:
             return "DisconnectByProtocolViolation";
-        case DisconnectCause::ProtocolMismatch: return "ProtocolMismatch";
+        case DisconnectCause::ProtocolMismatch:
+            return "ProtocolMismatch";
         case DisconnectCause::DisconnectByServerReasonUnknown:
             return "DisconnectByServerReasonUnknown";
     }
@@ -41,19 +49,19 @@ const char* DisconnectCauseName(DisconnectCause cause) {
 
 RoomClient::RoomClient() = default;
 
-RoomClient::~RoomClient() { DetachFromRuntime(); }
+RoomClient::~RoomClient() {
+    DetachFromRuntime();
+}
 
 // ---- operations -------------------------------------------------------------------------
 
 bool RoomClient::Require(bool condition, const char* operation, const char* why) const {
-    if (!condition)
-        Log::Warning(std::string("RoomClient: ") + operation + " refused: " + why);
+    if (!condition) Log::Warning(std::string("RoomClient: ") + operation + " refused: " + why);
     return condition;
 }
 
 bool RoomClient::Connect(const ConnectSettings& settings) {
-    if (!Require(_state == ClientState::Disconnected, "Connect", "already connected"))
-        return false;
+    if (!Require(_state == ClientState::Disconnected, "Connect", "already connected")) return false;
     auto error = Wire::MessageRules::CheckNickname(settings.NickName);
     if (error.empty()) error = Wire::MessageRules::CheckProperties(settings.PlayerProperties);
     if (!error.empty()) {
@@ -150,9 +158,10 @@ bool RoomClient::SetRoomOpen(bool isOpen) {
 bool RoomClient::RaiseEvent(uint8_t code, const Value& payload, ReceiverGroup receivers,
                             bool reliable) {
     if (!Require(InRoom(), "RaiseEvent", "not in a room")) return false;
-    return Send(Wire::RaiseEvent{
-                    .code = code, .payload = payload, .receivers = receivers, .reliable = reliable},
-                reliable ? Channel::Reliable : Channel::Unreliable);
+    return Send(
+        Wire::RaiseEvent{
+            .code = code, .payload = payload, .receivers = receivers, .reliable = reliable},
+        reliable ? Channel::Reliable : Channel::Unreliable);
 }
 
 bool RoomClient::SendRpc(const std::string& component, const std::string& method,
@@ -230,7 +239,9 @@ int32_t RoomClient::ServerTimestamp() {
     return ServerTime::ToStamp(_clock.ServerMs(LocalSeconds()));
 }
 
-double RoomClient::Time() { return ServerTime::ToSeconds(_clock.ServerMs(LocalSeconds())); }
+double RoomClient::Time() {
+    return ServerTime::ToSeconds(_clock.ServerMs(LocalSeconds()));
+}
 
 // ---- transport events -------------------------------------------------------------------
 
@@ -344,7 +355,8 @@ void RoomClient::Handle(const Wire::ServerMessage& message) {
                 RoomOpenChanged.Invoke(m.isOpen);
             } else if constexpr (std::is_same_v<M, Wire::EventMessage>) {
                 if (!_room) return;
-                EventReceived.Invoke(RoomEvent{.Code = m.code, .Payload = m.payload, .Sender = m.sender});
+                EventReceived.Invoke(
+                    RoomEvent{.Code = m.code, .Payload = m.payload, .Sender = m.sender});
             } else if constexpr (std::is_same_v<M, Wire::RpcMessage>) {
                 if (!_room) return;
                 RpcReceived.Invoke(RpcCall{.Component = m.component,
@@ -366,11 +378,11 @@ void RoomClient::EnterRoom(const Wire::JoinedRoom& joined) {
                   .Players = {}};
     for (const auto& p : joined.players) {
         bool local = p.actor == joined.localActor;
-        room.Players.push_back(Player{.ActorNumber = p.actor,
-                                      .NickName = local ? _localPlayer.NickName : p.nickname,
-                                      .CustomProperties =
-                                          local ? _localPlayer.CustomProperties : p.properties,
-                                      .IsLocal = local});
+        room.Players.push_back(
+            Player{.ActorNumber = p.actor,
+                   .NickName = local ? _localPlayer.NickName : p.nickname,
+                   .CustomProperties = local ? _localPlayer.CustomProperties : p.properties,
+                   .IsLocal = local});
     }
     _room = std::move(room);
     _localPlayer.ActorNumber = joined.localActor;

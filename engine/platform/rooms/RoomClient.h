@@ -32,7 +32,7 @@ struct ConnectSettings {
 };
 
 class RoomClient {
-public:
+  public:
     using Channel = Services::Rooms::Channel;
 
     RoomClient();
@@ -52,8 +52,8 @@ public:
     bool SetRoomOpen(bool isOpen);
     bool RaiseEvent(uint8_t code, const Value& payload, ReceiverGroup receivers,
                     bool reliable = true);
-    bool SendRpc(const std::string& component, const std::string& method,
-                 std::vector<Value> args, ReceiverGroup target);
+    bool SendRpc(const std::string& component, const std::string& method, std::vector<Value> args,
+                 ReceiverGroup target);
     // Asks the service for a fresh clock reading now rather than at the next ping.
     void FetchServerTimestamp();
 
@@ -100,7 +100,7 @@ public:
     // Seconds between clock pings once synced (the first few go faster).
     void SetPingInterval(double seconds) { _pingInterval = seconds; }
 
-protected:
+  protected:
     // ---- the transport's side ----
     // Starts connecting; false with the cause when it cannot even start.
     virtual bool OpenTransport(DisconnectCause& failure) = 0;
@@ -116,7 +116,7 @@ protected:
     void TransportReceived(std::span<const uint8_t> packet);
     void TransportClosed(DisconnectCause cause);
 
-private:
+  private:
     enum class Pending { None, Create, Join, Leave };
 
     bool Require(bool condition, const char* operation, const char* why) const;

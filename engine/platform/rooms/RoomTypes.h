@@ -20,14 +20,14 @@ using ErrorCode = Services::Rooms::ErrorCode;
 // Why the connection to the service ended (None while it has not).
 enum class DisconnectCause {
     None,
-    ExceptionOnConnect,      // the service could not be reached or refused the connection
-    ServerAddressInvalid,    // the address did not resolve
-    ClientTimeout,           // this client stopped hearing from the service
-    ServerTimeout,           // the service stopped hearing from this client
-    DisconnectByClientLogic, // this client asked for it
-    DisconnectByServerLogic, // the service closed the connection (shutdown, kick)
+    ExceptionOnConnect,             // the service could not be reached or refused the connection
+    ServerAddressInvalid,           // the address did not resolve
+    ClientTimeout,                  // this client stopped hearing from the service
+    ServerTimeout,                  // the service stopped hearing from this client
+    DisconnectByClientLogic,        // this client asked for it
+    DisconnectByServerLogic,        // the service closed the connection (shutdown, kick)
     DisconnectByProtocolViolation,  // the service dropped this client for bad packets
-    ProtocolMismatch,        // the service speaks another protocol version
+    ProtocolMismatch,               // the service speaks another protocol version
     DisconnectByServerReasonUnknown,
 };
 

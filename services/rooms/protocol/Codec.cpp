@@ -22,56 +22,143 @@ struct SchemaError : std::runtime_error {
 
 // ---- fields of every message, listed once for writing and reading -----------------------
 
-template <class V> void Fields(V& v, Hello& m) {
-    v(m.protocolVersion); v(m.nickname); v(m.properties); v(m.clientTime);
+template <class V>
+void Fields(V& v, Hello& m) {
+    v(m.protocolVersion);
+    v(m.nickname);
+    v(m.properties);
+    v(m.clientTime);
 }
-template <class V> void Fields(V& v, Ping& m) { v(m.clientTime); }
-template <class V> void Fields(V& v, CreateRoom& m) {
-    v(m.requestId); v(m.maxPlayers); v(m.isVisible); v(m.isOpen); v(m.properties);
+template <class V>
+void Fields(V& v, Ping& m) {
+    v(m.clientTime);
 }
-template <class V> void Fields(V& v, JoinRoom& m) { v(m.requestId); v(m.roomName); }
-template <class V> void Fields(V& v, LeaveRoom& m) { v(m.requestId); }
-template <class V> void Fields(V& v, SetNickname& m) { v(m.nickname); }
-template <class V> void Fields(V& v, SetPlayerProperties& m) { v(m.properties); }
-template <class V> void Fields(V& v, SetRoomOpen& m) { v(m.isOpen); }
-template <class V> void Fields(V& v, RaiseEvent& m) {
-    v(m.code); v(m.payload); v(m.receivers); v(m.reliable);
+template <class V>
+void Fields(V& v, CreateRoom& m) {
+    v(m.requestId);
+    v(m.maxPlayers);
+    v(m.isVisible);
+    v(m.isOpen);
+    v(m.properties);
 }
-template <class V> void Fields(V& v, SendRpc& m) {
-    v(m.component); v(m.method); v(m.args); v(m.target); v(m.timestamp);
+template <class V>
+void Fields(V& v, JoinRoom& m) {
+    v(m.requestId);
+    v(m.roomName);
 }
-template <class V> void Fields(V& v, Welcome& m) {
-    v(m.protocolVersion); v(m.clientTime); v(m.serverTime);
+template <class V>
+void Fields(V& v, LeaveRoom& m) {
+    v(m.requestId);
 }
-template <class V> void Fields(V& v, Pong& m) { v(m.clientTime); v(m.serverTime); }
-template <class V> void Fields(V& v, PlayerState& m) {
-    v(m.actor); v(m.nickname); v(m.properties);
+template <class V>
+void Fields(V& v, SetNickname& m) {
+    v(m.nickname);
 }
-template <class V> void Fields(V& v, JoinedRoom& m) {
-    v(m.requestId); v(m.created); v(m.roomName); v(m.maxPlayers); v(m.isVisible);
-    v(m.isOpen); v(m.roomProperties); v(m.localActor); v(m.players);
+template <class V>
+void Fields(V& v, SetPlayerProperties& m) {
+    v(m.properties);
 }
-template <class V> void Fields(V& v, OperationFailed& m) {
-    v(m.requestId); v(m.code); v(m.message);
+template <class V>
+void Fields(V& v, SetRoomOpen& m) {
+    v(m.isOpen);
 }
-template <class V> void Fields(V& v, LeftRoom& m) { v(m.requestId); }
-template <class V> void Fields(V& v, PlayerJoined& m) { v(m.player); }
-template <class V> void Fields(V& v, PlayerLeft& m) { v(m.actor); }
-template <class V> void Fields(V& v, PlayerChanged& m) {
-    v(m.actor); v(m.nickname); v(m.changed);
+template <class V>
+void Fields(V& v, RaiseEvent& m) {
+    v(m.code);
+    v(m.payload);
+    v(m.receivers);
+    v(m.reliable);
 }
-template <class V> void Fields(V& v, RoomChanged& m) { v(m.isOpen); }
-template <class V> void Fields(V& v, EventMessage& m) { v(m.sender); v(m.code); v(m.payload); }
-template <class V> void Fields(V& v, RpcMessage& m) {
-    v(m.sender); v(m.timestamp); v(m.component); v(m.method); v(m.args);
+template <class V>
+void Fields(V& v, SendRpc& m) {
+    v(m.component);
+    v(m.method);
+    v(m.args);
+    v(m.target);
+    v(m.timestamp);
+}
+template <class V>
+void Fields(V& v, Welcome& m) {
+    v(m.protocolVersion);
+    v(m.clientTime);
+    v(m.serverTime);
+}
+template <class V>
+void Fields(V& v, Pong& m) {
+    v(m.clientTime);
+    v(m.serverTime);
+}
+template <class V>
+void Fields(V& v, PlayerState& m) {
+    v(m.actor);
+    v(m.nickname);
+    v(m.properties);
+}
+template <class V>
+void Fields(V& v, JoinedRoom& m) {
+    v(m.requestId);
+    v(m.created);
+    v(m.roomName);
+    v(m.maxPlayers);
+    v(m.isVisible);
+    v(m.isOpen);
+    v(m.roomProperties);
+    v(m.localActor);
+    v(m.players);
+}
+template <class V>
+void Fields(V& v, OperationFailed& m) {
+    v(m.requestId);
+    v(m.code);
+    v(m.message);
+}
+template <class V>
+void Fields(V& v, LeftRoom& m) {
+    v(m.requestId);
+}
+template <class V>
+void Fields(V& v, PlayerJoined& m) {
+    v(m.player);
+}
+template <class V>
+void Fields(V& v, PlayerLeft& m) {
+    v(m.actor);
+}
+template <class V>
+void Fields(V& v, PlayerChanged& m) {
+    v(m.actor);
+    v(m.nickname);
+    v(m.changed);
+}
+template <class V>
+void Fields(V& v, RoomChanged& m) {
+    v(m.isOpen);
+}
+template <class V>
+void Fields(V& v, EventMessage& m) {
+    v(m.sender);
+    v(m.code);
+    v(m.payload);
+}
+template <class V>
+void Fields(V& v, RpcMessage& m) {
+    v(m.sender);
+    v(m.timestamp);
+    v(m.component);
+    v(m.method);
+    v(m.args);
 }
 
 // Counts the fields of a message type.
 struct Counter {
     size_t count = 0;
-    template <class T> void operator()(T&) { ++count; }
+    template <class T>
+    void operator()(T&) {
+        ++count;
+    }
 };
-template <class M> size_t FieldCount() {
+template <class M>
+size_t FieldCount() {
     M m{};
     Counter c;
     Fields(c, m);
@@ -81,7 +168,7 @@ template <class M> size_t FieldCount() {
 // ---- writing ----------------------------------------------------------------------------
 
 class Writer {
-public:
+  public:
     explicit Writer(msgpack::packer<msgpack::sbuffer>& pk) : _pk(pk) {}
 
     void operator()(bool v) { v ? _pk.pack_true() : _pk.pack_false(); }
@@ -103,7 +190,8 @@ public:
     }
     void operator()(const std::vector<Value>& values) {
         _pk.pack_array(static_cast<uint32_t>(values.size()));
-        for (const auto& value : values) (*this)(value);
+        for (const auto& value : values)
+            (*this)(value);
     }
     void operator()(const PlayerState& p) {
         _pk.pack_array(static_cast<uint32_t>(FieldCount<PlayerState>()));
@@ -111,13 +199,20 @@ public:
     }
     void operator()(const std::vector<PlayerState>& players) {
         _pk.pack_array(static_cast<uint32_t>(players.size()));
-        for (const auto& p : players) (*this)(p);
+        for (const auto& p : players)
+            (*this)(p);
     }
     void operator()(const Value& value) {
         switch (value.type()) {
-            case Value::Type::Nil: _pk.pack_nil(); break;
-            case Value::Type::Bool: (*this)(*value.Get<bool>()); break;
-            case Value::Type::Byte: Ext(IntExt::Byte, *value.Get<uint8_t>(), 1); break;
+            case Value::Type::Nil:
+                _pk.pack_nil();
+                break;
+            case Value::Type::Bool:
+                (*this)(*value.Get<bool>());
+                break;
+            case Value::Type::Byte:
+                Ext(IntExt::Byte, *value.Get<uint8_t>(), 1);
+                break;
             case Value::Type::Short:
                 Ext(IntExt::Short, static_cast<uint16_t>(*value.Get<int16_t>()), 2);
                 break;
@@ -127,9 +222,15 @@ public:
             case Value::Type::Long:
                 Ext(IntExt::Long, static_cast<uint64_t>(*value.Get<int64_t>()), 8);
                 break;
-            case Value::Type::Float: _pk.pack_float(*value.Get<float>()); break;
-            case Value::Type::Double: _pk.pack_double(*value.Get<double>()); break;
-            case Value::Type::String: (*this)(*value.Get<std::string>()); break;
+            case Value::Type::Float:
+                _pk.pack_float(*value.Get<float>());
+                break;
+            case Value::Type::Double:
+                _pk.pack_double(*value.Get<double>());
+                break;
+            case Value::Type::String:
+                (*this)(*value.Get<std::string>());
+                break;
             case Value::Type::Bytes: {
                 const auto& b = *value.Get<Value::Bytes>();
                 _pk.pack_bin(static_cast<uint32_t>(b.size()));
@@ -137,11 +238,13 @@ public:
                                   static_cast<uint32_t>(b.size()));
                 break;
             }
-            case Value::Type::Array: (*this)(*value.Get<Value::Array>()); break;
+            case Value::Type::Array:
+                (*this)(*value.Get<Value::Array>());
+                break;
         }
     }
 
-private:
+  private:
     // Big-endian, fixed size.
     void Ext(IntExt type, uint64_t bits, size_t size) {
         char body[8];
@@ -180,7 +283,7 @@ uint64_t UnsignedOf(const msgpack::object& o, uint64_t max, const char* what) {
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(const msgpack::object_array& array, size_t first) : _a(array), _i(first) {}
 
     bool AtEnd() const { return _i == _a.size; }
@@ -235,10 +338,11 @@ public:
         if (o.type != msgpack::type::ARRAY) throw SchemaError("expected a player list");
         Reader inner(o.via.array, 0);
         players.resize(o.via.array.size);
-        for (auto& p : players) inner(p);
+        for (auto& p : players)
+            inner(p);
     }
 
-private:
+  private:
     const msgpack::object& Next() {
         if (_i >= _a.size) throw SchemaError("missing field");
         return _a.ptr[_i++];
@@ -262,11 +366,16 @@ private:
     static Value ValueOf(const msgpack::object& o, int depth) {
         if (depth > Limits::MaxValueDepth) throw SchemaError("value nested too deeply");
         switch (o.type) {
-            case msgpack::type::NIL: return Value();
-            case msgpack::type::BOOLEAN: return Value(o.via.boolean);
-            case msgpack::type::FLOAT32: return Value(static_cast<float>(o.via.f64));
-            case msgpack::type::FLOAT64: return Value(o.via.f64);
-            case msgpack::type::STR: return Value(std::string(o.via.str.ptr, o.via.str.size));
+            case msgpack::type::NIL:
+                return Value();
+            case msgpack::type::BOOLEAN:
+                return Value(o.via.boolean);
+            case msgpack::type::FLOAT32:
+                return Value(static_cast<float>(o.via.f64));
+            case msgpack::type::FLOAT64:
+                return Value(o.via.f64);
+            case msgpack::type::STR:
+                return Value(std::string(o.via.str.ptr, o.via.str.size));
             case msgpack::type::BIN: {
                 auto p = reinterpret_cast<const uint8_t*>(o.via.bin.ptr);
                 return Value(Value::Bytes(p, p + o.via.bin.size));
@@ -278,8 +387,10 @@ private:
                     items.push_back(ValueOf(o.via.array.ptr[k], depth + 1));
                 return Value(std::move(items));
             }
-            case msgpack::type::EXT: return IntegerOf(o.via.ext);
-            default: throw SchemaError("value of an unsupported type");
+            case msgpack::type::EXT:
+                return IntegerOf(o.via.ext);
+            default:
+                throw SchemaError("value of an unsupported type");
         }
     }
 
@@ -330,8 +441,8 @@ Variant ReadAlternative(size_t index, size_t fieldCount, const msgpack::object_a
 }
 
 template <class Variant>
-std::optional<Variant> DecodeVariant(std::span<const uint8_t> packet, uint8_t base,
-                                     size_t maxBytes, std::string& error) {
+std::optional<Variant> DecodeVariant(std::span<const uint8_t> packet, uint8_t base, size_t maxBytes,
+                                     std::string& error) {
     error.clear();
     if (packet.empty()) {
         error = "empty packet";
@@ -344,11 +455,12 @@ std::optional<Variant> DecodeVariant(std::span<const uint8_t> packet, uint8_t ba
     try {
         // Bounds on what the reader may build, before any schema is applied.
         msgpack::unpack_limit limit(/*array*/ 64, /*map*/ Limits::MaxProperties,
-                                    /*str*/ maxBytes, /*bin*/ maxBytes, /*ext*/ 8,
+                                    /*str*/ maxBytes, /*bin*/ maxBytes,
+                                    /*ext, type byte included*/ 9,
                                     /*depth*/ Limits::MaxValueDepth + 3);
         size_t offset = 0;
-        auto handle = msgpack::unpack(reinterpret_cast<const char*>(packet.data()),
-                                      packet.size(), offset, nullptr, nullptr, limit);
+        auto handle = msgpack::unpack(reinterpret_cast<const char*>(packet.data()), packet.size(),
+                                      offset, nullptr, nullptr, limit);
         if (offset != packet.size()) throw SchemaError("trailing bytes after the message");
         const msgpack::object& root = handle.get();
         if (root.type != msgpack::type::ARRAY || root.via.array.size == 0)
@@ -356,9 +468,9 @@ std::optional<Variant> DecodeVariant(std::span<const uint8_t> packet, uint8_t ba
         const auto& array = root.via.array;
         auto id = UnsignedOf(array.ptr[0], 0xFF, "message type");
         if (id < base) throw SchemaError("unknown message type");
-        Variant message = ReadAlternative<Variant>(
-            static_cast<size_t>(id - base), array.size - 1, array,
-            std::make_index_sequence<std::variant_size_v<Variant>>{});
+        Variant message =
+            ReadAlternative<Variant>(static_cast<size_t>(id - base), array.size - 1, array,
+                                     std::make_index_sequence<std::variant_size_v<Variant>>{});
         auto rule = MessageRules::Check(message);
         if (!rule.empty()) {
             error = std::string(MessageName(message)) + ": " + rule;
@@ -387,14 +499,14 @@ Packet Codec::Encode(const ServerMessage& message) {
 
 std::optional<ClientMessage> Codec::DecodeClient(std::span<const uint8_t> packet,
                                                  std::string& error) {
-    return DecodeVariant<ClientMessage>(packet, ClientMessageIdBase,
-                                        Limits::MaxClientPacketBytes, error);
+    return DecodeVariant<ClientMessage>(packet, ClientMessageIdBase, Limits::MaxClientPacketBytes,
+                                        error);
 }
 
 std::optional<ServerMessage> Codec::DecodeServer(std::span<const uint8_t> packet,
                                                  std::string& error) {
-    return DecodeVariant<ServerMessage>(packet, ServerMessageIdBase,
-                                        Limits::MaxServerPacketBytes, error);
+    return DecodeVariant<ServerMessage>(packet, ServerMessageIdBase, Limits::MaxServerPacketBytes,
+                                        error);
 }
 
 }  // namespace Services::Rooms

@@ -22,7 +22,7 @@ namespace Services::Rooms {
 using Packet = std::vector<uint8_t>;
 
 class Codec {
-public:
+  public:
     static Packet Encode(const ClientMessage& message);
     static Packet Encode(const ServerMessage& message);
 

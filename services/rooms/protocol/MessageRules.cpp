@@ -40,7 +40,8 @@ std::string CheckValueAt(const Value& value, int depth) {
             }
             return {};
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -61,8 +62,7 @@ std::string CheckPlayer(const PlayerState& player) {
 }
 
 std::string CheckMaxPlayers(uint8_t maxPlayers) {
-    if (maxPlayers < 1 || maxPlayers > Limits::MaxPlayersPerRoom)
-        return "max players out of range";
+    if (maxPlayers < 1 || maxPlayers > Limits::MaxPlayersPerRoom) return "max players out of range";
     return {};
 }
 
@@ -116,8 +116,7 @@ bool MessageRules::IsValidUtf8(std::string_view text) {
         }
         // Overlong forms, surrogates and values past the last code point.
         if ((extra == 1 && code < 0x80) || (extra == 2 && code < 0x800) ||
-            (extra == 3 && code < 0x10000) || code > 0x10FFFF ||
-            (code >= 0xD800 && code <= 0xDFFF))
+            (extra == 3 && code < 0x10000) || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             return false;
         i += extra + 1;
     }
@@ -140,7 +139,9 @@ std::string MessageRules::CheckProperties(const Properties& properties) {
     return {};
 }
 
-std::string MessageRules::CheckValue(const Value& value) { return CheckValueAt(value, 1); }
+std::string MessageRules::CheckValue(const Value& value) {
+    return CheckValueAt(value, 1);
+}
 
 std::string MessageRules::CheckRoomName(std::string_view name) {
     if (name.empty()) return "empty room name";

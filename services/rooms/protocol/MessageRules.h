@@ -11,7 +11,7 @@
 namespace Services::Rooms {
 
 class MessageRules {
-public:
+  public:
     // Each returns an empty string when the content is acceptable, else the reason.
     static std::string Check(const ClientMessage& message);
     static std::string Check(const ServerMessage& message);

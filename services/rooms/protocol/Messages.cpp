@@ -5,9 +5,11 @@ namespace {
 
 template <class T>
 constexpr const char* NameOf();
-#define MIREFALL_ROOMS_NAME(T) \
-    template <>                \
-    constexpr const char* NameOf<T>() { return #T; }
+#define MIREFALL_ROOMS_NAME(T)          \
+    template <>                         \
+    constexpr const char* NameOf<T>() { \
+        return #T;                      \
+    }
 MIREFALL_ROOMS_NAME(Hello)
 MIREFALL_ROOMS_NAME(Ping)
 MIREFALL_ROOMS_NAME(CreateRoom)
@@ -34,13 +36,11 @@ MIREFALL_ROOMS_NAME(RpcMessage)
 }  // namespace
 
 const char* MessageName(const ClientMessage& message) {
-    return std::visit([](const auto& m) { return NameOf<std::decay_t<decltype(m)>>(); },
-                      message);
+    return std::visit([](const auto& m) { return NameOf<std::decay_t<decltype(m)>>(); }, message);
 }
 
 const char* MessageName(const ServerMessage& message) {
-    return std::visit([](const auto& m) { return NameOf<std::decay_t<decltype(m)>>(); },
-                      message);
+    return std::visit([](const auto& m) { return NameOf<std::decay_t<decltype(m)>>(); }, message);
 }
 
 }  // namespace Services::Rooms

@@ -8,11 +8,9 @@
 namespace Services::Rooms {
 
 class ServerTime {
-public:
+  public:
     // How far b is ahead of a in milliseconds (negative when behind), across the wrap.
-    static int32_t Difference(uint32_t b, uint32_t a) {
-        return static_cast<int32_t>(b - a);
-    }
+    static int32_t Difference(uint32_t b, uint32_t a) { return static_cast<int32_t>(b - a); }
     static int32_t ToStamp(uint32_t ms) { return static_cast<int32_t>(ms); }
     static uint32_t FromStamp(int32_t stamp) { return static_cast<uint32_t>(stamp); }
     // Network time in seconds as the game reads it: the unsigned stamp over 1000.

@@ -17,11 +17,20 @@ std::string ShortestText(F v) {
 
 bool Value::TryGetInteger(int64_t& out) const {
     switch (type()) {
-        case Type::Byte: out = *Get<uint8_t>(); return true;
-        case Type::Short: out = *Get<int16_t>(); return true;
-        case Type::Int: out = *Get<int32_t>(); return true;
-        case Type::Long: out = *Get<int64_t>(); return true;
-        default: return false;
+        case Type::Byte:
+            out = *Get<uint8_t>();
+            return true;
+        case Type::Short:
+            out = *Get<int16_t>();
+            return true;
+        case Type::Int:
+            out = *Get<int32_t>();
+            return true;
+        case Type::Long:
+            out = *Get<int64_t>();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -46,17 +55,28 @@ std::string Value::ToText() const {
 
 const char* ValueTypeName(Value::Type type) {
     switch (type) {
-        case Value::Type::Nil: return "nil";
-        case Value::Type::Bool: return "bool";
-        case Value::Type::Byte: return "byte";
-        case Value::Type::Short: return "short";
-        case Value::Type::Int: return "int";
-        case Value::Type::Long: return "long";
-        case Value::Type::Float: return "float";
-        case Value::Type::Double: return "double";
-        case Value::Type::String: return "string";
-        case Value::Type::Bytes: return "bytes";
-        case Value::Type::Array: return "array";
+        case Value::Type::Nil:
+            return "nil";
+        case Value::Type::Bool:
+            return "bool";
+        case Value::Type::Byte:
+            return "byte";
+        case Value::Type::Short:
+            return "short";
+        case Value::Type::Int:
+            return "int";
+        case Value::Type::Long:
+            return "long";
+        case Value::Type::Float:
+            return "float";
+        case Value::Type::Double:
+            return "double";
+        case Value::Type::String:
+            return "string";
+        case Value::Type::Bytes:
+            return "bytes";
+        case Value::Type::Array:
+            return "array";
     }
     return "unknown";
 }

@@ -12,7 +12,7 @@
 namespace Services::Rooms {
 
 class Value {
-public:
+  public:
     enum class Type : uint8_t {
         Nil = 0,
         Bool = 1,
@@ -63,7 +63,7 @@ public:
 
     friend bool operator==(const Value& a, const Value& b) { return a._data == b._data; }
 
-private:
+  private:
     std::variant<std::monostate, bool, uint8_t, int16_t, int32_t, int64_t, float, double,
                  std::string, Bytes, Array>
         _data;
