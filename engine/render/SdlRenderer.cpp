@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -52,7 +53,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
         r->_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         r->_surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(logical.x),
                                                      static_cast<int>(logical.y), 32,
-                                                     SDL_PIXELFORMAT_RGBA32);
+                                                     SDL_PIXELFORMAT_ARGB8888);
         if (!r->_surface) return fail(std::string("cannot make the offscreen surface: ") + SDL_GetError());
         r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
         if (!r->_renderer) return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
@@ -140,15 +141,23 @@ void SdlRenderer::Execute(const DrawList& frame, const std::vector<size_t>& orde
     _output = Viewport({static_cast<float>(ow), static_cast<float>(oh)});
 
     SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     const Rect& pl = _output.placement();
     SDL_Rect screen{static_cast<int>(std::lround(pl.x)), static_cast<int>(std::lround(pl.y)),
                     static_cast<int>(std::lround(pl.width)),
                     static_cast<int>(std::lround(pl.height))};
     SDL_Color c = ToSdl(clear);
-    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
-    SDL_RenderFillRect(_renderer, &screen);
+    if (screen.x <= 0 && screen.y <= 0 && screen.w >= ow && screen.h >= oh) {
+        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(_renderer);
+    } else {
+        // Bars black, the logical screen in the clear colour.
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(_renderer, &screen);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    }
     SDL_RenderSetClipRect(_renderer, &screen);
 
     for (size_t i : order) {
@@ -164,6 +173,10 @@ void SdlRenderer::Execute(const DrawList& frame, const std::vector<size_t>& orde
             frame.commands()[i]);
     }
     _textures->EndFrame();
+    ++_frameNumber;
+    if (_layouts.size() > 512) {
+        std::erase_if(_layouts, [this](const auto& kv) { return _frameNumber - kv.second.lastUsed > 120; });
+    }
 
     if (!_capturePath.empty()) {
         std::string path;
@@ -188,17 +201,8 @@ std::optional<Bitmap> SdlRenderer::ReadTarget() const {
     image.width = w;
     image.height = h;
     image.pixels.resize(static_cast<size_t>(w) * h * 4);
-    if (_surface) {
-        SDL_LockSurface(_surface);
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(image.pixels.data() + static_cast<size_t>(y) * w * 4,
-                        static_cast<const uint8_t*>(_surface->pixels) +
-                            static_cast<size_t>(y) * _surface->pitch,
-                        static_cast<size_t>(w) * 4);
-        }
-        SDL_UnlockSurface(_surface);
-    } else if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                    image.pixels.data(), w * 4) != 0) {
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                             w * 4) != 0) {
         return std::nullopt;
     }
     // The frame is opaque wherever it was drawn; a PNG with holes would look broken.
@@ -216,9 +220,16 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     const float k = UnitsToTarget(s.space);
     float w = std::fabs(s.size.x) * k;
     float h = std::fabs(s.size.y) * k;
-    if (w < 0.05f || h < 0.05f) return;
-    const int rw = static_cast<int>(std::ceil(w / s.uv.width - 0.01f));
-    const int rh = static_cast<int>(std::ceil(h / s.uv.height - 0.01f));
+    if (w < 0.5f || h < 0.5f) return;
+    Vector2 pivot = ToTarget(SpaceToLogical(s.position, s.space));
+    // Whole pixels throughout: a picture rasterised at exactly the drawn size is copied
+    // without scaling, which is what keeps the software renderer fast and the edges sharp.
+    const float left = std::round(pivot.x - s.pivot.x * w);
+    const float top = std::round(pivot.y - (1.0f - s.pivot.y) * h);
+    const int iw = std::max(1, static_cast<int>(std::lround(w)));
+    const int ih = std::max(1, static_cast<int>(std::lround(h)));
+    const int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(iw) / s.uv.width)));
+    const int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(ih) / s.uv.height)));
     const CachedTexture* tex = _textures->Sprite(s.sprite, rw, rh);
     if (!tex) return;
 
@@ -226,23 +237,34 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
                  static_cast<int>(std::lround((1.0f - s.uv.y - s.uv.height) * tex->height)),
                  std::max(1, static_cast<int>(std::lround(s.uv.width * tex->width))),
                  std::max(1, static_cast<int>(std::lround(s.uv.height * tex->height)))};
-    Vector2 pivot = ToTarget(SpaceToLogical(s.position, s.space));
-    SDL_FRect dst{pivot.x - s.pivot.x * w, pivot.y - (1.0f - s.pivot.y) * h, w, h};
-    SDL_FPoint center{s.pivot.x * w, (1.0f - s.pivot.y) * h};
+    if (tex->width == rw && tex->height == rh) {
+        src.w = std::min(src.w, iw);
+        src.h = std::min(src.h, ih);
+    }
+    const float dw = tex->width == rw ? static_cast<float>(src.w) : static_cast<float>(iw);
+    const float dh = tex->height == rh ? static_cast<float>(src.h) : static_cast<float>(ih);
+    SDL_FRect dst{left, top, dw, dh};
+    SDL_FPoint center{pivot.x - left, pivot.y - top};
     int flip = SDL_FLIP_NONE;
     if (s.flipX != (s.size.x < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
     if (s.flipY != (s.size.y < 0.0f)) flip |= SDL_FLIP_VERTICAL;
     SDL_Color tint = ToSdl(s.tint);
     SDL_SetTextureColorMod(tex->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex->texture, tint.a);
-    SDL_RenderCopyExF(_renderer, tex->texture, &src, &dst, -s.rotation, &center,
-                      static_cast<SDL_RendererFlip>(flip));
+    if (s.rotation == 0.0f && flip == SDL_FLIP_NONE) {
+        // The software renderer's rotating path copies through a scratch surface: keep it for
+        // the sprites that need it.
+        SDL_RenderCopyF(_renderer, tex->texture, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(_renderer, tex->texture, &src, &dst, -s.rotation, &center,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
 }
 
 void SdlRenderer::DrawText(const TextDraw& t) {
     if (t.text.empty() || t.color.a <= 0.0f) return;
     const float k = UnitsToTarget(t.space);
-    auto layout = TextLayout::Layout(t, *_fonts, k);
+    const TextLayoutResult& layout = LayoutOf(t, k);
     Vector2 origin = ToTarget(SpaceToLogical({t.rect.x, t.rect.yMax()}, t.space));
     const float blockW = std::max(layout.width, 1e-3f);
     const float blockH = std::max(layout.height, 1e-3f);
@@ -255,11 +277,15 @@ void SdlRenderer::DrawText(const TextDraw& t) {
     for (const auto& piece : layout.pieces) {
         TTF_Font* font = _fonts->Get(piece.style);
         if (!font) continue;
-        std::string key = "txt:" + std::to_string(reinterpret_cast<uintptr_t>(font)) + ":" + piece.text;
+        // Plain labels are rendered in their colour so the copy needs no modulation (the
+        // software renderer's modulating blit is several times slower); gradients tint white.
+        SDL_Color ink = t.gradient ? SDL_Color{255, 255, 255, 255} : ToSdl(t.color);
+        ink.a = 255;
+        std::string key = "txt:" + std::to_string(reinterpret_cast<uintptr_t>(font)) + ":" +
+                          std::to_string((ink.r << 16) | (ink.g << 8) | ink.b) + ":" + piece.text;
         const CachedTexture* tex = _textures->Keyed(key, [&] {
             CachedTexture out;
-            SDL_Surface* surface =
-                TTF_RenderUTF8_Blended(font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* surface = TTF_RenderUTF8_Blended(font, piece.text.c_str(), ink);
             if (!surface) return out;
             out.texture = SDL_CreateTextureFromSurface(_renderer, surface);
             out.width = surface->w;
@@ -275,10 +301,8 @@ void SdlRenderer::DrawText(const TextDraw& t) {
         float x0 = piece.x, y0 = piece.y;
         float x1 = x0 + tex->width * f, y1 = y0 + tex->height * f;
         if (!t.gradient) {
-            SDL_Color c = ToSdl(t.color);
-            SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(tex->texture, c.a);
-            SDL_FRect dst{origin.x + x0, origin.y + y0, x1 - x0, y1 - y0};
+            SDL_SetTextureAlphaMod(tex->texture, ToSdl(t.color).a);
+            SDL_FRect dst{std::round(origin.x + x0), std::round(origin.y + y0), x1 - x0, y1 - y0};
             SDL_RenderCopyF(_renderer, tex->texture, nullptr, &dst);
             continue;
         }
@@ -293,6 +317,27 @@ void SdlRenderer::DrawText(const TextDraw& t) {
         const int idx[6] = {0, 1, 2, 1, 3, 2};
         SDL_RenderGeometry(_renderer, tex->texture, v, 4, idx, 6);
     }
+}
+
+const TextLayoutResult& SdlRenderer::LayoutOf(const TextDraw& t, float scale) {
+    std::string key;
+    key.reserve(t.text.size() + t.font.size() + 64);
+    key += t.text;
+    key += '\x1f';
+    key += t.font;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "|%g|%d|%g|%g|%d|%d|%d|%d|%g|%g", t.fontSize, t.bold ? 1 : 0,
+                  t.rect.width, t.rect.height, static_cast<int>(t.alignH),
+                  static_cast<int>(t.alignV), t.richText ? 1 : 0, t.wrap ? 1 : 0, t.lineSpacing,
+                  scale);
+    key += buf;
+    auto it = _layouts.find(key);
+    if (it == _layouts.end()) {
+        it = _layouts.emplace(std::move(key), CachedLayout{TextLayout::Layout(t, *_fonts, scale), 0})
+                 .first;
+    }
+    it->second.lastUsed = _frameNumber;
+    return it->second.layout;
 }
 
 void SdlRenderer::DrawMesh(const Mesh& mesh, DrawSpace space, void* texture) {

@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Bitmap.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/Viewport.h"
 
 struct SDL_Window;
@@ -83,6 +85,8 @@ private:
     void DrawParticles(const ParticleDraw& p);
     void DrawMesh(const Mesh& mesh, DrawSpace space, void* texture);
     std::optional<Bitmap> ReadTarget() const;
+    // Layouts are kept while labels stay the same: measuring words is the costly part of text.
+    const TextLayoutResult& LayoutOf(const TextDraw& t, float scale);
 
     RenderTarget _target = RenderTarget::Window;
     SDL_Window* _window = nullptr;
@@ -92,6 +96,13 @@ private:
     bool _imageStarted = false;
     std::unique_ptr<FontCache> _fonts;
     std::unique_ptr<TextureCache> _textures;
+
+    struct CachedLayout {
+        TextLayoutResult layout;
+        int lastUsed = 0;
+    };
+    std::unordered_map<std::string, CachedLayout> _layouts;
+    int _frameNumber = 0;
 
     Viewport _output;  // logical screen inside the target, in target pixels
     std::string _capturePath;

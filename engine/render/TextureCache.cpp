@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/AssetPaths.h"
@@ -45,13 +46,19 @@ const CachedTexture* TextureCache::Insert(const std::string& key, CachedTexture 
 CachedTexture TextureCache::Upload(const Bitmap& image) {
     CachedTexture out;
     if (image.empty() || !_renderer) return out;
-    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+    // ARGB words are what the software blitters have fast paths for.
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!t) {
         Log::Error(std::string("TextureCache: cannot make a texture: ") + SDL_GetError());
         return out;
     }
-    SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
+    std::vector<uint32_t> argb(static_cast<size_t>(image.width) * image.height);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        const uint8_t* p = image.pixels.data() + i * 4;
+        argb[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+    SDL_UpdateTexture(t, nullptr, argb.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     out = {t, image.width, image.height};
     return out;
