@@ -72,6 +72,7 @@ void OccultGateManager::RegisterMessageHandlers(MatchMessageRouter& router) {
     router.Register("OnOpponentGateGetDamaged", {MatchMessageRouter::ArgType<bool>()},
                     [self](const std::vector<MessageArg>& args, const MessageInfo& info) {
                         if (!self || (info.hasSender && info.senderIsLocal)) return;
+                        if (!self->session || !self->session->GameOngoing()) return;
                         self->OnOpponentGateGetDamaged(std::get<bool>(args[0]));
                     });
 }

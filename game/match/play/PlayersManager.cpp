@@ -81,8 +81,9 @@ void PlayersManager::RegisterMessageHandlers(MatchMessageRouter& router) {
     router.Register("UpdateOpponentHp", {MatchMessageRouter::ArgType<int16_t>()},
                     [self](const std::vector<MessageArg>& args, const MessageInfo& info) {
                         // Our own hit points are ours to count; a copy of our own report is
-                        // not the opponent's.
+                        // not the opponent's. After the end, reports change nothing.
                         if (!self || (info.hasSender && info.senderIsLocal)) return;
+                        if (!self->session || !self->session->GameOngoing()) return;
                         self->UpdateOpponentHp(std::get<int16_t>(args[0]));
                     });
     router.Register("EndGameOnPlayerBehaviour", {},

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/settings/PrefsFacade.h"
+#include "tests/game/match/play/PlayRig.h"
+
+using namespace PlayTest;
+
+namespace {
+
+ScoreUploadResult Answer(int status, std::string description = "") {
+    ScoreUploadResult r;
+    r.status = status;
+    r.description = std::move(description);
+    r.trophyChange = 12;
+    return r;
+}
+
+TEST(MatchEndSequenceTest, WithoutAWebClientTheUploadFailsAtOnceAndIsOfferedAgain) {
+    PlayRig rig;
+    rig.end->EndGame(nullptr, 0.0f);
+    rig.Frames(1);
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    EXPECT_EQ(rig.dialogs.messages[0].first, "Opps");
+    EXPECT_EQ(rig.dialogs.messages[0].second, "Something went wrong, API not found. (500-F)");
+    rig.dialogs.lastConfirm();
+    EXPECT_EQ(rig.dialogs.messages.size(), 2u);
+    EXPECT_EQ(rig.end->UploadAttempts(), 2);
+}
+
+TEST(MatchEndSequenceTest, HeadlessWithoutDialogsTheFailureIsLogged) {
+    PlayRig rig(false);
+    Engine::LogCapture log;
+    rig.end->EndGame(nullptr, 0.0f);
+    rig.Frames(1);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             "Opps: Something went wrong, API not found. (500-F)"));
+}
+
+TEST(MatchEndSequenceTest, SuccessShowsTheResultsWithStarsAndStopsTheClock) {
+    PlayRig rig;
+    FakeUploadClient client;
+    rig.end->scoreUploadClient = &client;
+    rig.players->SetOpponentName("Rival");
+    rig.clock->StartTimer();
+    rig.players->OnLocalBarrierDamaged(false);  // 2 against 3
+    rig.end->EndGame(nullptr, 0.0f);
+    rig.Frames(1);
+    ASSERT_EQ(client.requests.size(), 1u);
+    EXPECT_EQ(rig.dialogs.loadingShown, 1);
+    client.success(Answer(200));
+    EXPECT_EQ(rig.dialogs.loadingHidden, 1);
+    ASSERT_TRUE(rig.ui->endGamePopUp.has_value());
+    EXPECT_EQ(rig.ui->endGamePopUp->localPlayerName, "Me");
+    EXPECT_EQ(rig.ui->endGamePopUp->opponentName, "Rival");
+    EXPECT_EQ(rig.ui->endGamePopUp->opponentStars, 1);
+    EXPECT_EQ(rig.ui->endGamePopUp->localStars, 0);
+    EXPECT_EQ(rig.ui->endGamePopUp->resultData.trophyChange, 12);
+    EXPECT_FALSE(rig.clock->IsRunning());
+}
+
+TEST(MatchEndSequenceTest, AnswerOtherThanSuccessIsAFailureRetriedOnConfirm) {
+    PlayRig rig;
+    FakeUploadClient client;
+    rig.end->scoreUploadClient = &client;
+    rig.end->EndGame(nullptr, 0.0f);
+    rig.Frames(1);
+    client.success(Answer(315, "Not found"));
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    EXPECT_EQ(rig.dialogs.messages[0].second, "Not found (315-F)");
+    EXPECT_FALSE(rig.ui->endGamePopUp.has_value());
+    rig.dialogs.lastConfirm();
+    EXPECT_EQ(client.requests.size(), 2u);
+    client.retry();  // a time-out uploads again at once
+    EXPECT_EQ(client.requests.size(), 3u);
+}
+
+TEST(MatchEndSequenceTest, DrawIsNoWinAndBotTrophiesComeFromStoredSettings) {
+    PlayRig rig;
+    FakeUploadClient client;
+    rig.end->scoreUploadClient = &client;
+    rig.session.bot = true;
+    Engine::PlayerPrefs::SetInt("CachedBotTrophy", 41);
+    rig.end->EndGame(nullptr, 0.0f);
+    rig.Frames(1);
+    ASSERT_EQ(client.requests.size(), 1u);
+    EXPECT_FALSE(client.requests[0].isWin);
+    EXPECT_EQ(client.requests[0].botTrophy, 41);
+    EXPECT_EQ(rig.bot.saves, 1);
+}
+
+TEST(MatchEndSequenceTest, TimerAndBarrierEndingInTheSameMomentEndOnce) {
+    PlayRig rig;
+    FakeUploadClient client;
+    rig.end->scoreUploadClient = &client;
+    int left = 0;
+    rig.end->leaveRoom = [&] { ++left; };
+    // Both phones' clocks run out in the same frame as the last barrier hit.
+    MessageInfo remote{true, false, 900};
+    for (int i = 0; i < 3; ++i) rig.players->OnLocalBarrierDamaged(true);
+    rig.sender.Send({"EndGameOnTimerEnd", {}}, MessageTarget::All);
+    rig.router.Dispatch({"EndGameOnTimerEnd", {}}, remote);
+    rig.router.Dispatch({"EndGameOnPlayerBehaviour", {}}, remote);
+    rig.Frames(100);
+    EXPECT_EQ(rig.end->EndCount(), 1);
+    EXPECT_EQ(rig.session.deactivated.size(), 2u);
+    EXPECT_EQ(client.requests.size(), 1u);
+    EXPECT_EQ(left, 1);
+    EXPECT_TRUE(rig.ui->popUpTexts.empty());  // the hit points' end has no time's-up text
+}
+
+}  // namespace
