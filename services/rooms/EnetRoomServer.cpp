@@ -168,8 +168,9 @@ void EnetRoomServer::Disconnect(PeerId id, DisconnectReason reason) {
     ENetPeer* peer = it->second;
     peer->data = nullptr;
     _peers.erase(it);
-    // Later, so that a refusal or shutdown notice already queued still goes out first.
-    enet_peer_disconnect_later(peer, static_cast<enet_uint32>(reason));
+    // At once: waiting for queued packets would need the peer's acknowledgements, which an
+    // abusive peer withholds and a stopping service cannot wait for.
+    enet_peer_disconnect(peer, static_cast<enet_uint32>(reason));
 }
 
 }  // namespace Services::Rooms

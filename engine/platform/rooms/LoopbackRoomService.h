@@ -58,7 +58,7 @@ class LoopbackRoomService final : private Services::Rooms::RoomServiceHost {
     enum class ArrivalKind { Connected, Data, Closed };
     struct Arrival {
         ArrivalKind kind = ArrivalKind::Data;
-        Packet packet;
+        Packet packet{};
         DisconnectReason reason = DisconnectReason::TransportTimeout;
         bool timedOut = false;  // Closed because the network went silent
     };
@@ -75,7 +75,7 @@ class LoopbackRoomService final : private Services::Rooms::RoomServiceHost {
         double due = 0.0;
         uint64_t order = 0;
         enum class Kind { Connect, Data, Close } kind = Kind::Data;
-        Packet packet;
+        Packet packet{};
         Channel channel = Channel::Reliable;
         DisconnectReason reason = DisconnectReason::TransportTimeout;
         bool timedOut = false;

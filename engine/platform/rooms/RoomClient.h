@@ -27,8 +27,8 @@ class Runtime;
 namespace Engine::Rooms {
 
 struct ConnectSettings {
-    std::string NickName;
-    Properties PlayerProperties;
+    std::string NickName{};
+    Properties PlayerProperties{};
 };
 
 class RoomClient {

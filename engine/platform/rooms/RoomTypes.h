@@ -45,18 +45,18 @@ enum class ClientState {
 
 struct Player {
     int32_t ActorNumber = 0;
-    std::string NickName;
-    Properties CustomProperties;
+    std::string NickName{};
+    Properties CustomProperties{};
     bool IsLocal = false;
 };
 
 struct RoomInfo {
-    std::string Name;
+    std::string Name{};
     uint8_t MaxPlayers = 2;
     bool IsVisible = false;
     bool IsOpen = true;
-    Properties CustomProperties;
-    std::vector<Player> Players;  // in order of entry, the local player included
+    Properties CustomProperties{};
+    std::vector<Player> Players{};  // in order of entry, the local player included
 
     int PlayerCount() const { return static_cast<int>(Players.size()); }
 };
@@ -65,21 +65,21 @@ struct RoomOptions {
     uint8_t MaxPlayers = 2;
     bool IsVisible = false;
     bool IsOpen = true;
-    Properties CustomRoomProperties;
+    Properties CustomRoomProperties{};
 };
 
 // A raised event as the receiver gets it.
 struct RoomEvent {
     uint8_t Code = 0;
-    Value Payload;
+    Value Payload{};
     int32_t Sender = 0;
 };
 
 // A named message as the receiver gets it: run `Method` on the component named `Component`.
 struct RpcCall {
-    std::string Component;
-    std::string Method;
-    std::vector<Value> Args;
+    std::string Component{};
+    std::string Method{};
+    std::vector<Value> Args{};
     int32_t Sender = 0;
     int32_t Timestamp = 0;  // the sender's server time stamp, ms
 
