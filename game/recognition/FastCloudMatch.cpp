@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace PatternRecognition {
@@ -15,99 +16,240 @@ namespace PatternRecognition {
 namespace {
 
 constexpr float kLargest = std::numeric_limits<float>::max();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// Squared distances from (px, py, pt) to every point of the cloud, into out; answers the
-// smallest. The expression is the plain search's, term for term, so the values are identical.
-float SquaredDistances(float px, float py, float pt, const PreparedCloud& c, float* out) {
-    const int n = c.count;
-    int j = 0;
-    float smallest = kInfinity;
-#if defined(__SSE2__)
-    const __m128 vx = _mm_set1_ps(px);
-    const __m128 vy = _mm_set1_ps(py);
-    const __m128 vt = _mm_set1_ps(pt);
-    __m128 vmin = _mm_set1_ps(kInfinity);
-    for (; j + 4 <= n; j += 4) {
-        const __m128 dx = _mm_sub_ps(vx, _mm_loadu_ps(c.x.data() + j));
-        const __m128 dy = _mm_sub_ps(vy, _mm_loadu_ps(c.y.data() + j));
-        const __m128 dt = _mm_sub_ps(vt, _mm_loadu_ps(c.theta.data() + j));
-        const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)),
-                                     _mm_mul_ps(dt, dt));
-        _mm_storeu_ps(out + j, sq);
-        vmin = _mm_min_ps(vmin, sq);
-    }
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, vmin);
-    smallest = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
-#endif
-    for (; j < n; ++j) {
-        const float dx = px - c.x[static_cast<size_t>(j)];
-        const float dy = py - c.y[static_cast<size_t>(j)];
-        const float dt = pt - c.theta[static_cast<size_t>(j)];
-        const float sq = dx * dx + dy * dy + dt * dt;
-        out[j] = sq;
-        smallest = std::min(smallest, sq);
+// Squared distances from (px, py, pt) to every point of the cloud, written to out; answers
+// the smallest. Same expression as the plain search, term for term.
+[[maybe_unused]] float SquaresPortable(float px, float py, float pt, const PreparedCloud& c, float* out) {
+    float smallest = std::numeric_limits<float>::infinity();
+    for (int j = 0; j < c.count; ++j) {
+        const size_t jj = static_cast<size_t>(j);
+        const float dx = px - c.x[jj];
+        const float dy = py - c.y[jj];
+        const float dt = pt - c.theta[jj];
+        out[j] = dx * dx + dy * dy + dt * dt;
+        smallest = std::min(smallest, out[j]);
     }
     return smallest;
 }
 
-// The plain search starts from the largest finite float and replaces only on a smaller
-// distance, so a point whose every distance overflows answers that float and no index.
-float RootOf(float smallestSquare) {
-    return smallestSquare == kInfinity ? kLargest : std::sqrt(smallestSquare);
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) float SquaresAvx2(float px, float py, float pt,
+                                                  const PreparedCloud& c, float* out) {
+    const int n = c.count;
+    const __m256 vx = _mm256_set1_ps(px), vy = _mm256_set1_ps(py), vt = _mm256_set1_ps(pt);
+    // Two minimum chains so the loop is not held up by one of them.
+    __m256 m0 = _mm256_set1_ps(std::numeric_limits<float>::infinity()), m1 = m0;
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        for (int h = 0; h < 2; ++h) {
+            const int o = j + 8 * h;
+            const __m256 dx = _mm256_sub_ps(vx, _mm256_loadu_ps(c.x.data() + o));
+            const __m256 dy = _mm256_sub_ps(vy, _mm256_loadu_ps(c.y.data() + o));
+            const __m256 dt = _mm256_sub_ps(vt, _mm256_loadu_ps(c.theta.data() + o));
+            const __m256 sq = _mm256_add_ps(
+                _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dt, dt));
+            _mm256_storeu_ps(out + o, sq);
+            if (h == 0) m0 = _mm256_min_ps(m0, sq);
+            else m1 = _mm256_min_ps(m1, sq);
+        }
+    }
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, _mm256_min_ps(m0, m1));
+    float smallest = lanes[0];
+    for (int k = 1; k < 8; ++k) smallest = std::min(smallest, lanes[k]);
+    for (; j < n; ++j) {
+        const size_t jj = static_cast<size_t>(j);
+        const float dx = px - c.x[jj];
+        const float dy = py - c.y[jj];
+        const float dt = pt - c.theta[jj];
+        out[j] = dx * dx + dy * dy + dt * dt;
+        smallest = std::min(smallest, out[j]);
+    }
+    return smallest;
+}
+#endif
+
+#if defined(__SSE2__)
+float SquaresSse2(float px, float py, float pt, const PreparedCloud& c, float* out) {
+    const int n = c.count;
+    const __m128 vx = _mm_set1_ps(px), vy = _mm_set1_ps(py), vt = _mm_set1_ps(pt);
+    __m128 m[4];
+    for (auto& v : m) v = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        for (int h = 0; h < 4; ++h) {
+            const int o = j + 4 * h;
+            const __m128 dx = _mm_sub_ps(vx, _mm_loadu_ps(c.x.data() + o));
+            const __m128 dy = _mm_sub_ps(vy, _mm_loadu_ps(c.y.data() + o));
+            const __m128 dt = _mm_sub_ps(vt, _mm_loadu_ps(c.theta.data() + o));
+            const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)),
+                                         _mm_mul_ps(dt, dt));
+            _mm_storeu_ps(out + o, sq);
+            m[h] = _mm_min_ps(m[h], sq);
+        }
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, _mm_min_ps(_mm_min_ps(m[0], m[1]), _mm_min_ps(m[2], m[3])));
+    float smallest = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+    for (; j < n; ++j) {
+        const size_t jj = static_cast<size_t>(j);
+        const float dx = px - c.x[jj];
+        const float dy = py - c.y[jj];
+        const float dt = pt - c.theta[jj];
+        out[j] = dx * dx + dy * dy + dt * dt;
+        smallest = std::min(smallest, out[j]);
+    }
+    return smallest;
+}
+#endif
+
+// The first index whose square is at most near and whose root equals root; the candidates
+// are found a vector at a time, and the first of them is nearly always the answer.
+[[maybe_unused]] int FirstIndexPortable(const float* squares, int n, float near, float root) {
+    for (int j = 0; j < n; ++j)
+        if (squares[j] <= near && std::sqrt(squares[j]) == root) return j;
+    return -1;
 }
 
-// The plain search keeps the first index whose (rounded) square root is the smallest; two
-// different squares can round to the same root, so the first such index is looked for among
-// the squares close enough to the smallest.
-int FirstIndexOf(const float* squares, int n, float smallestSquare, float root) {
-    if (smallestSquare == kInfinity) return -1;
-    const float near = smallestSquare * 1.000001f;
-    for (int j = 0; j < n; ++j) {
-        if (squares[j] <= near && std::sqrt(squares[j]) == root) return j;
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) int FirstIndexAvx2(const float* squares, int n, float near,
+                                                   float root) {
+    const __m256 vnear = _mm256_set1_ps(near);
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+        unsigned mask = static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(squares + j), vnear, _CMP_LE_OQ)));
+        while (mask) {
+            const int k = j + std::countr_zero(mask);
+            if (std::sqrt(squares[k]) == root) return k;
+            mask &= mask - 1;
+        }
     }
+    for (; j < n; ++j)
+        if (squares[j] <= near && std::sqrt(squares[j]) == root) return j;
     return -1;
+}
+#endif
+
+#if defined(__SSE2__)
+int FirstIndexSse2(const float* squares, int n, float near, float root) {
+    const __m128 vnear = _mm_set1_ps(near);
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(squares + j), vnear)));
+        while (mask) {
+            const int k = j + std::countr_zero(mask);
+            if (std::sqrt(squares[k]) == root) return k;
+            mask &= mask - 1;
+        }
+    }
+    for (; j < n; ++j)
+        if (squares[j] <= near && std::sqrt(squares[j]) == root) return j;
+    return -1;
+}
+#endif
+
+using FirstIndexFn = int (*)(const float*, int, float, float);
+
+FirstIndexFn ChooseFirstIndex() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2")) return FirstIndexAvx2;
+#endif
+#if defined(__SSE2__)
+    return FirstIndexSse2;
+#else
+    return FirstIndexPortable;
+#endif
+}
+
+const FirstIndexFn FirstIndex = ChooseFirstIndex();
+
+using SquaresFn = float (*)(float, float, float, const PreparedCloud&, float*);
+
+SquaresFn ChooseSquares() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2")) return SquaresAvx2;
+#endif
+#if defined(__SSE2__)
+    return SquaresSse2;
+#else
+    return SquaresPortable;
+#endif
+}
+
+const SquaresFn Squares = ChooseSquares();
+
+// The plain search starts from the largest finite float and keeps the first point whose
+// distance (the rounded square root) is strictly smaller. Its distance is the root of the
+// smallest square; its index is the first point whose root equals that, which is the first
+// point of smallest square unless a slightly larger square earlier rounds to the same root.
+float Nearest(float px, float py, float pt, const PreparedCloud& c, float* squares, int* index) {
+    const float smallest = Squares(px, py, pt, c, squares);
+    if (!(smallest < std::numeric_limits<float>::infinity())) {
+        if (index) *index = -1;
+        return kLargest;
+    }
+    const float d = std::sqrt(smallest);
+    if (index) {
+        *index = FirstIndex(squares, c.count, smallest * 1.000001f, d);
+    }
+    return d;
+}
+
+// Points of the first cloud are visited spread over the whole stroke (every fourth, then the
+// ones between), so a sum that is going to be large grows large early.
+const std::array<uint8_t, 64>& SpreadOrder() {
+    static const std::array<uint8_t, 64> order = [] {
+        std::array<uint8_t, 64> o{};
+        size_t k = 0;
+        for (int offset : {0, 2, 1, 3})
+            for (int i = offset; i < 64; i += 4) o[k++] = static_cast<uint8_t>(i);
+        return o;
+    }();
+    return order;
 }
 
 }  // namespace
 
 float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound) {
-    std::array<float, 64> small{};
-    std::vector<float> large;
-    float* squares = small.data();
-    if (b.count > 64 || a.count > 64) {
-        large.resize(static_cast<size_t>(std::max(a.count, b.count)));
-        squares = large.data();
-    }
+    const size_t na = static_cast<size_t>(a.count), nb = static_cast<size_t>(b.count);
+    std::array<float, 64> smallSquares{};
+    std::array<float, 64> smallTerms{};
     std::array<bool, 64> smallMatched{};
+    std::vector<float> largeSquares, largeTerms;
     std::vector<char> largeMatched;
-    auto matched = [&](int k) -> bool {
-        return b.count > 64 ? largeMatched[static_cast<size_t>(k)] != 0
-                            : smallMatched[static_cast<size_t>(k)];
-    };
-    if (b.count > 64) largeMatched.assign(static_cast<size_t>(b.count), 0);
-
-    float sum = 0.0f;
-    for (int i = 0; i < a.count; ++i) {
-        const size_t ii = static_cast<size_t>(i);
-        const float smallest = SquaredDistances(a.x[ii], a.y[ii], a.theta[ii], b, squares);
-        const float d = RootOf(smallest);
-        const int k = FirstIndexOf(squares, b.count, smallest, d);
-        if (k >= 0) {
-            if (b.count > 64)
-                largeMatched[static_cast<size_t>(k)] = 1;
-            else
-                smallMatched[static_cast<size_t>(k)] = true;
-        }
-        sum += d;
-        if (sum >= bound) return sum;
+    float* squares = smallSquares.data();
+    float* terms = smallTerms.data();
+    bool* matched = smallMatched.data();
+    if (na > 64 || nb > 64) {
+        largeSquares.resize(std::max(na, nb));
+        largeTerms.resize(na);
+        largeMatched.assign(nb, 0);
+        squares = largeSquares.data();
+        terms = largeTerms.data();
+        matched = reinterpret_cast<bool*>(largeMatched.data());
     }
-    for (int j = 0; j < b.count; ++j) {
-        if (matched(j)) continue;
-        const size_t jj = static_cast<size_t>(j);
-        const float smallest = SquaredDistances(b.x[jj], b.y[jj], b.theta[jj], a, squares);
-        sum += RootOf(smallest);
+
+    // The running total only decides when to stop; it is summed in another order than the
+    // plain one, so it must clear the bound by more than any rounding difference.
+    const float stopAt = bound * 1.0001f;
+    float running = 0.0f;
+    const bool spread = na == 64;
+    for (size_t k = 0; k < na; ++k) {
+        const size_t i = spread ? SpreadOrder()[k] : k;
+        int index = -1;
+        terms[i] = Nearest(a.x[i], a.y[i], a.theta[i], b, squares, &index);
+        if (index >= 0) matched[index] = true;
+        running += terms[i];
+        if (running >= stopAt) return running;
+    }
+    float sum = 0.0f;
+    for (size_t i = 0; i < na; ++i) sum += terms[i];
+    if (sum >= bound) return sum;
+    for (size_t j = 0; j < nb; ++j) {
+        if (matched[j]) continue;
+        sum += Nearest(b.x[j], b.y[j], b.theta[j], a, squares, nullptr);
         if (sum >= bound) return sum;
     }
     return sum;

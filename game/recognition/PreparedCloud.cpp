@@ -1,5 +1,6 @@
 #include "game/recognition/PreparedCloud.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/recognition/S_Recognizer.h"
@@ -21,6 +22,13 @@ PreparedCloud PreparedCloud::From(std::span<const Point> points) {
                  std::isfinite(theta[i]);
     }
     cloud.usable = finite;
+    if (finite) {
+        for (const Point& p : points) {
+            const int cx = std::clamp(static_cast<int>((p.x + 1.0f) * 4.0f), 0, 7);
+            const int cy = std::clamp(static_cast<int>((p.y + 1.0f) * 4.0f), 0, 7);
+            cloud.occupancy |= uint64_t{1} << (cy * 8 + cx);
+        }
+    }
     return cloud;
 }
 

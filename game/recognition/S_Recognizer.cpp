@@ -1,5 +1,7 @@
 #include "game/recognition/S_Recognizer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -85,18 +87,40 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
         return bound;
     };
 
+    // Templates are tried most alike first, so the best score drops early and the sums of
+    // the others are abandoned sooner. The answer does not depend on the order: among equal
+    // scores the template earlier in the sequence still wins.
+    struct Trial {
+        int likeness;
+        size_t index;
+        float limit;
+    };
+    std::vector<Trial> trials;
+    trials.reserve(trainingSamples.size());
+    for (size_t i = 0; i < trainingSamples.size(); ++i) {
+        const PointCloudGestureTemplate* sample = trainingSamples[i];
+        if (!sample || !sample->Cloud().usable) continue;
+        const float limit = std::min(minDistanceCap, limitOf(sample->Category()));
+        if (!(limit > 0.0f)) continue;
+        trials.push_back({std::popcount(cloud.occupancy ^ sample->Cloud().occupancy), i, limit});
+    }
+    std::stable_sort(trials.begin(), trials.end(),
+                     [](const Trial& a, const Trial& b) { return a.likeness < b.likeness; });
+
     const std::string* bestName = nullptr;
     float bestScore = kLargest;
-    for (const PointCloudGestureTemplate* sample : trainingSamples) {
-        if (!sample) continue;
-        const float bound = std::min({bestScore, minDistanceCap, limitOf(sample->Category())});
-        if (!(bound > 0.0f)) continue;
-        const PreparedCloud& other = sample->Cloud();
-        if (!other.usable) continue;
-        const float score = FastCloudMatch::GreedyCloudMatch(cloud, other, bound);
+    size_t bestIndex = trainingSamples.size();
+    for (const Trial& trial : trials) {
+        // An earlier template also wins on an equal score.
+        const float toBeat =
+            trial.index < bestIndex ? std::nextafter(bestScore, kInfinity) : bestScore;
+        const float bound = std::min(toBeat, trial.limit);
+        const PointCloudGestureTemplate* sample = trainingSamples[trial.index];
+        const float score = FastCloudMatch::GreedyCloudMatch(cloud, sample->Cloud(), bound);
         if (score < bound) {
             bestName = &sample->TemplateName();
             bestScore = score;
+            bestIndex = trial.index;
         }
     }
     return Finish(bestName, bestScore);
@@ -141,6 +165,21 @@ MyResult S_Recognizer::ClassifyReference(
         }
     }
     return Finish(bestName, bestScore);
+}
+
+NBestList S_Recognizer::BatchTestClassify(
+    std::span<const Point> candidate, std::span<const PointCloudGestureTemplate* const> gestures) {
+    NBestList list;
+    if (!PatternsUtils::HasExtent(candidate)) return list;
+    std::vector<Point> points = PatternsUtils::Resample(candidate, PatternsUtils::SAMPLING_RESOLUTION);
+    points = PatternsUtils::NewScale(points);
+    points = PatternsUtils::TranslateTo(points, PatternsUtils::Centroid(points));
+    for (const PointCloudGestureTemplate* t : gestures) {
+        if (!t || t->Points().empty() || !AllFinite(t->Points())) continue;
+        list.AddResult(t->TemplateName(), GreedyCloudMatch(points, t->Points()), -1.0, -1.0);
+    }
+    list.SortDescending();
+    return list;
 }
 
 bool S_Recognizer::PatternWithinMaxScore(std::string_view sampleCategoryName, float sampleScore,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/recognition/MyResult.h"
+#include "game/recognition/NBestList.h"
 #include "game/recognition/PatternsInfo.h"
 #include "game/recognition/PatternsUtils.h"
 #include "game/recognition/PointCloudGestureTemplate.h"
@@ -42,6 +43,11 @@ public:
         std::span<const Point> candidate,
         std::span<const PointCloudGestureTemplate* const> trainingSamples, bool normalisePoint,
         Catalogue catalogue);
+
+    // Every template's distance to the prepared candidate, best first; no cap, no limits and
+    // no mirroring (batch samples are stored as templates are).
+    static NBestList BatchTestClassify(std::span<const Point> candidate,
+                                       std::span<const PointCloudGestureTemplate* const> gestures);
 
     static bool PatternWithinMaxScore(std::string_view sampleCategoryName, float sampleScore,
                                       Catalogue catalogue);

@@ -1,0 +1,108 @@
+// pattern_classify: classifies strokes for scripts. Reads JSON lines from standard input,
+// each {"board": [names...], "points": [[x, y], ...]} with the points in screen pixels (y
+// down) as the drawing area delivers them, and prints one line per input:
+// {"matchedSample": "...", "score": ...}, or {"error": "..."} for a line it cannot read.
+//
+//   pattern_classify [--assets DIR] [--time]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "game/recognition/C_DataManager.h"
+#include "game/recognition/S_PatternRecognizer.h"
+
+using namespace PatternRecognition;
+using Json = nlohmann::json;
+
+namespace {
+
+bool ReadRequest(const std::string& line, std::vector<std::string>& board,
+                 std::vector<Point>& points, std::string& error) {
+    const Json request = Json::parse(line, nullptr, false);
+    if (request.is_discarded() || !request.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    auto b = request.find("board");
+    auto p = request.find("points");
+    if (b == request.end() || !b->is_array()) {
+        error = "\"board\" must be a list of pattern names";
+        return false;
+    }
+    if (p == request.end() || !p->is_array()) {
+        error = "\"points\" must be a list of [x, y] pairs";
+        return false;
+    }
+    for (const Json& name : *b) {
+        if (!name.is_string()) {
+            error = "\"board\" must be a list of pattern names";
+            return false;
+        }
+        board.push_back(name.get<std::string>());
+    }
+    for (const Json& xy : *p) {
+        if (!xy.is_array() || xy.size() != 2 || !xy[0].is_number() || !xy[1].is_number()) {
+            error = "\"points\" must be a list of [x, y] pairs";
+            return false;
+        }
+        points.push_back({xy[0].get<float>(), xy[1].get<float>()});
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = C_DataManager::DefaultFolder();
+    bool time = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--assets" && i + 1 < argc) folder = std::string(argv[++i]) + "/patterns";
+        else if (a == "--time") time = true;
+        else {
+            std::cerr << "usage: pattern_classify [--assets DIR] [--time] < strokes.jsonl\n";
+            return 2;
+        }
+    }
+    C_DataManager store;
+    std::string error;
+    if (!store.LoadFromFolder(folder, &error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    S_PatternRecognizer recognizer;
+    recognizer.SetDataManager(&store);
+
+    std::vector<double> micros;
+    std::string line;
+    int failures = 0;
+    while (std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::vector<std::string> board;
+        std::vector<Point> points;
+        if (!ReadRequest(line, board, points, error)) {
+            std::cout << Json{{"error", error}}.dump() << "\n";
+            ++failures;
+            continue;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        recognizer.IdentifySpecificSamples(points, board);
+        const auto t1 = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        Json answer{{"matchedSample", recognizer.result.matchedSample},
+                    {"score", recognizer.result.score}};
+        std::cout << answer.dump() << "\n";
+    }
+    if (time) {
+        std::sort(micros.begin(), micros.end());
+        const double median = micros.empty() ? 0.0 : micros[micros.size() / 2];
+        std::cout << Json{{"medianMicroseconds", median}, {"classifications", micros.size()}}.dump()
+                  << "\n";
+    }
+    return failures ? 1 : 0;
+}
