@@ -14,6 +14,9 @@ endif()
 if(MIREFALL_SANITIZE)
     target_compile_options(mirefall_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # With the sanitizers' instrumentation GCC reports uninitialised reads inside the standard
+    # library (std::function in <regex>) that cannot happen; keep every other warning fatal.
+    target_compile_options(mirefall_options INTERFACE -Wno-maybe-uninitialized)
     target_link_options(mirefall_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
