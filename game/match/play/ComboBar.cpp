@@ -7,10 +7,20 @@
 
 namespace Corvane::Gameplay::UI {
 
+void ComboBar::SetFillBar(float amount) {
+    fillAmount = amount;
+    if (fillBarImage) fillBarImage->SetFillAmount(amount);
+}
+
+void ComboBar::SetText(std::string text) {
+    comboTextValue = std::move(text);
+    if (comboText) comboText->SetText(comboTextValue);
+}
+
 void ComboBar::OnComboStarted() {
-    fillBarImage = 1.0f;
+    SetFillBar(1.0f);
     if (_countUp.valid()) {
-        comboText = "0";
+        SetText("0");
         StopCoroutine(_countUp);
     }
     StartCountUp(1);
@@ -21,15 +31,15 @@ void ComboBar::OnComboIncremented(uint8_t currentIncrement) {
     if (_countUp.valid()) {
         if (gameUiManager)
             gameUiManager->ShowPopUpText("Combo x" + std::to_string(currentIncrement), 70);
-        comboText = std::to_string(currentIncrement - 1);
+        SetText(std::to_string(currentIncrement - 1));
         StopCoroutine(_countUp);
     }
     StartCountUp(currentIncrement);
 }
 
 void ComboBar::OnComboEnded() {
-    fillBarImage = 0.0f;
-    comboText = "0";
+    SetFillBar(0.0f);
+    SetText("0");
     // A count-up still on its way would show the finished combo's count again.
     if (_countUp.IsRunning()) StopCoroutine(_countUp);
 }
@@ -61,13 +71,17 @@ Engine::Coroutine ComboBar::IeComboCountUp(int target) {
         std::fabs(comboTextAnimatorSpeed - 1.0f / comboTextEnlargeDuration) > 0.001f)
         comboTextAnimatorSpeed = 1.0f / comboTextEnlargeDuration;
     ++enlargePlays;
+    if (comboTextAnimator) {
+        comboTextAnimator->SetSpeed(comboTextAnimatorSpeed);
+        comboTextAnimator->Play("Enlarge", 0.0f);
+    }
     if (const char* sfx = ComboSfx(target); sfx && playSfx) playSfx(sfx);
     // The new count appears at the enlarged point of the animation.
     while (t > 0.0f) {
         co_await Engine::NextFrame{};
         t -= Engine::Time::deltaTime();
     }
-    comboText = std::to_string(target);
+    SetText(std::to_string(target));
 }
 
 }  // namespace Corvane::Gameplay::UI

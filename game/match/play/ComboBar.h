@@ -8,6 +8,9 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace Corvane::Gameplay::UI {
 
@@ -17,8 +20,12 @@ class ComboBar : public Engine::Component {
   public:
     static constexpr float ComboTextMaxEnlargeAnimPoint = 0.75f;  // not used
 
-    float fillBarImage = 0.0f;  // the meter's fill, 0 to 1
-    std::string comboText = "0";
+    // Widgets, when the scene has them; the values below are what they show.
+    Engine::Image* fillBarImage = nullptr;
+    Engine::Text* comboText = nullptr;
+    Engine::Animator* comboTextAnimator = nullptr;
+    float fillAmount = 0.0f;
+    std::string comboTextValue = "0";
     float comboTextAnimatorSpeed = 1.0f;
     int enlargePlays = 0;  // times the text's "Enlarge" state was played from its start
     float comboTextEnlargeDuration = 0.5f;
@@ -29,12 +36,13 @@ class ComboBar : public Engine::Component {
     void OnComboStarted();
     void OnComboIncremented(uint8_t currentIncrement);
     void OnComboEnded();
-    void SetFillBar(float fillAmount) { fillBarImage = fillAmount; }
+    void SetFillBar(float amount);
 
     static const char* ComboSfx(int count);
 
   private:
     void StartCountUp(int target);
+    void SetText(std::string text);
     Engine::Coroutine IeComboCountUp(int target);
 
     Engine::CoroutineHandle _countUp;

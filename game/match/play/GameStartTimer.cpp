@@ -25,8 +25,10 @@ Engine::Coroutine GameStartTimer::IeCountdown(std::function<void()> onComplete) 
         int value = static_cast<int>(std::ceil(_startTime - _currPhotonTime));
         if (_currTimerValue == 0 || _currTimerValue != value) {
             _currTimerValue = value;
-            timerText = std::to_string(value);
+            timerTextValue = std::to_string(value);
+            if (timerText) timerText->SetText(timerTextValue);
             ++enlargePlays;
+            if (textAnimator) textAnimator->Play("Enlarge", 0.0f);
         }
         co_await Engine::WaitForFixedUpdate{};
         _currPhotonTime += Engine::Time::fixedDeltaTime();

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Text.h"
 
 namespace Corvane::Gameplay::UI {
 
@@ -16,7 +18,9 @@ class GameStartTimer : public Engine::Component {
     static constexpr double WrapDifference = 429496.71875;
 
     Engine::GameObject* timerDisplay = nullptr;  // the digits; shown while counting
-    std::string timerText;
+    Engine::Animator* textAnimator = nullptr;
+    Engine::Text* timerText = nullptr;
+    std::string timerTextValue;
     int enlargePlays = 0;  // times the text's "Enlarge" state was played from its start
 
     void StartTimer(double spawnStartTime, double photonTime,

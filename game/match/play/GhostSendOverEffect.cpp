@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 
 namespace Corvane::Gameplay {
 
@@ -36,41 +35,36 @@ Vector3 GhostSendOverEffect::ControlPointOfLane(int laneIndex) const {
     }
 }
 
-Vector3 GhostSendOverEffect::CubicBezier(Vector3 start, Vector3 control, Vector3 target,
-                                         float t) {
-    float u = 1.0f - t;
-    return start * (u * u * u) + control * (3.0f * u * u * t) + control * (3.0f * u * t * t) +
-           target * (t * t * t);
-}
-
 void GhostSendOverEffect::CommenceEffect(Vector3 targetPosition, int laneIndex) {
     if (!effectPool) return;
     Vector3 start = transform().position();
     SendOverParticle* particle = effectPool->GetObjectComponent();
     if (!particle) return;
     particle->transform().SetPosition(start);
+    Vector3 control = ControlPointOfLane(laneIndex);
+    float flightTime = std::max(0.0f, particle->duration - effectStayDuration);
+    Engine::Ref<SendOverParticle> flying(particle);
+    Engine::Ref<GhostSendOverEffect> self(this);
     // Each flight keeps its own watch, so overlapping flights all go back to the pool.
-    StartCoroutine(IeFlight(Engine::Ref<SendOverParticle>(particle), start,
-                            ControlPointOfLane(laneIndex), targetPosition));
+    Engine::Tween::MoveAlong(&particle->gameObject(),
+                             Engine::BezierPath(start, control, control, targetPosition),
+                             flightTime)
+        .SetEase(tweenType)
+        .SetOnComplete([self, flying] {
+            if (self) self->OnEffectReached(flying);
+        });
 }
 
-Engine::Coroutine GhostSendOverEffect::IeFlight(Engine::Ref<SendOverParticle> particle,
-                                                Vector3 start, Vector3 control, Vector3 target) {
-    float flightTime = std::max(0.0f, (particle ? particle->duration : 0.0f) - effectStayDuration);
-    float elapsed = 0.0f;
-    while (elapsed < flightTime) {
-        co_await Engine::NextFrame{};
-        if (!particle) break;
-        elapsed += Engine::Time::deltaTime();
-        float eased = Evaluate(tweenType, elapsed / flightTime);
-        particle->transform().SetPosition(CubicBezier(start, control, target, eased));
-    }
+void GhostSendOverEffect::OnEffectReached(Engine::Ref<SendOverParticle> particle) {
     if (!particle) {
         Engine::Log::Warning("particle system is null!");
-        co_return;
+        return;
     }
-    particle->transform().SetPosition(target);
     if (_effectReachedAction) _effectReachedAction(particle->transform().position());
+    StartCoroutine(IeWaitForFinish(particle));
+}
+
+Engine::Coroutine GhostSendOverEffect::IeWaitForFinish(Engine::Ref<SendOverParticle> particle) {
     while (particle && particle->IsPlaying())
         co_await Engine::WaitForEndOfFrame{};
     if (particle) particle->gameObject().SetActive(false);

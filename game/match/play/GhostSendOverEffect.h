@@ -8,7 +8,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/match/play/Easing.h"
+#include "engine/ui/Easing.h"
+#include "engine/ui/Tween.h"
 #include "game/match/play/SendOverParticle.h"
 #include "game/ui/ObjectPool.h"
 
@@ -17,7 +18,7 @@ namespace Corvane::Gameplay {
 class GhostSendOverEffect : public Engine::Component {
   public:
     Core::ObjectPool<SendOverParticle>* effectPool = nullptr;
-    Ease tweenType = Ease::InOutSine;
+    Engine::EaseType tweenType = Engine::EaseType::EaseInOutSine;
     float effectStayDuration = 0.3f;
     Engine::Vector3 leftMostStartBezier{};
     Engine::Vector3 midLeftStartBezier{};
@@ -32,14 +33,10 @@ class GhostSendOverEffect : public Engine::Component {
     float EffectDuration() const { return _effectDuration; }
     void SetEffectDuration(float seconds) { _effectDuration = seconds; }
 
-    // Point of the curve (start, control, control, target) at t in [0, 1].
-    static Engine::Vector3 CubicBezier(Engine::Vector3 start, Engine::Vector3 control,
-                                       Engine::Vector3 target, float t);
-
   private:
     Engine::Coroutine IeReadEffectDuration();
-    Engine::Coroutine IeFlight(Engine::Ref<SendOverParticle> particle, Engine::Vector3 start,
-                               Engine::Vector3 control, Engine::Vector3 target);
+    void OnEffectReached(Engine::Ref<SendOverParticle> particle);
+    Engine::Coroutine IeWaitForFinish(Engine::Ref<SendOverParticle> particle);
     Engine::Vector3 ControlPointOfLane(int laneIndex) const;
 
     std::function<void(Engine::Vector3)> _effectReachedAction;

@@ -56,7 +56,8 @@ std::string InGameTimer::FormatClock(float secondsLeft) {
 
 void InGameTimer::TimerTextUpdate() {
     // Below zero (a late step after a catch-up) the clock shows zero rather than "-1:-1".
-    inGameTimerTxt = FormatClock(timeLeft > 0.0f ? timeLeft : 0.0f);
+    inGameTimerValue = FormatClock(timeLeft > 0.0f ? timeLeft : 0.0f);
+    if (inGameTimerTxt) inGameTimerTxt->SetText(inGameTimerValue);
     if (std::ceil(timeLeft) <= 0.0f) Engine::Log::Info("End Game");
 }
 

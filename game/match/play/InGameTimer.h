@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Text.h"
 #include "game/match/play/IMatchMessageSender.h"
 #include "game/match/play/MatchMessageRouter.h"
 
@@ -22,7 +23,8 @@ class GameUiManager;
 class InGameTimer : public Engine::Component {
   public:
     float inGameTimeInSec = 180.0f;
-    std::string inGameTimerTxt;
+    Engine::Text* inGameTimerTxt = nullptr;
+    std::string inGameTimerValue;  // what the clock text shows
     PlayersManager* playerManagerInst = nullptr;
     MatchEndSequence* gameSceneInst = nullptr;
     Engine::GameObject* timesUpObj = nullptr;  // not used

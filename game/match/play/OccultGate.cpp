@@ -39,8 +39,10 @@ void OccultGate::HandleGateFieldBehaviour() {
         default:
             gateFieldState = "GateObjNoHp";
             gateFlooringAlpha = gateDeactivateAlpha;
+            if (gateFlooring) gateFlooring->SetAlpha(gateDeactivateAlpha);
             break;
     }
+    if (gateFieldObject) gateFieldObject->Play(gateFieldState, 0.0f);
 }
 
 int OccultGate::OperationalOccultCount() const {

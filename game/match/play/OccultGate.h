@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Graphic.h"
 #include "game/match/play/IBoardLanes.h"
 #include "game/match/play/OccultMachine.h"
 
@@ -14,8 +16,10 @@ namespace Corvane::Gameplay {
 
 class OccultGate : public Engine::Component {
   public:
-    // Presentation: the field's animation state and the floor picture's opacity are plain
-    // values the renderer reads; sounds go through the hook when one is set.
+    // The field's animation and the floor picture, when the scene has them; the two values
+    // below are what they show. Sounds go through the hook when one is set.
+    Engine::Animator* gateFieldObject = nullptr;
+    Engine::Graphic* gateFlooring = nullptr;
     std::string gateFieldState;
     float gateFlooringAlpha = 1.0f;
     float gateDeactivateAlpha = 0.3f;
