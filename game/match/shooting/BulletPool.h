@@ -1,0 +1,15 @@
+#pragma once
+// A pool of bullets of one kind: ordinary ones (Default) or one weapon's power-up bullet.
+
+#include "game/match/shooting/Bullet.h"
+#include "game/ui/ObjectPool.h"
+
+namespace Corvane::Gameplay {
+
+class BulletPool : public Core::ObjectPool<Bullet> {
+  public:
+    using Core::ObjectPool<Bullet>::ObjectPool;
+    Core::WeaponType representedPowerUp = Core::WeaponType::Default;
+};
+
+}  // namespace Corvane::Gameplay
