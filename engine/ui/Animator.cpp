@@ -291,7 +291,7 @@ void Animator::RaiseEvents(float fromTime, float toTime) {
             collect(fromTime - lapStart, std::min(toTime - lapStart, len), inclusive);
             lapStart += len;
             fromTime = lapStart;
-            inclusive = false;
+            inclusive = true;  // a new lap starts at its own time 0
             if (due.size() > 1000) break;
         }
     } else {
