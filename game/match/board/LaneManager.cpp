@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/board/SpawningLane.h"
-#include "game/recognition/C_DataManager.h"
 
 namespace Corvane::Gameplay {
 
@@ -16,12 +15,6 @@ using Units::Ghost;
 
 void LaneManager::Start() {
     CollectLanes();
-    if (patternCatalogue.allPatternsInfos.empty()) {
-        if (const auto* store = PatternRecognition::C_DataManager::Instance()) {
-            patternCatalogue.allPatternsInfos = store->GetAllPatternsInfo();
-            patternCatalogue.turnOnPatternWeightage = store->TurnOnPatternWeightage();
-        }
-    }
     availableToRandomPatternInfos = patternCatalogue.allPatternsInfos;
     usedPatternInfos.clear();
     if (static_cast<int>(availableToRandomPatternInfos.size()) <= MaxLanes())
