@@ -169,7 +169,7 @@ size_t FieldCount() {
 
 class Writer {
   public:
-    explicit Writer(msgpack::packer<msgpack::sbuffer>& pk) : _pk(pk) {}
+    Writer(msgpack::packer<msgpack::sbuffer>& pk, msgpack::sbuffer& out) : _pk(pk), _out(out) {}
 
     void operator()(bool v) { v ? _pk.pack_true() : _pk.pack_false(); }
     void operator()(uint8_t v) { _pk.pack_uint8(v); }
@@ -222,12 +222,22 @@ class Writer {
             case Value::Type::Long:
                 Ext(IntExt::Long, static_cast<uint64_t>(*value.Get<int64_t>()), 8);
                 break;
-            case Value::Type::Float:
-                _pk.pack_float(*value.Get<float>());
+            // Written by hand: the library packs a float that holds a whole number as an
+            // integer, which would change the value's type on the way.
+            case Value::Type::Float: {
+                float f = *value.Get<float>();
+                uint32_t bits;
+                std::memcpy(&bits, &f, sizeof bits);
+                Raw(0xCA, bits, 4);
                 break;
-            case Value::Type::Double:
-                _pk.pack_double(*value.Get<double>());
+            }
+            case Value::Type::Double: {
+                double d = *value.Get<double>();
+                uint64_t bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                Raw(0xCB, bits, 8);
                 break;
+            }
             case Value::Type::String:
                 (*this)(*value.Get<std::string>());
                 break;
@@ -245,6 +255,14 @@ class Writer {
     }
 
   private:
+    void Raw(uint8_t marker, uint64_t bits, size_t size) {
+        char bytes[9];
+        bytes[0] = static_cast<char>(marker);
+        for (size_t i = 0; i < size; ++i)
+            bytes[1 + i] = static_cast<char>((bits >> (8 * (size - 1 - i))) & 0xFF);
+        _out.write(bytes, 1 + size);
+    }
+
     // Big-endian, fixed size.
     void Ext(IntExt type, uint64_t bits, size_t size) {
         char body[8];
@@ -255,6 +273,7 @@ class Writer {
     }
 
     msgpack::packer<msgpack::sbuffer>& _pk;
+    msgpack::sbuffer& _out;
 };
 
 template <class Variant, uint8_t Base>
@@ -266,7 +285,7 @@ Packet EncodeVariant(const Variant& message) {
             using M = std::decay_t<decltype(m)>;
             pk.pack_array(static_cast<uint32_t>(1 + FieldCount<M>()));
             pk.pack_uint8(static_cast<uint8_t>(Base + message.index()));
-            Writer w(pk);
+            Writer w(pk, buffer);
             Fields(w, const_cast<M&>(m));  // the writer only reads
         },
         message);

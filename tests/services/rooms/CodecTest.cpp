@@ -18,10 +18,10 @@ Packet Pack(const std::function<void(msgpack::packer<msgpack::sbuffer>&)>& write
 }
 
 Value AllKinds() {
-    return Value(Value::Array{Value(), Value(true), Value(uint8_t{200}), Value(int16_t{-300}),
-                              Value(int32_t{-70000}), Value(int64_t{1} << 40), Value(1.5f),
-                              Value(2.25), Value("text"), Value(Value::Bytes{1, 2, 3}),
-                              Value(Value::Array{Value(int32_t{7})})});
+    return Value(Value::Array{
+        Value(), Value(true), Value(uint8_t{200}), Value(int16_t{-300}), Value(int32_t{-70000}),
+        Value(int64_t{1} << 40), Value(1.5f), Value(2.25), Value(3.0f), Value(1234.0),
+        Value("text"), Value(Value::Bytes{1, 2, 3}), Value(Value::Array{Value(int32_t{7})})});
 }
 
 TEST(CodecTest, EveryClientMessageSurvivesTheRoundTrip) {
@@ -67,6 +67,12 @@ TEST(CodecTest, ServerMessagesSurviveAndKeepIntegerWidths) {
     const auto& back = std::get<RpcMessage>(*decoded);
     EXPECT_EQ(back.args[0].type(), Value::Type::Byte);
     EXPECT_EQ(back.args[1].type(), Value::Type::Short);
+
+    // Whole numbers in floating point stay floating point (a ready time can be 12.0).
+    auto event = Codec::DecodeServer(
+        Codec::Encode(ServerMessage(EventMessage{.sender = 1, .payload = Value(12.0)})), error);
+    ASSERT_TRUE(event) << error;
+    EXPECT_EQ(std::get<EventMessage>(*event).payload, Value(12.0));
     EXPECT_EQ(back.sender, 2);
     EXPECT_EQ(back.timestamp, 123);
 
