@@ -90,11 +90,11 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
     _onValueChanged.Invoke(normalizedPosition());
 }
 
-Vector2 ScrollRect::PointerInViewport(const PointerEventData& eventData) const {
+Vector2 ScrollRect::PointerInViewport(Vector2 screenPosition) const {
     RectTransform* v = viewport();
-    if (!v) return eventData.position;
+    if (!v) return screenPosition;
     Canvas* canvas = v->canvas();
-    Vector2 p = canvas ? canvas->ScreenToCanvas(eventData.position) : eventData.position;
+    Vector2 p = canvas ? canvas->ScreenToCanvas(screenPosition) : screenPosition;
     return v->InverseTransformPoint(p);
 }
 
@@ -105,14 +105,15 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
     if (eventData.button != PointerButton::Left || !isActiveAndEnabled() || !_content) return;
-    _pointerStart = PointerInViewport(eventData);
+    // From where the finger went down, so the content does not lag by the drag threshold.
+    _pointerStart = PointerInViewport(eventData.pressPosition);
     _contentStart = _content->anchoredPosition();
     _dragging = true;
 }
 
 void ScrollRect::OnDrag(PointerEventData& eventData) {
     if (!_dragging || eventData.button != PointerButton::Left || !_content) return;
-    Vector2 pointer = PointerInViewport(eventData);
+    Vector2 pointer = PointerInViewport(eventData.position);
     Vector2 position = _contentStart + (pointer - _pointerStart);
     Vector2 current = _content->anchoredPosition();
     Vector2 offset = CalculateOffset(position - current);

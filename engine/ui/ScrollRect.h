@@ -67,7 +67,7 @@ class ScrollRect : public Component,
     void SetContentAnchoredPosition(Vector2 position);
 
   private:
-    Vector2 PointerInViewport(const PointerEventData& eventData) const;
+    Vector2 PointerInViewport(Vector2 screenPosition) const;
     bool ContentAndViewRects(Rect& content, Rect& view) const;
 
     Ref<RectTransform> _content;
