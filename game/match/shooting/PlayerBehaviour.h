@@ -81,6 +81,8 @@ class PlayerBehaviour : public Engine::Component, public IComboOwner {
     void OpponentAttackGhostRPC(int laneIndex, const MessageInfo& info);
     void KillGhost(Units::Ghost* ghost, Core::WeaponType bulletWeaponType = Core::WeaponType::Default);
     void CancelLocalPlayerCombo();
+    // An impact whose ghost had already left the board (or whose object now serves another).
+    void OnKillFailed(bool isLocalSide);
     Bullet* GetBullet(Core::WeaponType weaponType);
     void RegisterMessageHandlers(MatchMessageRouter& router);
     // Builds the pool map now (Start does it one frame after creation).
