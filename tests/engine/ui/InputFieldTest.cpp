@@ -27,6 +27,12 @@ class InputFieldTest : public UiTest {
         field->onValueChanged().Add([this](const std::string& s) { changes.push_back(s); });
         field->onEndEdit().Add([this](const std::string& s) { ended.push_back(s); });
     }
+    void TearDown() override {
+        // The field ends its edit when the runtime tears it down, after these lists are gone.
+        field->onValueChanged().Clear();
+        field->onEndEdit().Clear();
+        UiTest::TearDown();
+    }
     InputField* field = nullptr;
     Text* shown = nullptr;
     Text* placeholder = nullptr;
