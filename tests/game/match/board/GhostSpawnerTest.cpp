@@ -197,6 +197,26 @@ TEST_F(GhostSpawnerTest, MissingGhostDataMeansNoSpawningAtAll) {
     EXPECT_TRUE(spawned.empty());
 }
 
+TEST_F(GhostSpawnerTest, SeveralPoolsOfATypeAreChosenByTheGenerator) {
+    Build();
+    auto* extra = root->AddComponent<GhostObjectPool>(
+        Engine::Prefab([](Engine::GameObject* parent) { return GameSceneBuilder::MakeGhost(parent); }),
+        0);
+    extra->representedGhostType = GhostType::Fast;
+    spawner->ghostObjectPools.push_back(extra);
+    Engine::SeededRandom g(77), replica(77);
+    Ghost* fast = spawner->GetGhostFromPool(GhostType::Fast, g);
+    int chosen = replica.Next(0, 2);
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->transform().parent() == &extra->transform(), chosen == 1);
+    EXPECT_EQ(g.Next(), replica.Next());  // exactly one draw for the choice
+    Engine::SeededRandom single(5), singleReplica(5);
+    spawner->GetGhostFromPool(GhostType::Slow, single);  // one pool: no draw
+    EXPECT_EQ(single.Next(), singleReplica.Next());
+    spawner->ghostObjectPools.erase(spawner->ghostObjectPools.begin());  // no Normal pool left
+    EXPECT_EQ(spawner->GetGhostFromPool(GhostType::Normal, g), nullptr);
+}
+
 // --- Sent-over ghosts ---------------------------------------------------------------------
 
 MatchMessageInfo Message(int32_t stampMs, bool hasSender, bool senderIsLocal) {

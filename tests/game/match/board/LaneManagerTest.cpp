@@ -321,5 +321,33 @@ TEST_F(LaneManagerTest, PauseAndResumeMoveGhostsByThePauseLength) {
     EXPECT_NEAR(opponent->transform().position().y, opponentY + 6.0f, 1e-3);
 }
 
+class SettableNetworkTime : public INetworkTime {
+  public:
+    double now = 50.0;
+    int fetches = 0;
+    double Time() const override { return now; }
+    int32_t ServerTimestamp() const override { return static_cast<int32_t>(now * 1000.0); }
+    void FetchServerTimestamp() override { ++fetches; }
+};
+
+TEST_F(LaneManagerTest, ResumeWaitsForAFreshNetworkTimeButMeasuresTheLocalClock) {
+    Build();
+    SettableNetworkTime network;
+    lanes->networkTime = &network;
+    Ghost* ghost = Place(0, true, -1.0f);
+    rt.NotifyApplicationPause(true);
+    float y = ghost->transform().position().y;
+    static_cast<Engine::VirtualClock&>(rt.clock()).Advance(2.0);
+    rt.NotifyApplicationPause(false);
+    EXPECT_EQ(network.fetches, 1);
+    EXPECT_FLOAT_EQ(ghost->transform().position().y, y);  // the clock has not been refreshed
+    network.now = 50.00005;  // too close to the paused reading
+    rt.RunFrame(0.0);        // a capped frame: the ghost only walks its few steps
+    EXPECT_GT(ghost->transform().position().y, y - 1.0f);
+    network.now = 57.0;  // refreshed; its value does not set the pause length
+    rt.RunFrame(0.0);
+    EXPECT_NEAR(ghost->transform().position().y, y - 4.0f, 1e-3);  // 2 s of the wall clock
+}
+
 }  // namespace
 }  // namespace BoardTest
