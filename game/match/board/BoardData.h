@@ -23,7 +23,8 @@ struct BoardData {
     Scriptable::GhostDataScriptable ghostData;
     Scriptable::GhostSpawnScriptable ghostSpawn;
     SpawnerSettings spawner;
-    std::vector<Engine::Vector2> lanePortals{{-6.0f, 0.0f}, {-2.0f, 0.0f}, {2.0f, 0.0f}, {6.0f, 0.0f}};
+    std::vector<Engine::Vector2> lanePortals{
+        {-6.0f, 0.0f}, {-2.0f, 0.0f}, {2.0f, 0.0f}, {6.0f, 0.0f}};
 };
 
 // What loading found wrong. Errors name the file; the data keeps its defaults where a file or

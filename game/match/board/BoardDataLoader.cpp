@@ -68,8 +68,8 @@ struct Reader {
         double d = v->get<double>();
         if (!std::isfinite(d) || d < min || d > max) {
             std::ostringstream range;
-            range << where << "\"" << key << "\" = " << d << " is outside [" << min << ", "
-                  << max << "]; the default is kept";
+            range << where << "\"" << key << "\" = " << d << " is outside [" << min << ", " << max
+                  << "]; the default is kept";
             Warn(range.str());
             return;
         }
@@ -96,8 +96,7 @@ std::optional<Units::GhostType> GhostTypeFrom(const json& v) {
         if (s == names[i]) return static_cast<Units::GhostType>(i);
     for (int i = 0; i < Units::GhostTypeCount; ++i) {
         std::string_view n = names[i];
-        if (n.size() == s.size() &&
-            std::equal(n.begin(), n.end(), s.begin(), [](char a, char b) {
+        if (n.size() == s.size() && std::equal(n.begin(), n.end(), s.begin(), [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) ==
                        std::tolower(static_cast<unsigned char>(b));
             }))

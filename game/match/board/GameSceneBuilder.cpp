@@ -18,8 +18,7 @@ constexpr const char* kPoolNames[] = {"NormalGhostPool", "FastGhostPool", "SlowG
 }
 
 void GameSceneBuilder::Register(GameSceneOptions options) {
-    Engine::SceneManager::Register(SceneName,
-                                   [options](Engine::Scene&) { Build(options); });
+    Engine::SceneManager::Register(SceneName, [options](Engine::Scene&) { Build(options); });
 }
 
 Engine::GameObject* GameSceneBuilder::MakeGhost(Engine::GameObject* parent) {
@@ -32,8 +31,8 @@ Engine::GameObject* GameSceneBuilder::MakeGhost(Engine::GameObject* parent) {
 }
 
 Engine::GameObject* GameSceneBuilder::Build(const GameSceneOptions& options) {
-    std::string folder =
-        options.boardDataFolder.empty() ? BoardDataLoader::DefaultFolder() : options.boardDataFolder;
+    std::string folder = options.boardDataFolder.empty() ? BoardDataLoader::DefaultFolder()
+                                                         : options.boardDataFolder;
     return Build(options, BoardDataLoader::Load(folder));
 }
 
@@ -47,8 +46,7 @@ Engine::GameObject* GameSceneBuilder::Build(const GameSceneOptions& options,
 
     Engine::GameObject* portals = Engine::GameObject::Create("Portals", root);
     for (size_t i = 0; i < data.lanePortals.size(); ++i) {
-        Engine::GameObject* lane =
-            Engine::GameObject::Create("Lane" + std::to_string(i), portals);
+        Engine::GameObject* lane = Engine::GameObject::Create("Lane" + std::to_string(i), portals);
         lane->transform().SetLocalPosition(Engine::Vector3(data.lanePortals[i]));
         lane->AddComponent<SpawningLane>();
     }

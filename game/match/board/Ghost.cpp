@@ -173,14 +173,14 @@ void Ghost::KnockBackGhost(float knockBackAmt) {
     float targetY = TargetOnOpposite() ? y - knockBackAmt : y + knockBackAmt;
     if (TargetOnOpposite() ? targetY <= cachedEntryPos : targetY >= cachedEntryPos)
         targetY = cachedEntryPos;
-    if (gameObject().activeInHierarchy()) coMovementCoroutine = StartCoroutine(IeKnockBack(targetY));
+    if (gameObject().activeInHierarchy())
+        coMovementCoroutine = StartCoroutine(IeKnockBack(targetY));
 }
 
 Engine::Coroutine Ghost::IeKnockBack(float targetY) {
     auto shortOfTarget = [this, targetY] {
         float y = transform().position().y;
-        return TargetOnOpposite() ? y >= targetY + kReachTolerance
-                                  : y <= targetY - kReachTolerance;
+        return TargetOnOpposite() ? y >= targetY + kReachTolerance : y <= targetY - kReachTolerance;
     };
     while (shortOfTarget()) {
         co_await Engine::WaitForFixedUpdate{};
@@ -203,10 +203,10 @@ void Ghost::AppResumePosSync(int64_t pauseTimeDiffInTicks) {
     int64_t now = Engine::Time::WallClockTicks();
     int64_t pauseStart = now - pauseTimeDiffInTicks;
 
-    bool needsReplay = std::any_of(_movementEffects.begin(), _movementEffects.end(),
-                                   [&](const MovementEffectParam& e) {
-                                       return e.HasEndedAt(now) || e.effectStartTimeTicks > pauseStart;
-                                   });
+    bool needsReplay = std::any_of(
+        _movementEffects.begin(), _movementEffects.end(), [&](const MovementEffectParam& e) {
+            return e.HasEndedAt(now) || e.effectStartTimeTicks > pauseStart;
+        });
     Vector3 current = transform().position();
     Vector3 next = current;
     if (needsReplay) {
@@ -214,10 +214,9 @@ void Ghost::AppResumePosSync(int64_t pauseTimeDiffInTicks) {
         CheckExpiredMovementEffect();
     } else {
         float direction = TargetOnOpposite() ? 1.0f : -1.0f;
-        double seconds = static_cast<double>(pauseTimeDiffInTicks) /
-                         static_cast<double>(Engine::TicksPerSecond);
-        next.y = _pauseCachedY +
-                 direction * static_cast<float>(FinalisedMovementSpeed() * seconds);
+        double seconds =
+            static_cast<double>(pauseTimeDiffInTicks) / static_cast<double>(Engine::TicksPerSecond);
+        next.y = _pauseCachedY + direction * static_cast<float>(FinalisedMovementSpeed() * seconds);
     }
     if (IsReached(static_cast<float>(_targetPosY))) {
         KillGhostOnBarrier();
@@ -227,9 +226,10 @@ void Ghost::AppResumePosSync(int64_t pauseTimeDiffInTicks) {
     if (TargetOnOpposite()) {
         progress = Engine::Mathf::Clamp01(next.y / static_cast<float>(_targetPosY));
     } else {
-        progress = _targetPosY == 0 ? 1.0f
-                                    : Engine::Mathf::Clamp01(std::fabs(next.y) /
-                                                             std::fabs(static_cast<float>(_targetPosY)));
+        progress = _targetPosY == 0
+                       ? 1.0f
+                       : Engine::Mathf::Clamp01(std::fabs(next.y) /
+                                                std::fabs(static_cast<float>(_targetPosY)));
     }
     transform().SetPosition(Vector3(next.x, next.y, progress * TargetPosZ()));
 }

@@ -14,8 +14,8 @@ struct GhostParam {
 };
 
 struct GhostDataScriptable {
-    float ghostOverallSpeed = 2.0f;   // units per second
-    float ghostLaggedSpeed = 10.0f;   // units per second
+    float ghostOverallSpeed = 2.0f;  // units per second
+    float ghostLaggedSpeed = 10.0f;  // units per second
     std::vector<GhostParam> ghostsParams;
 
     float GetSpeed(Units::GhostType ghostType) const {

@@ -82,8 +82,7 @@ Engine::Coroutine GhostSpawner::IeBaseWaveLoop(bool isLocalPlayer, Engine::Seede
         if (!IsGameOngoing()) co_return;
         const Scriptable::SpawnWave wave = ghostSpawnScriptableData->GetSpawnWave(waveNumber);
         ++waveNumber;
-        co_await IeSpawnStep(random, isLocalPlayer, first ? 0.0f : wave.waveDelay,
-                             wave.firstSpawn);
+        co_await IeSpawnStep(random, isLocalPlayer, first ? 0.0f : wave.waveDelay, wave.firstSpawn);
         first = false;
         if (!IsGameOngoing()) co_return;
         co_await IeSpawnStep(random, isLocalPlayer, wave.waveDelay, wave.secondSpawn);
@@ -116,7 +115,7 @@ void GhostSpawner::SpawnWaveOfGhosts(Engine::SeededRandom& sysRandom, int spawnA
     if (spawnAmount <= 1) {
         // An amount of 0 still spawns one ghost.
         int lane = laneIndices && !laneIndices->empty() ? laneIndices->front()
-                                                         : sysRandom.Next(0, LaneCount());
+                                                        : sysRandom.Next(0, LaneCount());
         SpawnGhostSingular(sysRandom, isLocalPlayer, lane, lagDifference, headStartAt(0));
         return;
     }

@@ -96,7 +96,8 @@ Engine::Coroutine GhostSpawner::IeSpawnQueueHandler(bool isLocalPlayer) {
         for (size_t k = 0; k < lanes.size(); ++k) {
             headStarts[k] = ghostSpawnScriptableData->GetRandomSendOverOffset(random);
             int lane = isLocalPlayer ? LaneCount() - 1 - lanes[k] : lanes[k];
-            Engine::Transform* portal = _laneManager ? _laneManager->GetLaneTransform(lane) : nullptr;
+            Engine::Transform* portal =
+                _laneManager ? _laneManager->GetLaneTransform(lane) : nullptr;
             Engine::Vector3 p = portal ? portal->position() : Engine::Vector3{};
             Engine::Vector3 target(p.x, p.y + (barrierY - p.y) * headStarts[k],
                                    headStarts[k] * (isLocalPlayer ? -0.2f : 0.2f));
@@ -104,8 +105,8 @@ Engine::Coroutine GhostSpawner::IeSpawnQueueHandler(bool isLocalPlayer) {
         }
         float flight = effect ? effect->EffectDuration() : 0.0f;
         if (flight > 0.0f) co_await Engine::WaitForSeconds{flight};
-        SpawnWaveOfGhosts(random, amount, isLocalPlayer, frozen ? 0.0f : detail.msgLagTime,
-                          &lanes, &headStarts);
+        SpawnWaveOfGhosts(random, amount, isLocalPlayer, frozen ? 0.0f : detail.msgLagTime, &lanes,
+                          &headStarts);
         (isLocalPlayer ? _lastLocalSpawnSuccessTime : _lastOpponentSpawnSuccessTime) =
             networkTime->Time();
         (isLocalPlayer ? _localSentOverSpawned : _opponentSentOverSpawned) = true;

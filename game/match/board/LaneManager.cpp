@@ -81,8 +81,7 @@ bool LaneManager::HasGhostOnLane(int laneIndex, bool isLocalGhost) const {
     return GetLane(laneIndex)->GetNumberOfGhosts(isLocalGhost) > 0;
 }
 
-Ghost* LaneManager::GetGhostFromLane(int laneIndex, bool isLocalGhost,
-                                     bool includeTargeted) const {
+Ghost* LaneManager::GetGhostFromLane(int laneIndex, bool isLocalGhost, bool includeTargeted) const {
     if (!ValidateLane(laneIndex)) return nullptr;
     return GetLane(laneIndex)->GetClosestGhost(isLocalGhost, includeTargeted);
 }
@@ -217,8 +216,7 @@ bool LaneManager::DestroyAllGhostsFromLane(int laneIndex, bool targetLocalGhosts
 }
 
 Engine::Coroutine LaneManager::IeSweepLane(int laneIndex, bool targetLocalGhosts,
-                                           float initialDelay,
-                                           float clampedDistancePerFixedFrame) {
+                                           float initialDelay, float clampedDistancePerFixedFrame) {
     if (initialDelay > 0.0f) co_await Engine::WaitForSeconds{initialDelay};
     // The line runs from the barrier (1) toward the portal (0); ghosts arriving meanwhile are
     // swept too, because the live list is read on every step.

@@ -14,9 +14,8 @@ namespace {
 using PatternsInfo = PatternRecognition::PatternsInfo;
 
 auto FindByName(std::vector<PatternsInfo>& list, const std::string& name) {
-    return std::find_if(list.begin(), list.end(), [&](const PatternsInfo& p) {
-        return p.patternCategoryName == name;
-    });
+    return std::find_if(list.begin(), list.end(),
+                        [&](const PatternsInfo& p) { return p.patternCategoryName == name; });
 }
 
 auto FindBySprite(std::vector<PatternsInfo>& list, const std::string& sprite) {
@@ -58,8 +57,8 @@ void LaneManager::SetLaneRandomizedPatternWithWeight(int laneIndex) {
         }
         if (!chosen) return;  // r landed exactly on the sum
     } else {
-        int index = Engine::EngineRandom::Range(
-            0, static_cast<int>(availableToRandomPatternInfos.size()));
+        int index =
+            Engine::EngineRandom::Range(0, static_cast<int>(availableToRandomPatternInfos.size()));
         chosen = &availableToRandomPatternInfos[static_cast<size_t>(index)];
     }
     std::string name = chosen->patternCategoryName;

@@ -81,10 +81,10 @@ TEST_P(BadBoardDataTest, LoadsWhatItCanAndSaysWhatWasWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadBoardDataTest,
     ::testing::Values(
-        BadCase{"malformed", &BoardDataLoader::ParseGhostSpawn, "{\"spawnWaves\": [", "not valid JSON",
-                true},
-        BadCase{"not an object", &BoardDataLoader::ParseGhostData, "[1, 2]", "expected a JSON object",
-                true},
+        BadCase{"malformed", &BoardDataLoader::ParseGhostSpawn, "{\"spawnWaves\": [",
+                "not valid JSON", true},
+        BadCase{"not an object", &BoardDataLoader::ParseGhostData, "[1, 2]",
+                "expected a JSON object", true},
         BadCase{"missing section", &BoardDataLoader::ParseGhostSpawn, "{\"spawnIntervalDelay\": 1}",
                 "\"spawnWaves\" is missing", false},
         BadCase{"zero delay", &BoardDataLoader::ParseGhostSpawn,
@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"three lanes", &BoardDataLoader::ParseLaneLayout,
                 R"({"lanes": [{"x": -1}, {"x": 0}, {"x": 1}]})", "must list 4 portals", false},
         BadCase{"lanes out of order", &BoardDataLoader::ParseLaneLayout,
-                R"({"lanes": [{"x": -1}, {"x": 2}, {"x": 1}, {"x": 3}]})", "left to right",
-                false}),
+                R"({"lanes": [{"x": -1}, {"x": 2}, {"x": 1}, {"x": 3}]})", "left to right", false}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
@@ -128,15 +127,16 @@ TEST(BoardDataLoaderTest, MissingFolderFailsNamingEachFileAndKeepsDefaults) {
 }
 
 TEST(BoardDataLoaderTest, OneBrokenFileDoesNotSpoilTheOthers) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("board-data-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("board-data-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "ghost_data.json") << "{ nope";
     std::ofstream(dir / "ghost_spawn.json")
         << R"({"spawnWaves": [{"waveDelay": 2, "firstSpawn": 4, "secondSpawn": 5}],
                "sendOverMinOffset": 0.1, "sendOverMaxOffset": 0.2, "spawnIntervalDelay": 0.7,
                "targetAbsPosition": 25, "ghostOffsetAbsX": 0.3, "minComboForGhostSendOver": 2})";
-    std::ofstream(dir / "lane_layout.json") << R"({"lanes": [{"x": -4}, {"x": -1}, {"x": 1}, {"x": 4}]})";
+    std::ofstream(dir / "lane_layout.json")
+        << R"({"lanes": [{"x": -4}, {"x": -1}, {"x": 1}, {"x": 4}]})";
     BoardDataReport report;
     BoardData data = BoardDataLoader::Load(dir.string(), &report);
     std::filesystem::remove_all(dir);

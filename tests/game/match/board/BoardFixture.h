@@ -44,9 +44,8 @@ inline BoardData TestBoardData() {
     BoardData data;
     data.ghostData.ghostOverallSpeed = 2.0f;
     data.ghostData.ghostLaggedSpeed = 10.0f;
-    data.ghostData.ghostsParams = {{GhostType::Normal, 1.0f},
-                                   {GhostType::Fast, 2.0f},
-                                   {GhostType::Slow, 0.5f}};
+    data.ghostData.ghostsParams = {
+        {GhostType::Normal, 1.0f}, {GhostType::Fast, 2.0f}, {GhostType::Slow, 0.5f}};
     data.ghostSpawn.spawnWaves = {{2.0f, 1, 1}};
     data.spawner.spawnIntervalDelay = 0.5f;
     data.spawner.targetAbsPosition = 20;

@@ -67,8 +67,8 @@ TEST(DeterminismTest, BothPhonesProduceTheSameGhostsOnMirroredSides) {
     Phone b = RunPhone(bReady, aReady, 70.0);
     ASSERT_GT(a.local.size(), 15u);
     ASSERT_GT(a.opponent.size(), 15u);
-    ExpectMirrored(a.local, b.opponent);   // A's own ghosts
-    ExpectMirrored(a.opponent, b.local);   // B's own ghosts
+    ExpectMirrored(a.local, b.opponent);  // A's own ghosts
+    ExpectMirrored(a.opponent, b.local);  // B's own ghosts
     // The two sides draw from different seeds.
     bool differ = false;
     for (size_t i = 0; i < std::min(a.local.size(), a.opponent.size()); ++i)

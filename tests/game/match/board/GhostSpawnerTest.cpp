@@ -26,7 +26,7 @@ struct Spawned {
     GhostType type;
     float offset;  // x from the lane's portal
     float y;
-    double time;   // network seconds
+    double time;  // network seconds
 };
 
 class GhostSpawnerTest : public BoardFixture {
@@ -36,8 +36,8 @@ class GhostSpawnerTest : public BoardFixture {
         spawner->ghostSpawned.Add([this](Ghost& g) {
             float portalX = lanes->GetLaneTransform(g.LaneIndex)->position().x;
             Engine::Vector3 p = g.transform().position();
-            spawned.push_back({g.IsLocalGhost, g.LaneIndex, g.ghostType, p.x - portalX, p.y,
-                               clock.Time()});
+            spawned.push_back(
+                {g.IsLocalGhost, g.LaneIndex, g.ghostType, p.x - portalX, p.y, clock.Time()});
         });
         spawner->LocalPlayerReadyTime = localReady;
         spawner->OpponentReadyTime = opponentReady;
@@ -53,9 +53,11 @@ class GhostSpawnerTest : public BoardFixture {
     // Ghost counts of one side grouped by spawn moment.
     std::vector<int> Bursts(bool local) const {
         std::map<long, int> byMoment;
-        for (const Spawned& s : Side(local)) ++byMoment[std::lround(s.time * 1000.0)];
+        for (const Spawned& s : Side(local))
+            ++byMoment[std::lround(s.time * 1000.0)];
         std::vector<int> counts;
-        for (const auto& [t, n] : byMoment) counts.push_back(n);
+        for (const auto& [t, n] : byMoment)
+            counts.push_back(n);
         return counts;
     }
     static BoardData WithWaves(std::vector<SpawnWave> waves) {
@@ -99,7 +101,8 @@ TEST_F(GhostSpawnerTest, ReadyTimesGiveSeedsStartTimeAndTheExactDraws) {
         SCOPED_TRACE(local ? "local" : "opponent");
         Engine::SeededRandom g(local ? 500 : 250);
         std::vector<int> drawnLanes;
-        for (int k = 0; k < 3; ++k) drawnLanes.push_back(g.Next(0, 4));
+        for (int k = 0; k < 3; ++k)
+            drawnLanes.push_back(g.Next(0, 4));
         std::vector<Spawned> side = Side(local);
         ASSERT_EQ(side.size(), 3u);
         for (int k = 0; k < 3; ++k) {
@@ -199,9 +202,11 @@ TEST_F(GhostSpawnerTest, MissingGhostDataMeansNoSpawningAtAll) {
 
 TEST_F(GhostSpawnerTest, SeveralPoolsOfATypeAreChosenByTheGenerator) {
     Build();
-    auto* extra = root->AddComponent<GhostObjectPool>(
-        Engine::Prefab([](Engine::GameObject* parent) { return GameSceneBuilder::MakeGhost(parent); }),
-        0);
+    auto* extra =
+        root->AddComponent<GhostObjectPool>(Engine::Prefab([](Engine::GameObject* parent) {
+                                                return GameSceneBuilder::MakeGhost(parent);
+                                            }),
+                                            0);
     extra->representedGhostType = GhostType::Fast;
     spawner->ghostObjectPools.push_back(extra);
     Engine::SeededRandom g(77), replica(77);
@@ -247,9 +252,11 @@ TEST_F(GhostSpawnerTest, SentGhostsComeFromTheStampWithAHeadStart) {
     ASSERT_EQ(spawned.size(), 3u);
     Engine::SeededRandom g(stamp);
     std::vector<int> drawn;
-    for (int k = 0; k < 3; ++k) drawn.push_back(g.Next(0, 4));
+    for (int k = 0; k < 3; ++k)
+        drawn.push_back(g.Next(0, 4));
     std::vector<float> headStarts;
-    for (int k = 0; k < 3; ++k) headStarts.push_back(g.Next(100) / 100.0f * 0.25f + 0.05f);
+    for (int k = 0; k < 3; ++k)
+        headStarts.push_back(g.Next(100) / 100.0f * 0.25f + 0.05f);
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(spawned[k].lane, drawn[k]);
         EXPECT_NEAR(spawned[k].y, 20.0f * headStarts[k], 1e-3);

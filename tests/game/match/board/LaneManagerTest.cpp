@@ -13,16 +13,20 @@ class LaneManagerTest : public BoardFixture {
   protected:
     std::set<std::string> Shown() const {
         std::set<std::string> names;
-        for (int i = 0; i < lanes->MaxLanes(); ++i) names.insert(lanes->GetPatternStringFromLane(i));
+        for (int i = 0; i < lanes->MaxLanes(); ++i)
+            names.insert(lanes->GetPatternStringFromLane(i));
         return names;
     }
     // Every catalogue entry sits in exactly one of the two lists.
     void ExpectPoolInvariant() const {
         std::multiset<std::string> all;
-        for (const auto& p : lanes->usedPatternInfos) all.insert(p.patternCategoryName);
-        for (const auto& p : lanes->availableToRandomPatternInfos) all.insert(p.patternCategoryName);
+        for (const auto& p : lanes->usedPatternInfos)
+            all.insert(p.patternCategoryName);
+        for (const auto& p : lanes->availableToRandomPatternInfos)
+            all.insert(p.patternCategoryName);
         std::multiset<std::string> expected;
-        for (const auto& p : TestCatalogue().allPatternsInfos) expected.insert(p.patternCategoryName);
+        for (const auto& p : TestCatalogue().allPatternsInfos)
+            expected.insert(p.patternCategoryName);
         EXPECT_EQ(all, expected);
     }
 };
@@ -46,7 +50,8 @@ TEST_F(LaneManagerTest, ShotReRollChangesOnlyThatLaneAndNeverRepeatsAShownPatter
     Build();
     for (int round = 0; round < 50; ++round) {
         std::vector<std::string> before;
-        for (int i = 0; i < 4; ++i) before.push_back(lanes->GetPatternStringFromLane(i));
+        for (int i = 0; i < 4; ++i)
+            before.push_back(lanes->GetPatternStringFromLane(i));
         const std::string drawn = before[1];
         lanes->RandomizeSpecificLanePattern(1);
         lanes->AddPatternToRandomization(drawn);
@@ -66,13 +71,15 @@ TEST_F(LaneManagerTest, ShotReRollChangesOnlyThatLaneAndNeverRepeatsAShownPatter
 
 TEST_F(LaneManagerTest, WeightedDrawNeverPicksAZeroWeightEntry) {
     LanePatternCatalogue catalogue = TestCatalogue(8, true);
-    for (size_t i = 0; i < 3; ++i) catalogue.allPatternsInfos[i].randomWeightage = 0.0f;
+    for (size_t i = 0; i < 3; ++i)
+        catalogue.allPatternsInfos[i].randomWeightage = 0.0f;
     Build(TestBoardData(), catalogue);
     for (int round = 0; round < 40; ++round) {
         lanes->RandomizedAllLanePattern();
         std::set<std::string> shown = Shown();
         EXPECT_EQ(shown.size(), 4u);
-        for (const char* never : {"P0", "P1", "P2"}) EXPECT_EQ(shown.count(never), 0u);
+        for (const char* never : {"P0", "P1", "P2"})
+            EXPECT_EQ(shown.count(never), 0u);
     }
 }
 
@@ -88,9 +95,11 @@ TEST_F(LaneManagerTest, ForcedPatternOnAllLanesAndBackToDistinctPatterns) {
     Build();
     std::string forced = lanes->availableToRandomPatternInfos.front().patternCategoryName;
     lanes->ForceSetLanePattern(forced);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(lanes->GetPatternStringFromLane(i), forced);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lanes->GetPatternStringFromLane(i), forced);
     ASSERT_EQ(lanes->usedPatternInfos.size(), 4u);
-    for (const auto& p : lanes->usedPatternInfos) EXPECT_EQ(p.patternCategoryName, forced);
+    for (const auto& p : lanes->usedPatternInfos)
+        EXPECT_EQ(p.patternCategoryName, forced);
     EXPECT_EQ(lanes->availableToRandomPatternInfos.size(), 7u);
     EXPECT_EQ(lanes->GetLanesWithPattern(forced), (std::vector<int>{0, 1, 2, 3}));
 
@@ -103,13 +112,16 @@ TEST_F(LaneManagerTest, ForcingAShownPatternOrAnUnknownOne) {
     Build();
     std::string shown = lanes->GetPatternStringFromLane(3);
     lanes->ForceSetLanePattern(shown);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(lanes->GetPatternStringFromLane(i), shown);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lanes->GetPatternStringFromLane(i), shown);
     EXPECT_EQ(lanes->availableToRandomPatternInfos.size(), 7u);
 
     LogCapture log;
     lanes->ForceSetLanePattern("Nope");
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "No pattern info found for pattern name Nope"));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(lanes->GetPatternStringFromLane(i), shown);
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "No pattern info found for pattern name Nope"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lanes->GetPatternStringFromLane(i), shown);
 }
 
 TEST_F(LaneManagerTest, ListOfPatternsOnMapWarnsWhenTheListsDoNotTally) {
@@ -146,8 +158,9 @@ TEST_P(LaneValidationTest, InvalidLaneIsLoggedAndIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(Lanes, LaneValidationTest,
                          ::testing::Values(BadLaneCase{-1, "LaneManager: Lane Index less than 0"},
-                                           BadLaneCase{4, "LaneManager: Lane Index more than "
-                                                          "available lanes"}));
+                                           BadLaneCase{4,
+                                                       "LaneManager: Lane Index more than "
+                                                       "available lanes"}));
 
 TEST_F(LaneManagerTest, SpawnIdsRunFrom0To254AndWrap) {
     Build();
@@ -181,7 +194,8 @@ TEST_F(LaneManagerTest, ClosestGhostIsTheOneNearestTheBarrierEarlierOnTies) {
     Ghost* a = Place(2, false, 3.0f);
     Ghost* b = Place(2, false, 7.0f);
     Ghost* c = Place(2, false, 7.0f);
-    for (Ghost* g : {a, b, c}) Freeze(g);
+    for (Ghost* g : {a, b, c})
+        Freeze(g);
     EXPECT_EQ(lanes->GetGhostFromLane(2, false), b);
     b->OnBulletTargetedGhost();
     EXPECT_EQ(lanes->GetGhostFromLane(2, false), c);
@@ -197,8 +211,10 @@ TEST_F(LaneManagerTest, NearestGhostListFavoursTheBarrierOnlyForTheLocalSide) {
     std::vector<Ghost*> local{Place(0, true, -2.0f), Place(1, true, -5.0f), Place(3, true, -9.0f)};
     std::vector<Ghost*> opponent{Place(0, false, 2.0f), Place(1, false, 5.0f),
                                  Place(3, false, 9.0f)};
-    for (Ghost* g : local) Freeze(g);
-    for (Ghost* g : opponent) Freeze(g);
+    for (Ghost* g : local)
+        Freeze(g);
+    for (Ghost* g : opponent)
+        Freeze(g);
 
     std::vector<Ghost*> nearLocal = lanes->GetNearestGhostList(2, true);
     ASSERT_EQ(nearLocal.size(), 2u);
@@ -236,7 +252,8 @@ TEST_F(LaneManagerTest, DeactivatingAGhostAnyOtherWayAlsoLeavesItsLane) {
 
 TEST_F(LaneManagerTest, InstantDestroyClearsTheLaneOfOneSide) {
     Build();
-    for (float y : {-1.0f, -4.0f, -7.0f}) Place(1, true, y);
+    for (float y : {-1.0f, -4.0f, -7.0f})
+        Place(1, true, y);
     Ghost* other = Place(1, false, 3.0f);
     EXPECT_TRUE(lanes->DestroyAllGhostsFromLane(1, true));
     EXPECT_EQ(lanes->GetLane(1)->GetNumberOfGhosts(true, true), 0);
@@ -248,7 +265,8 @@ TEST_F(LaneManagerTest, SweepPassesAtOneHalfAndZeroOnConsecutiveSteps) {
     Build();
     Ghost* nearBarrier = Place(2, true, -15.0f);  // progress 0.75
     Ghost* middle = Place(2, true, -6.0f);        // progress 0.3
-    for (Ghost* g : {nearBarrier, middle}) Freeze(g);
+    for (Ghost* g : {nearBarrier, middle})
+        Freeze(g);
     ASSERT_TRUE(lanes->DestroyAllGhostsFromLane(2, true, 0.0f, 0.5f));
     Steps(1);  // line 1
     EXPECT_TRUE(nearBarrier->gameObject().activeSelf());
@@ -279,7 +297,8 @@ TEST_F(LaneManagerTest, DestroySpecificGhostsTakesTheNearestList) {
     Ghost* a = Place(0, true, -2.0f);
     Ghost* b = Place(1, true, -9.0f);
     Ghost* c = Place(2, true, -5.0f);
-    for (Ghost* g : {a, b, c}) Freeze(g);
+    for (Ghost* g : {a, b, c})
+        Freeze(g);
     EXPECT_TRUE(lanes->DestroySpecificGhosts(true, 2));
     EXPECT_TRUE(a->gameObject().activeSelf());
     EXPECT_FALSE(b->gameObject().activeSelf());
@@ -341,8 +360,8 @@ TEST_F(LaneManagerTest, ResumeWaitsForAFreshNetworkTimeButMeasuresTheLocalClock)
     rt.NotifyApplicationPause(false);
     EXPECT_EQ(network.fetches, 1);
     EXPECT_FLOAT_EQ(ghost->transform().position().y, y);  // the clock has not been refreshed
-    network.now = 50.00005;  // too close to the paused reading
-    rt.RunFrame(0.0);        // a capped frame: the ghost only walks its few steps
+    network.now = 50.00005;                               // too close to the paused reading
+    rt.RunFrame(0.0);  // a capped frame: the ghost only walks its few steps
     EXPECT_GT(ghost->transform().position().y, y - 1.0f);
     network.now = 57.0;  // refreshed; its value does not set the pause length
     rt.RunFrame(0.0);
