@@ -15,6 +15,7 @@ void GameScene::Awake() {
 void GameScene::Start() {
     if (startAlwaysBot) B = true;
     _photonManager = FindSceneSibling<ISceneSwitchedHandler>(*this);
+    if (onMatchSceneStarted) onMatchSceneStarted();
     StartCoroutine(StartUpWait());
 }
 

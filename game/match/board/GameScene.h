@@ -31,6 +31,8 @@ class GameScene : public Engine::Component {
 
     // Whether the scene-loading transition still shows; unset means it is already gone.
     std::function<bool()> sceneLoadingTransitionActive;
+    // Called once on Start: the played-game analytics event and the in-game music.
+    std::function<void()> onMatchSceneStarted;
     // Hand-over of the end sequence once its delay has passed (score upload, leaving the room).
     std::function<void()> onScoreUpload;
 

@@ -25,9 +25,13 @@ TEST_F(GameSceneTest, StartAlwaysBotMakesABotMatchEvenIfTheMenuClearedIt) {
     options.startLocally = false;
     root = GameSceneBuilder::Build(options, TestBoardData());
     root->GetComponent<GameScene>()->startAlwaysBot = true;
+    int started = 0;
+    root->GetComponent<GameScene>()->onMatchSceneStarted = [&] { ++started; };
     GameScene::B = false;
     rt.RunFrame(0.02);
     EXPECT_TRUE(GameScene::B);
+    rt.Simulate(1.0, 0.02);
+    EXPECT_EQ(started, 1);
 }
 
 TEST_F(GameSceneTest, StartUpWaitHandsOverOnceTheTransitionHasGone) {
