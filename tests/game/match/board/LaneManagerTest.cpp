@@ -124,6 +124,19 @@ TEST_F(LaneManagerTest, ForcingAShownPatternOrAnUnknownOne) {
         EXPECT_EQ(lanes->GetPatternStringFromLane(i), shown);
 }
 
+TEST_F(LaneManagerTest, ForcingByPictureTakesThePooledEntryWithoutReturningTheLanes) {
+    Build();
+    auto pooled = lanes->availableToRandomPatternInfos.front();
+    lanes->ForceSetLanePatternBySprite(pooled.patternSprite, 2);
+    EXPECT_EQ(lanes->GetPatternStringFromLane(2), pooled.patternCategoryName);
+    EXPECT_EQ(lanes->usedPatternInfos.size(), 5u);  // the lanes' old patterns stay used
+    EXPECT_EQ(lanes->availableToRandomPatternInfos.size(), 3u);
+    Engine::LogCapture log;
+    lanes->ForceSetLanePatternBySprite("sprites/patterns/none.svg");
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "No pattern info found for pattern"));
+    EXPECT_EQ(lanes->GetPatternStringFromLane(2), pooled.patternCategoryName);
+}
+
 TEST_F(LaneManagerTest, ListOfPatternsOnMapWarnsWhenTheListsDoNotTally) {
     Build();
     std::vector<std::string> before = lanes->GetListOfPatternsOnMap();
