@@ -10,12 +10,13 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Easing.h"
 #include "engine/ui/Tween.h"
+#include "game/match/board/IGhostSendOverEffect.h"
 #include "game/match/play/SendOverParticle.h"
 #include "game/ui/ObjectPool.h"
 
 namespace Corvane::Gameplay {
 
-class GhostSendOverEffect : public Engine::Component {
+class GhostSendOverEffect : public Engine::Component, public IGhostSendOverEffect {
   public:
     Core::ObjectPool<SendOverParticle>* effectPool = nullptr;
     Engine::EaseType tweenType = Engine::EaseType::EaseInOutSine;
@@ -26,11 +27,11 @@ class GhostSendOverEffect : public Engine::Component {
     Engine::Vector3 rightMostStartBezier{};
 
     void Start() override;
-    void CommenceEffect(Engine::Vector3 targetPosition, int laneIndex);
+    void CommenceEffect(Engine::Vector3 targetPosition, int laneIndex) override;
     void SetEffectReachedAction(std::function<void(Engine::Vector3)> action) {
         _effectReachedAction = std::move(action);
     }
-    float EffectDuration() const { return _effectDuration; }
+    float EffectDuration() const override { return _effectDuration; }
     void SetEffectDuration(float seconds) { _effectDuration = seconds; }
 
   private:

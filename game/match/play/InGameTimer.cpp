@@ -22,7 +22,7 @@ void InGameTimer::StopTimer() {
 }
 
 Engine::Coroutine InGameTimer::IeTimerCountdown() {
-    double initial = networkTime ? networkTime() : Engine::Time::timeAsDouble();
+    double initial = networkTime ? networkTime->Time() : Engine::Time::timeAsDouble();
     double end = initial + inGameTimeInSec;
     double realStart = Engine::Time::realtimeSinceStartupAsDouble();
     double clock = initial;

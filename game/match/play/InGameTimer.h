@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
+#include "game/match/board/INetworkTime.h"
 #include "game/match/play/IMatchMessageSender.h"
 #include "game/match/play/MatchMessageRouter.h"
 
@@ -31,7 +32,7 @@ class InGameTimer : public Engine::Component {
     Engine::GameObject* clockDisplay = nullptr;
     GameUiManager* gameUiManager = nullptr;
     IMatchMessageSender* messageSender = nullptr;
-    std::function<double()> networkTime;
+    INetworkTime* networkTime = &LocalNetworkTime::Default();
 
     void StartTimer();
     void StopTimer();

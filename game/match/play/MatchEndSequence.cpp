@@ -2,27 +2,31 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/settings/PrefsFacade.h"
+#include "game/match/board/GameScene.h"
 #include "game/match/play/GameUiManager.h"
 #include "game/match/play/OccultGateManager.h"
 #include "game/match/play/PlayersManager.h"
 
 namespace Corvane::Gameplay {
 
-void MatchEndSequence::EndGame(std::function<void()> preUploadScoreCallback,
-                               float delayBeforeUploadScore) {
-    if (!session || !session->GameOngoing()) return;
-    ++_endCount;
-    if (session->IsBotMatch() && botBehaviour) botBehaviour->SaveTempAiBehaviourFakeLearn();
-    session->SetGameOngoing(false);
-    session->DeactivateAllGhosts(true);
-    session->DeactivateAllGhosts(false);
-    if (preUploadScoreCallback) preUploadScoreCallback();
-    StartCoroutine(IeEndGame(delayBeforeUploadScore));
+void MatchEndSequence::SetGameScene(Scene::GameScene* scene) {
+    _gameScene = scene;
+    if (!scene) return;
+    Engine::Ref<MatchEndSequence> self(this);
+    scene->onScoreUpload = [self] {
+        if (self) self->OnEndDelayPassed();
+    };
 }
 
-Engine::Coroutine MatchEndSequence::IeEndGame(float delayBeforeUploadScore) {
-    // Even with no delay the upload waits for the next frame.
-    co_await Engine::WaitForSeconds{delayBeforeUploadScore};
+void MatchEndSequence::EndGame(std::function<void()> preUploadScoreCallback,
+                               float delayBeforeUploadScore) {
+    if (!_gameScene || !_gameScene->GameOngoing()) return;
+    ++_endCount;
+    if (Scene::GameScene::B && botBehaviour) botBehaviour->SaveTempAiBehaviourFakeLearn();
+    _gameScene->EndGame(std::move(preUploadScoreCallback), delayBeforeUploadScore);
+}
+
+void MatchEndSequence::OnEndDelayPassed() {
     CallScoreUploadAPI();
     if (leaveRoom) leaveRoom();
 }
@@ -42,13 +46,13 @@ void MatchEndSequence::CallScoreUploadAPI() {
     int localHp = playerManagerInst ? playerManagerInst->GetLocalPlayerHp() : 0;
     int opponentHp = playerManagerInst ? playerManagerInst->GetOpponentPlayerHp() : 0;
     request.isWin = localHp > opponentHp;
-    request.oppDc = session && session->OpponentDc();
+    request.oppDc = _gameScene && _gameScene->OpponentDc();
     if (occultGateManagerInst) {
         request.myOccultBoom = occultGateManagerInst->DestroyedOccultMachine(true);
         request.oppOccultBoom = occultGateManagerInst->DestroyedOccultMachine(false);
     }
     request.botTrophy =
-        session && session->IsBotMatch() ? Engine::PlayerPrefs::GetInt("CachedBotTrophy", 0) : 1;
+        Scene::GameScene::B ? Engine::PlayerPrefs::GetInt("CachedBotTrophy", 0) : 1;
     _lastRequest = request;
     if (dialogs) dialogs->ShowLoading(true);
     Engine::Ref<MatchEndSequence> self(this);

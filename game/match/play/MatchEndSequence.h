@@ -1,8 +1,9 @@
 #pragma once
 // The single end of a match, whatever ends it (a broken barrier, the clock, the opponent
-// leaving): it stops the board once, waits the given delay, uploads the result and opens the
-// results screen. A failed upload is offered again through the message box; without a
-// web-service client the upload fails at once on that same road.
+// leaving): a bot keeps what it learned, the scene stops the board once and waits the given
+// delay, then the result is uploaded and the results screen opens. A failed upload is offered
+// again through the message box; without a web-service client the upload fails at once on
+// that same road.
 
 #include <functional>
 #include <optional>
@@ -11,7 +12,6 @@
 #include "engine/core/Component.h"
 #include "game/match/play/IBotLearning.h"
 #include "game/match/play/IMatchDialogs.h"
-#include "game/match/play/IMatchSession.h"
 #include "game/match/play/IScoreUploadClient.h"
 
 namespace Corvane::Gameplay {
@@ -21,10 +21,12 @@ class OccultGateManager;
 namespace UI {
 class GameUiManager;
 }
+namespace Scene {
+class GameScene;
+}
 
 class MatchEndSequence : public Engine::Component {
   public:
-    IMatchSession* session = nullptr;
     PlayersManager* playerManagerInst = nullptr;
     OccultGateManager* occultGateManagerInst = nullptr;
     UI::GameUiManager* gameUiManagerInst = nullptr;
@@ -33,6 +35,10 @@ class MatchEndSequence : public Engine::Component {
     IBotLearning* botBehaviour = nullptr;
     std::function<void()> leaveRoom;
     std::string localPlayerName;  // the local player's room nickname
+
+    // The scene whose end this completes; its delay ends in the upload.
+    void SetGameScene(Scene::GameScene* scene);
+    Scene::GameScene* GameScene() const { return _gameScene; }
 
     void EndGame(std::function<void()> preUploadScoreCallback, float delayBeforeUploadScore);
     void CallScoreUploadAPI();
@@ -45,8 +51,9 @@ class MatchEndSequence : public Engine::Component {
     const std::optional<ScoreUploadRequest>& LastUploadRequest() const { return _lastRequest; }
 
   private:
-    Engine::Coroutine IeEndGame(float delayBeforeUploadScore);
+    void OnEndDelayPassed();
 
+    Scene::GameScene* _gameScene = nullptr;
     int _endCount = 0;
     int _uploadAttempts = 0;
     std::optional<ScoreUploadRequest> _lastRequest;

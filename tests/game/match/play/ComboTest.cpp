@@ -87,7 +87,7 @@ TEST(ComboManagerTest, CountIsAByteThatWraps) {
 
 TEST(ComboManagerTest, BotMatchTellsTheBotAboutEveryStep) {
     PlayRig rig;
-    rig.session.bot = true;
+    rig.SetBot(true);
     for (int i = 0; i < 3; ++i) rig.localCombo->ComboIncrement();
     EXPECT_EQ(rig.bot.learned, (std::vector<bool>{false, true, true}));
 }
@@ -98,67 +98,40 @@ TEST(ComboManagerTest, OrdinaryMatchTellsTheBotNothing) {
     EXPECT_TRUE(rig.bot.learned.empty());
 }
 
-struct SendCase {
-    int minimum;
-    int combo;
-    int sent;  // 0: nothing
+struct HalfCase {
+    bool bot;
+    bool ongoing;
+    bool localCombo;
+    int count;
+    bool sends;
 };
 
-class ComboSendTest : public ::testing::TestWithParam<SendCase> {};
+class ComboEndHalvesTest : public ::testing::TestWithParam<HalfCase> {};
 
-TEST_P(ComboSendTest, FinishedLocalComboSendsTheCountAboveTheMinimum) {
+TEST_P(ComboEndHalvesTest, OnlyTheOwnersPhoneSendsAndOnlyWhileTheMatchRuns) {
     PlayRig rig;
-    rig.spawner.minimum = GetParam().minimum;
-    rig.comboSender.OnPlayerComboEnded(static_cast<uint8_t>(GetParam().combo), true);
-    if (GetParam().sent == 0) {
-        EXPECT_TRUE(rig.spawner.calls.empty());
-        EXPECT_EQ(rig.sender.CountSent("GhostSendOverBehaviour"), 0);
+    rig.SetBot(GetParam().bot);
+    rig.scene->SetGameOngoing(GetParam().ongoing);
+    rig.comboSender.OnPlayerComboEnded(static_cast<uint8_t>(GetParam().count),
+                                       GetParam().localCombo);
+    if (!GetParam().sends) {
+        EXPECT_TRUE(rig.spawner.combos.empty());
         return;
     }
-    ASSERT_EQ(rig.sender.CountSent("GhostSendOverBehaviour"), 1);
-    EXPECT_EQ(rig.sender.SentMessages().back().target, MessageTarget::All);
-    // Our own copy runs at once: the spawner sends them to the opponent's side.
-    ASSERT_EQ(rig.spawner.calls.size(), 1u);
-    EXPECT_EQ(rig.spawner.calls[0].amount, GetParam().sent);
-    EXPECT_TRUE(rig.spawner.calls[0].info.hasSender && rig.spawner.calls[0].info.senderIsLocal);
+    ASSERT_EQ(rig.spawner.combos.size(), 1u);
+    EXPECT_EQ(rig.spawner.combos[0].first, GetParam().count);
+    EXPECT_EQ(rig.spawner.combos[0].second, GetParam().localCombo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, ComboSendTest,
-                         ::testing::Values(SendCase{1, 1, 0}, SendCase{1, 2, 1},
-                                           SendCase{1, 6, 5}, SendCase{3, 2, 0},
-                                           SendCase{3, 3, 0}, SendCase{3, 4, 1}));
-
-TEST(ComboGhostSenderTest, BelowTheMinimumIsLogged) {
-    PlayRig rig;
-    rig.spawner.minimum = 3;
-    Engine::LogCapture log;
-    rig.comboSender.SpawnGhostAfterCombo(3, true);
-    EXPECT_TRUE(log.Contains("User has not reached required minimum combo for send over"));
-}
-
-TEST(ComboGhostSenderTest, OpponentsComboSendsOnlyInABotMatch) {
-    PlayRig rig;
-    rig.comboSender.OnPlayerComboEnded(4, false);
-    EXPECT_TRUE(rig.spawner.calls.empty());
-
-    rig.session.bot = true;
-    rig.Frames(10);
-    rig.comboSender.OnPlayerComboEnded(4, false);
-    ASSERT_EQ(rig.spawner.calls.size(), 1u);
-    EXPECT_EQ(rig.spawner.calls[0].amount, 3);
-    EXPECT_FALSE(rig.spawner.calls[0].info.hasSender);  // so they come to the local side
-    EXPECT_GT(rig.spawner.calls[0].info.serverTimestamp, 0);
-    EXPECT_EQ(rig.sender.CountSent("GhostSendOverBehaviour"), 0);
-}
-
-TEST(ComboGhostSenderTest, NothingIsSentOnceTheMatchIsOver) {
-    PlayRig rig;
-    rig.session.bot = true;
-    rig.session.ongoing = false;
-    rig.comboSender.OnPlayerComboEnded(5, true);
-    rig.comboSender.OnPlayerComboEnded(5, false);
-    EXPECT_TRUE(rig.spawner.calls.empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, ComboEndHalvesTest,
+    ::testing::Values(HalfCase{false, true, true, 2, true},     // own combo
+                      HalfCase{false, true, true, 1, false},    // a single kill sends nothing
+                      HalfCase{false, true, false, 5, false},   // the opponent's phone sends it
+                      HalfCase{true, true, false, 5, true},     // the bot's, sent here
+                      HalfCase{true, true, false, 1, false},
+                      HalfCase{false, false, true, 4, false},   // after the end
+                      HalfCase{true, false, false, 4, false}));
 
 TEST(ComboGhostSenderTest, TheOtherPhonesSendingReachesTheSpawnerWithItsStamp) {
     PlayRig rig;
@@ -171,14 +144,14 @@ TEST(ComboGhostSenderTest, TheOtherPhonesSendingReachesTheSpawnerWithItsStamp) {
     EXPECT_EQ(rig.spawner.calls[1].amount, 1);  // every message brings at least one ghost
 }
 
-TEST(ComboManagerTest, TwoKillsThroughTheMeterSendOneGhost) {
+TEST(ComboManagerTest, TwoKillsThroughTheMeterAskForOneSend) {
     PlayRig rig;
     rig.localCombo->ComboIncrement();
     rig.localCombo->ComboIncrement();
     rig.runtime.Simulate(4.0, 0.02);
-    ASSERT_EQ(rig.spawner.calls.size(), 1u);
-    EXPECT_EQ(rig.spawner.calls[0].amount, 1);
-    EXPECT_EQ(rig.comboSender.GhostsSentByLocal(), 1);
+    ASSERT_EQ(rig.spawner.combos.size(), 1u);
+    EXPECT_EQ(rig.spawner.combos[0], std::make_pair(2, true));
+    EXPECT_EQ(rig.comboSender.FinishedCombos(true), 1);
 }
 
 TEST(ComboBarTest, ShowsTheMeterTheCountAndTheComboPopUps) {

@@ -79,7 +79,7 @@ TEST(MatchEndSequenceTest, DrawIsNoWinAndBotTrophiesComeFromStoredSettings) {
     PlayRig rig;
     FakeUploadClient client;
     rig.end->scoreUploadClient = &client;
-    rig.session.bot = true;
+    rig.SetBot(true);
     Engine::PlayerPrefs::SetInt("CachedBotTrophy", 41);
     rig.end->EndGame(nullptr, 0.0f);
     rig.Frames(1);
@@ -103,7 +103,6 @@ TEST(MatchEndSequenceTest, TimerAndBarrierEndingInTheSameMomentEndOnce) {
     rig.router.Dispatch({"EndGameOnPlayerBehaviour", {}}, remote);
     rig.Frames(100);
     EXPECT_EQ(rig.end->EndCount(), 1);
-    EXPECT_EQ(rig.session.deactivated.size(), 2u);
     EXPECT_EQ(client.requests.size(), 1u);
     EXPECT_EQ(left, 1);
     EXPECT_TRUE(rig.ui->popUpTexts.empty());  // the hit points' end has no time's-up text

@@ -41,7 +41,7 @@ TEST(InGameTimerTest, CountsDownOnThePhysicsStepAndEndsTheMatchOnBothPhones) {
     ASSERT_EQ(rig.sender.CountSent("EndGameOnTimerEnd"), 1);
     EXPECT_EQ(rig.sender.SentMessages().back().target, MessageTarget::All);
     EXPECT_NEAR(Engine::Time::timeAsDouble(), 180.02 + 0.02, 0.05);
-    EXPECT_FALSE(rig.session.ongoing);
+    EXPECT_FALSE(rig.Ongoing());
     ASSERT_EQ(rig.ui->popUpTexts.size(), 1u);
     EXPECT_EQ(rig.ui->popUpTexts[0].text, "InGame/InGameTimesUpHeader");
     EXPECT_EQ(rig.ui->popUpTexts[0].size, 100);

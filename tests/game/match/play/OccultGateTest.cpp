@@ -154,7 +154,7 @@ TEST(OccultGateManagerTest, OrdinaryMatchSendsItsLayoutAndLaysOutTheOpponentsFro
 
 TEST(OccultGateManagerTest, BotMatchDrawsBothLayoutsAndSendsNothing) {
     PlayRig rig;
-    rig.session.bot = true;
+    rig.SetBot(true);
     rig.gates->OccultGateSetup();
     EXPECT_EQ(rig.sender.CountSent("GetOpponentOccultGates"), 0);
     EXPECT_NE(rig.gates->opponentPlayerOccultGate->RightMachine(), nullptr);

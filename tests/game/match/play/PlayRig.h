@@ -14,7 +14,9 @@
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/match/play/BlackHoleMachine.h"
 #include "game/match/play/ComboBar.h"
+#include "game/match/board/GameScene.h"
 #include "game/match/play/ComboGhostSender.h"
+#include "game/match/play/GameSceneSession.h"
 #include "game/match/play/ComboManager.h"
 #include "game/match/play/GameStartTimer.h"
 #include "game/match/play/GameUiManager.h"
@@ -28,19 +30,6 @@
 namespace PlayTest {
 
 using namespace Corvane::Gameplay;
-
-struct FakeSession final : IMatchSession {
-    bool ongoing = true;
-    bool dc = false;
-    bool bot = false;
-    std::vector<bool> deactivated;  // sides cleared, in order
-    bool GameOngoing() const override { return ongoing; }
-    void SetGameOngoing(bool v) override { ongoing = v; }
-    bool OpponentDc() const override { return dc; }
-    void SetOpponentDc(bool v) override { dc = v; }
-    bool IsBotMatch() const override { return bot; }
-    void DeactivateAllGhosts(bool isLocalGhost) override { deactivated.push_back(isLocalGhost); }
-};
 
 struct FakeLanes final : IBoardLanes {
     struct Effect {
@@ -74,12 +63,14 @@ struct FakeSpawner final : IGhostSendOverReceiver {
         uint8_t amount;
         MessageInfo info;
     };
-    int minimum = 1;
+    std::vector<std::pair<int, bool>> combos;  // (count, isLocalPlayer) asked to send
     std::vector<Call> calls;
+    void SpawnGhostAfterCombo(int count, bool isLocalPlayer) override {
+        combos.emplace_back(count, isLocalPlayer);
+    }
     void GhostSendOverBehaviour(uint8_t amount, const MessageInfo& info) override {
         calls.push_back({amount, info});
     }
-    int MinComboForGhostSendOver() const override { return minimum; }
 };
 
 struct FakeDialogs final : IMatchDialogs {
@@ -133,7 +124,7 @@ inline OccultGate* MakeGate(Engine::GameObject* parent, const std::string& name)
 struct PlayRig {
     Engine::TemporarySettings settings;
     Engine::Runtime runtime;
-    FakeSession session;
+    GameSceneSession session;
     FakeLanes lanes;
     FakeSpawner spawner;
     FakeBot bot;
@@ -145,6 +136,7 @@ struct PlayRig {
     ComboGhostSender comboSender;
 
     Engine::GameObject* root = nullptr;
+    Scene::GameScene* scene = nullptr;
     PlayersManager* players = nullptr;
     OccultGateManager* gates = nullptr;
     MatchEndSequence* end = nullptr;
@@ -156,8 +148,12 @@ struct PlayRig {
     ComboManager* opponentCombo = nullptr;
 
     explicit PlayRig(bool withDialogs = true) {
+        Scene::GameScene::B = false;
         runtime.BeginBatch();
         root = Engine::GameObject::Create("Match");
+        scene = root->AddComponent<Scene::GameScene>();
+        session.SetScene(scene);
+        scene->SetGameOngoing(true);
         players = root->AddComponent<PlayersManager>();
         gates = root->AddComponent<OccultGateManager>();
         end = root->AddComponent<MatchEndSequence>();
@@ -181,7 +177,7 @@ struct PlayRig {
         gates->session = &session;
         gates->messageSender = &sender;
 
-        end->session = &session;
+        end->SetGameScene(scene);
         end->playerManagerInst = players;
         end->occultGateManagerInst = gates;
         end->gameUiManagerInst = ui;
@@ -195,15 +191,10 @@ struct PlayRig {
         clock->gameUiManager = ui;
         clock->playerManagerInst = players;
         clock->messageSender = &sender;
-        clock->networkTime = [] { return Engine::Time::timeAsDouble(); };
         comboBar->gameUiManager = ui;
 
         comboSender.session = &session;
-        comboSender.messageSender = &sender;
         comboSender.ghostSpawner = &spawner;
-        comboSender.serverTimestamp = [] {
-            return static_cast<int32_t>(Engine::Time::timeAsDouble() * 1000.0);
-        };
         localCombo->comboBar = comboBar;
         localCombo->session = &session;
         localCombo->botBehaviour = &bot;
@@ -220,6 +211,11 @@ struct PlayRig {
                                   Corvane::Core::WeaponType::Default, 1, 1);
         runtime.RunFrame(0.02);
     }
+
+    ~PlayRig() { Scene::GameScene::B = false; }
+
+    void SetBot(bool bot) { Scene::GameScene::B = bot; }
+    bool Ongoing() const { return scene->GameOngoing(); }
 
     void Frames(int count, double dt = 0.02) {
         for (int i = 0; i < count; ++i) runtime.RunFrame(dt);

@@ -26,7 +26,7 @@ TEST_F(PlayersFixture, LocalHitCostsAHitPointAndTellsTheOtherPhone) {
     EXPECT_EQ(std::get<int16_t>(sent.message.args[0]), 2);
     EXPECT_EQ(rig.gates->DestroyedOccultMachine(true), 1);
     EXPECT_EQ(rig.sender.CountSent("EndGameOnPlayerBehaviour"), 0);
-    EXPECT_TRUE(rig.session.ongoing);
+    EXPECT_TRUE(rig.Ongoing());
 }
 
 TEST_F(PlayersFixture, LastHitAnnouncesTheEndToBothPhonesAndEndsOnce) {
@@ -34,9 +34,8 @@ TEST_F(PlayersFixture, LastHitAnnouncesTheEndToBothPhonesAndEndsOnce) {
     EXPECT_EQ(rig.players->GetLocalPlayerHp(), 0);
     ASSERT_EQ(rig.sender.CountSent("EndGameOnPlayerBehaviour"), 1);
     EXPECT_EQ(rig.sender.SentMessages().back().target, MessageTarget::All);
-    EXPECT_FALSE(rig.session.ongoing);
+    EXPECT_FALSE(rig.Ongoing());
     EXPECT_EQ(rig.end->EndCount(), 1);
-    EXPECT_EQ(rig.session.deactivated, (std::vector<bool>{true, false}));
 
     // Late hits are ignored.
     Engine::LogCapture log;
@@ -86,7 +85,7 @@ TEST_F(PlayersFixture, OpponentReportIsKeptWithinTheBarrier) {
 }
 
 TEST_F(PlayersFixture, BotMatchCountsTheBotsBarrierHere) {
-    rig.session.bot = true;
+    rig.SetBot(true);
     rig.gates->OccultGateSetup();
     for (int i = 0; i < 3; ++i) rig.players->OnOpponentBarrierDamaged(false);
     EXPECT_EQ(rig.players->GetOpponentPlayerHp(), 0);
@@ -104,7 +103,7 @@ TEST_F(PlayersFixture, OpponentLeavingIsAWinByDisconnection) {
     rig.players->OnLocalBarrierDamaged(true);
     rig.players->OnOpponentLeftGame();
     EXPECT_EQ(rig.players->GetOpponentPlayerHp(), 0);
-    EXPECT_TRUE(rig.session.dc);
+    EXPECT_TRUE(rig.scene->OpponentDc());
     rig.Frames(1);
     ASSERT_EQ(client.requests.size(), 1u);
     EXPECT_TRUE(client.requests[0].oppDc);
@@ -117,7 +116,7 @@ TEST_F(PlayersFixture, OpponentLeavingIsAWinByDisconnection) {
 }
 
 TEST_F(PlayersFixture, ReportsAfterTheEndChangeNothing) {
-    rig.session.ongoing = false;
+    rig.scene->SetGameOngoing(false);
     MessageInfo remote{true, false, 500};
     rig.router.Dispatch({"UpdateOpponentHp", {int16_t{1}}}, remote);
     rig.router.Dispatch({"OnOpponentGateGetDamaged", {true}}, remote);
