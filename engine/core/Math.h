@@ -183,6 +183,8 @@ inline constexpr Vector3 operator*(float s, Vector3 v) {
 
 // Rotation of a vector about the z axis (counter-clockwise for positive degrees).
 inline Vector2 RotateZ(Vector2 v, float degrees) {
+    // Most of the hierarchy is unrotated; skip the trigonometry there (same result).
+    if (degrees == 0.0f) return v;
     float r = degrees * Mathf::Deg2Rad;
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
