@@ -1,7 +1,7 @@
 #include "engine/ui/Animator.h"
 
 #include <cmath>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -17,9 +17,12 @@ namespace {
 
 GameObject* Resolve(GameObject& root, const std::string& path) {
     GameObject* o = &root;
-    std::stringstream ss(path);
-    std::string part;
-    while (std::getline(ss, part, '/')) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        std::string_view part(path.data() + start, slash - start);
+        start = slash + 1;
         if (part.empty()) continue;
         GameObject* next = nullptr;
         for (const auto& c : o->children())
@@ -80,6 +83,7 @@ void ApplyProperty(GameObject& o, const std::string& property, const std::vector
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     _controller = std::move(controller);
     _state = nullptr;
+    _targetsFor = nullptr;
     ResetParameters();
     if (_controller) EnterState(_controller->FindState(_controller->defaultState), 0.0f);
 }
@@ -266,8 +270,18 @@ void Animator::ApplyTracks() {
     if (len > 0.0f) t = _state->loop ? std::fmod(std::max(0.0f, _time), len) : std::min(_time, len);
     if (_state->loop && len > 0.0f && _time > 0.0f && t == 0.0f) t = 0.0f;
     Ref<Animator> self(this);
-    for (const auto& track : _state->tracks) {
-        GameObject* target = Resolve(gameObject(), track.path);
+    if (_targets.size() != _state->tracks.size() || _targetsFor != _state) {
+        _targets.assign(_state->tracks.size(), Ref<GameObject>());
+        _targetsFor = _state;
+    }
+    for (size_t i = 0; i < _state->tracks.size(); ++i) {
+        const AnimationTrack& track = _state->tracks[i];
+        // Found once and kept while it lives; looked for again if it goes or was missing.
+        GameObject* target = _targets[i].get();
+        if (!target || target->destroyRequested()) {
+            target = Resolve(gameObject(), track.path);
+            _targets[i] = target;
+        }
         if (!target) continue;
         ApplyProperty(*target, track.property, track.Sample(t));
         if (!self) return;

@@ -11,8 +11,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/ui/AnimatorController.h"
 
 namespace Engine {
@@ -96,6 +98,8 @@ class Animator : public Component {
     std::map<std::string, ParamValue> _params;
     std::multimap<std::string, std::function<void()>> _eventHandlers;
     std::function<void(const std::string&)> _stateChanged;
+    std::vector<Ref<GameObject>> _targets;  // per track of the current state
+    const AnimatorState* _targetsFor = nullptr;
     bool _eventsInclusive = true;  // events at the state's very start still due
     bool _enabledBefore = false;
 };

@@ -88,51 +88,110 @@ RectTransform* Canvas::rectTransform() const {
     return GetComponent<RectTransform>();
 }
 
-void Canvas::CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) const {
+// What a walk down the tree carries from a parent to its children.
+struct Canvas::Node {
+    bool hasRect = false;
+    Rect rect;  // the parent's rectangle in its own space
+    Affine2D toCanvas;
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+    bool clipped = false;
+    Rect clip;
+};
+
+template <class Fn>
+void Canvas::Walk(const GameObject& object, const Node& parent, Fn& visit) const {
     if (!object.activeInHierarchy()) return;
-    for (const auto& c : object.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
-            out.push_back(g);
-    for (const auto& child : object.children()) CollectGraphics(*child, out);
+    RectTransform* rt = nullptr;
+    const RectMask* mask = nullptr;
+    Node node = parent;
+    for (const auto& c : object.components()) {
+        Component* comp = c.get();
+        if (!rt) rt = dynamic_cast<RectTransform*>(comp);
+        if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->enabled()) {
+            node.alpha = g->ignoreParentGroups() ? g->alpha() : node.alpha * g->alpha();
+            node.blocksRaycasts = g->ignoreParentGroups()
+                                      ? g->blocksRaycasts()
+                                      : node.blocksRaycasts && g->blocksRaycasts();
+        }
+        if (auto* m = dynamic_cast<RectMask*>(comp); m && m->isActiveAndEnabled()) mask = m;
+    }
+    if (rt) {
+        const Rect* pr = parent.hasRect ? &parent.rect : nullptr;
+        node.rect = rt->RectIn(pr);
+        Affine2D local = rt->ToParentIn(pr);
+        node.toCanvas = parent.hasRect ? local.Then(parent.toCanvas) : local;
+        node.hasRect = true;
+    } else {
+        // A plain object breaks the chain: its children lay out as roots, like RectTransform.
+        node.hasRect = false;
+        node.toCanvas = Affine2D{};
+    }
+    if (mask && rt) {
+        const Rect& r = node.rect;
+        Vector2 c0 = node.toCanvas.Apply({r.x, r.y}), c1 = node.toCanvas.Apply({r.x, r.yMax()});
+        Vector2 c2 = node.toCanvas.Apply({r.xMax(), r.yMax()});
+        Vector2 c3 = node.toCanvas.Apply({r.xMax(), r.y});
+        Vector2 lo{std::min({c0.x, c1.x, c2.x, c3.x}), std::min({c0.y, c1.y, c2.y, c3.y})};
+        Vector2 hi{std::max({c0.x, c1.x, c2.x, c3.x}), std::max({c0.y, c1.y, c2.y, c3.y})};
+        Rect m = Rect::MinMax(lo, hi);
+        node.clip = node.clipped ? node.clip.Intersect(m) : m;
+        node.clipped = true;
+    }
+    if (rt) {
+        for (const auto& c : object.components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
+                visit(*g, node);
+    }
+    for (const auto& child : object.children()) Walk(*child, node, visit);
+}
+
+template <class Fn>
+void Canvas::WalkAll(Fn visit) const {
+    Node top;
+    Walk(gameObject(), top, visit);
 }
 
 std::vector<CanvasDrawItem> Canvas::BuildDrawList() const {
-    std::vector<Graphic*> graphics;
-    CollectGraphics(gameObject(), graphics);
     std::vector<CanvasDrawItem> items;
-    items.reserve(graphics.size());
-    for (Graphic* g : graphics) {
-        RectTransform* rt = g->rectTransform();
-        if (!rt) continue;
+    WalkAll([&](Graphic& g, const Node& n) {
         CanvasDrawItem item;
-        item.graphic = g;
-        Rect local = rt->rect();
-        Vector2 pivotPos = rt->position();
+        item.graphic = &g;
+        const Affine2D& m = n.toCanvas;
+        const Rect& r = n.rect;
         // Scale is folded into the size; rotation stays separate for the renderer.
-        auto corners = rt->GetWorldCorners();
-        float w = Vector2::Distance(corners[0], corners[3]);
-        float h = Vector2::Distance(corners[0], corners[1]);
-        Vector2 pv = rt->pivot();
+        float w = std::hypot(m.a, m.b) * r.width;
+        float h = std::hypot(m.c, m.d) * r.height;
+        Vector2 pv{r.width != 0.0f ? -r.x / r.width : 0.5f, r.height != 0.0f ? -r.y / r.height : 0.5f};
+        Vector2 pivotPos = m.Apply({0.0f, 0.0f});
         item.rect = {pivotPos.x - pv.x * w, pivotPos.y - pv.y * h, w, h};
-        if (local.width < 0.0f || local.height < 0.0f) item.rect = rt->GetCanvasRect();
-        item.rotation = rt->canvasRotation();
+        item.rotation = m.RotationDegrees();
         item.pivot = pv;
-        Color col = g->EffectiveColor();
+        Color col = g.color();
+        col.a *= n.alpha;
         item.color = col;
-        item.clipped = RectMask::ClipRectFor(g->gameObject(), item.clipRect);
-        if (auto* hole = g->GetComponent<HoleMask>(); hole && hole->isActiveAndEnabled())
+        item.clipped = n.clipped;
+        item.clipRect = n.clip;
+        if (auto* hole = g.GetComponent<HoleMask>(); hole && hole->isActiveAndEnabled())
             item.hasHole = hole->HoleCanvasRect(item.holeRect);
         items.push_back(item);
-    }
+    });
     return items;
 }
 
+std::vector<CanvasHitTarget> Canvas::RaycastTargets() const {
+    std::vector<CanvasHitTarget> out;
+    WalkAll([&](Graphic& g, const Node& n) {
+        if (!g.raycastTarget() || !n.blocksRaycasts) return;
+        out.push_back({&g, n.toCanvas, n.rect, n.clipped, n.clip});
+    });
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
 std::vector<Graphic*> Canvas::RaycastOrder() const {
-    std::vector<Graphic*> graphics;
-    CollectGraphics(gameObject(), graphics);
     std::vector<Graphic*> out;
-    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
-        if ((*it)->raycastTarget()) out.push_back(*it);
+    for (const auto& t : RaycastTargets()) out.push_back(t.graphic);
     return out;
 }
 

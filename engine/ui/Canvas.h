@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Affine2D.h"
 #include "engine/ui/Color.h"
 #include "engine/ui/Rect.h"
 
@@ -34,6 +35,15 @@ struct CanvasDrawItem {
     Rect clipRect;
     bool hasHole = false;  // draw everything except holeRect
     Rect holeRect;
+};
+
+// A graphic that may take a touch, with what the hit test needs already resolved.
+struct CanvasHitTarget {
+    Graphic* graphic = nullptr;
+    Affine2D toCanvas;  // the graphic's own space to canvas space
+    Rect rect;          // in its own space
+    bool clipped = false;
+    Rect clipRect;
 };
 
 class Canvas : public Component {
@@ -73,7 +83,9 @@ class Canvas : public Component {
 
     // Visible graphics under this canvas in drawing order.
     std::vector<CanvasDrawItem> BuildDrawList() const;
-    // Graphics under this canvas that take touches, topmost first.
+    // Graphics under this canvas that take touches (raycast targets not shut off by a canvas
+    // group), topmost first.
+    std::vector<CanvasHitTarget> RaycastTargets() const;
     std::vector<Graphic*> RaycastOrder() const;
 
     // Enabled canvases, in drawing order (lowest sortingOrder first).
@@ -82,7 +94,11 @@ class Canvas : public Component {
     static void ForceUpdateCanvases();
 
   private:
-    void CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) const;
+    struct Node;
+    template <class Fn>
+    void Walk(const GameObject& object, const Node& parent, Fn& visit) const;
+    template <class Fn>
+    void WalkAll(Fn visit) const;
 
     int _sortingOrder = 0;
     CanvasRenderMode _renderMode = CanvasRenderMode::ScreenSpaceOverlay;

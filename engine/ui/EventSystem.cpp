@@ -28,14 +28,12 @@ bool FiltersAllow(const GameObject& object, Vector2 canvasPoint) {
     return true;
 }
 
-bool Hits(const Graphic& g, Vector2 canvasPoint) {
-    RectTransform* rt = g.rectTransform();
-    if (!rt || !rt->ContainsCanvasPoint(canvasPoint)) return false;
-    if (!CanvasGroup::BlocksRaycastsFor(g.gameObject())) return false;
-    Rect clip;
-    if (RectMask::ClipRectFor(g.gameObject(), clip) && !clip.Contains(canvasPoint)) return false;
-    if (!g.IsRaycastLocationValid(canvasPoint)) return false;
-    return FiltersAllow(g.gameObject(), canvasPoint);
+bool Hits(const CanvasHitTarget& t, Vector2 canvasPoint) {
+    if (!t.toCanvas.Invertible()) return false;
+    if (!t.rect.Contains(t.toCanvas.Inverse().Apply(canvasPoint))) return false;
+    if (t.clipped && !t.clipRect.Contains(canvasPoint)) return false;
+    if (!t.graphic->IsRaycastLocationValid(canvasPoint)) return false;
+    return FiltersAllow(t.graphic->gameObject(), canvasPoint);
 }
 
 }  // namespace
@@ -56,11 +54,11 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
         Vector2 p = canvas->ScreenToCanvas(screenPosition);
-        for (Graphic* g : canvas->RaycastOrder()) {
-            if (!Hits(*g, p)) continue;
+        for (const CanvasHitTarget& t : canvas->RaycastTargets()) {
+            if (!Hits(t, p)) continue;
             RaycastResult r;
-            r.gameObject = &g->gameObject();
-            r.graphic = g;
+            r.gameObject = &t.graphic->gameObject();
+            r.graphic = t.graphic;
             r.screenPosition = screenPosition;
             out.push_back(r);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/ui/Canvas.h"
 
@@ -12,37 +13,6 @@ Vector2 Mul(Vector2 a, Vector2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 }  // namespace
-
-RectTransform::Affine RectTransform::Affine::Then(const Affine& o) const {
-    // o ∘ this
-    Affine r;
-    r.a = o.a * a + o.c * b;
-    r.b = o.b * a + o.d * b;
-    r.c = o.a * c + o.c * d;
-    r.d = o.b * c + o.d * d;
-    r.tx = o.a * tx + o.c * ty + o.tx;
-    r.ty = o.b * tx + o.d * ty + o.ty;
-    return r;
-}
-
-RectTransform::Affine RectTransform::Affine::Inverse() const {
-    float det = a * d - b * c;
-    Affine r;
-    if (std::fabs(det) < 1e-12f) {
-        // A rectangle scaled to nothing: every point maps to its pivot.
-        r.a = r.b = r.c = r.d = 0.0f;
-        r.tx = r.ty = 0.0f;
-        return r;
-    }
-    float inv = 1.0f / det;
-    r.a = d * inv;
-    r.b = -b * inv;
-    r.c = -c * inv;
-    r.d = a * inv;
-    r.tx = -(r.a * tx + r.c * ty);
-    r.ty = -(r.b * tx + r.d * ty);
-    return r;
-}
 
 Vector2 RectTransform::offsetMin() const {
     return _anchoredPosition - Mul(_sizeDelta, _pivot);
@@ -94,38 +64,45 @@ Canvas* RectTransform::canvas() const {
     return gameObject().GetComponentInParent<Canvas>();
 }
 
-Rect RectTransform::rect() const {
+bool RectTransform::IsCanvasRoot() const {
+    return !parentRect() && GetComponent<Canvas>();
+}
+
+Rect RectTransform::RectIn(const Rect* parentRect) const {
     Vector2 size;
-    RectTransform* p = parentRect();
-    if (!p) {
-        if (auto* c = GetComponent<Canvas>())
-            size = c->size();
-        else
-            size = _sizeDelta;
-    } else {
-        size = Mul(p->rect().size(), _anchorMax - _anchorMin) + _sizeDelta;
-    }
+    if (parentRect)
+        size = Mul(parentRect->size(), _anchorMax - _anchorMin) + _sizeDelta;
+    else if (auto* c = GetComponent<Canvas>())
+        size = c->size();
+    else
+        size = _sizeDelta;
     return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::PivotInParent() const {
+Rect RectTransform::rect() const {
     RectTransform* p = parentRect();
-    if (!p) {
-        if (GetComponent<Canvas>()) return Mul(_pivot, rect().size());
+    if (!p) return RectIn(nullptr);
+    Rect pr = p->rect();
+    return RectIn(&pr);
+}
+
+Vector2 RectTransform::PivotIn(const Rect* pr, const Rect& ownRect) const {
+    if (!pr) {
+        if (GetComponent<Canvas>()) return Mul(_pivot, ownRect.size());
         return _anchoredPosition;
     }
-    Rect pr = p->rect();
-    Vector2 anchorRef = pr.min() + Mul(pr.size(), _anchorMin + Mul(_anchorMax - _anchorMin, _pivot));
+    Vector2 anchorRef =
+        pr->min() + Mul(pr->size(), _anchorMin + Mul(_anchorMax - _anchorMin, _pivot));
     return anchorRef + _anchoredPosition;
 }
 
-RectTransform::Affine RectTransform::ToParent() const {
-    Affine m;
-    Vector2 t = PivotInParent();
+Affine2D RectTransform::ToParentIn(const Rect* parentRect) const {
+    Affine2D m;
+    Vector2 t = PivotIn(parentRect, RectIn(parentRect));
     m.tx = t.x;
     m.ty = t.y;
     // The canvas root is placed by the screen, never turned or scaled.
-    if (!parentRect() && GetComponent<Canvas>()) return m;
+    if (!parentRect && GetComponent<Canvas>()) return m;
     const Transform& tr = transform();
     Vector3 s = tr.localScale();
     float rad = tr.localRotationZ() * Mathf::Deg2Rad;
@@ -137,9 +114,21 @@ RectTransform::Affine RectTransform::ToParent() const {
     return m;
 }
 
-RectTransform::Affine RectTransform::ToCanvas() const {
-    Affine m = ToParent();
-    for (RectTransform* p = parentRect(); p; p = p->parentRect()) m = m.Then(p->ToParent());
+Affine2D RectTransform::ToCanvas() const {
+    // Collect the chain once so every parent's rectangle is computed once.
+    std::vector<const RectTransform*> chain;
+    for (const RectTransform* r = this; r; r = r->parentRect()) chain.push_back(r);
+    Affine2D m;
+    Rect parent;
+    bool hasParent = false;
+    std::vector<Affine2D> maps(chain.size());
+    for (size_t i = chain.size(); i-- > 0;) {
+        const RectTransform* r = chain[i];
+        maps[i] = r->ToParentIn(hasParent ? &parent : nullptr);
+        parent = r->RectIn(hasParent ? &parent : nullptr);
+        hasParent = true;
+    }
+    for (size_t i = 0; i < maps.size(); ++i) m = i == 0 ? maps[0] : m.Then(maps[i]);
     return m;
 }
 
@@ -158,12 +147,13 @@ void RectTransform::SetPosition(Vector2 canvasPoint) {
         return;
     }
     Vector2 inParent = p->InverseTransformPoint(canvasPoint);
-    _anchoredPosition += inParent - PivotInParent();
+    Rect pr = p->rect();
+    _anchoredPosition += inParent - PivotIn(&pr, RectIn(&pr));
 }
 
 std::array<Vector2, 4> RectTransform::GetWorldCorners() const {
     Rect r = rect();
-    Affine m = ToCanvas();
+    Affine2D m = ToCanvas();
     return {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
             m.Apply({r.xMax(), r.y})};
 }
@@ -179,13 +169,12 @@ Rect RectTransform::GetCanvasRect() const {
 }
 
 float RectTransform::canvasRotation() const {
-    Affine m = ToCanvas();
-    return std::atan2(m.b, m.a) * Mathf::Rad2Deg;
+    return ToCanvas().RotationDegrees();
 }
 
 bool RectTransform::ContainsCanvasPoint(Vector2 canvasPoint) const {
-    Affine m = ToCanvas();
-    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return false;
+    Affine2D m = ToCanvas();
+    if (!m.Invertible()) return false;
     return rect().Contains(m.Inverse().Apply(canvasPoint));
 }
 

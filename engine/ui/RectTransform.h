@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Affine2D.h"
 #include "engine/ui/Rect.h"
 
 namespace Engine {
@@ -77,19 +78,16 @@ class RectTransform : public Component {
     // Hit test in canvas space, exact for turned rectangles.
     bool ContainsCanvasPoint(Vector2 canvasPoint) const;
 
-  private:
-    struct Affine {
-        // x' = a x + c y + tx ; y' = b x + d y + ty
-        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-        Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-        Affine Then(const Affine& outer) const;
-        Affine Inverse() const;
-    };
+    // The same layout computed from a known parent rectangle (its own space; null when there
+    // is no parent rectangle), for walks that go down a tree once instead of up it per node.
+    Rect RectIn(const Rect* parentRect) const;
+    Affine2D ToParentIn(const Rect* parentRect) const;
     // Own space to canvas space.
-    Affine ToCanvas() const;
-    // Own space to the parent's own space.
-    Affine ToParent() const;
-    Vector2 PivotInParent() const;
+    Affine2D ToCanvas() const;
+
+  private:
+    Vector2 PivotIn(const Rect* parentRect, const Rect& ownRect) const;
+    bool IsCanvasRoot() const;
 
     Vector2 _anchorMin{0.5f, 0.5f};
     Vector2 _anchorMax{0.5f, 0.5f};
