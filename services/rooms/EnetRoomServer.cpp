@@ -121,14 +121,16 @@ void EnetRoomServer::Service(int timeoutMs) {
             case ENET_EVENT_TYPE_NONE:
                 break;
         }
-        result = enet_host_service(_host, &event, 0);
+        // Only what has already arrived: every full service pass walks all peer slots.
+        result = enet_host_check_events(_host, &event);
     }
     auto now = std::chrono::steady_clock::now();
     if (now - _lastTick >= std::chrono::milliseconds(250)) {
         _lastTick = now;
         _rooms.Tick();
     }
-    enet_host_flush(_host);
+    // The answers queued above leave with the next Service() call's first pass; a flush here
+    // would walk every peer slot once more per wake-up.
 }
 
 void EnetRoomServer::RunUntil(const std::atomic<bool>& stop) {
