@@ -107,7 +107,8 @@ void Animator::EnterState(const AnimatorState* state, float normalizedTime) {
     _state = state;
     _time = normalizedTime * state->length;
     _eventsInclusive = true;
-    ApplyTracks();
+    // A switched-off animator remembers the state but leaves the object alone.
+    if (enabled()) ApplyTracks();
     if (changed && _stateChanged) _stateChanged(state->name);
 }
 

@@ -3,7 +3,8 @@
 // frame (by speed x state speed, on scaled or unscaled time), the state's property tracks
 // written to the object and its children, timed events raised, and transitions taken when
 // their conditions hold (a trigger is used up by the transition it fires). Play switches at
-// once, so the state info right after Play describes the new state. Re-enabling the object
+// once, so the state info right after Play describes the new state, and writes the state's
+// first pose unless the animator is switched off. Re-enabling the object
 // starts over in the default state with the parameters at their defaults, as a fresh
 // animator would (the first enable keeps what the object's builder set up).
 

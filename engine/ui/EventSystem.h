@@ -62,7 +62,6 @@ class EventSystem {
   private:
     struct Pointer {
         PointerEventData data;
-        bool moved = false;
     };
 
     Pointer* Find(int pointerId);

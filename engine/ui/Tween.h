@@ -4,8 +4,8 @@
 // callback; and movement along a cubic Bezier path. The frame loop drives them (at the start
 // of every frame, on scaled time unless told otherwise), so a virtual clock drives them too.
 //
-// A tween on an object ends silently when the object is destroyed; its start values are
-// taken when its delay has passed. UI objects (with a RectTransform) move in canvas space;
+// A tween on an object ends silently when the object is destroyed and keeps running while the
+// object is inactive; its start values are taken when its delay has passed. UI objects (with a RectTransform) move in canvas space;
 // other objects move their Transform. Alpha and colour act on the object's Graphic, else its
 // CanvasGroup (alpha). Handles are cheap to copy; a handle of a finished tween does nothing.
 

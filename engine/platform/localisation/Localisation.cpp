@@ -85,6 +85,43 @@ std::string Localisation::Get(std::string_view term) {
     return std::string(term);
 }
 
+std::string Localisation::GetFormatted(std::string_view term,
+                                       const std::vector<std::string>& args) {
+    return Format(Get(term), args);
+}
+
+std::string Localisation::Format(std::string_view pattern, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if ((c == '{' || c == '}') && i + 1 < pattern.size() && pattern[i + 1] == c) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '{') {
+            size_t close = pattern.find('}', i + 1);
+            if (close != std::string_view::npos && close > i + 1 && close - i <= 4) {
+                std::string_view digits = pattern.substr(i + 1, close - i - 1);
+                bool numeric = std::all_of(digits.begin(), digits.end(), [](char d) {
+                    return std::isdigit(static_cast<unsigned char>(d));
+                });
+                if (numeric) {
+                    size_t n = static_cast<size_t>(std::stoul(std::string(digits)));
+                    if (n < args.size()) {
+                        out += args[n];
+                        i = close;
+                        continue;
+                    }
+                }
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 bool Localisation::LoadLanguage(const std::string& code, const std::string& json,
                                 std::string* error) {
     auto fail = [&](const std::string& why) {

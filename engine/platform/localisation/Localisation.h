@@ -18,6 +18,11 @@ class Localisation {
     static constexpr const char* FallbackLanguage = "en";
 
     static std::string Get(std::string_view term);
+    // Get, then "{0}", "{1}"... replaced by the arguments.
+    static std::string GetFormatted(std::string_view term, const std::vector<std::string>& args);
+    // "{n}" replaced by args[n]; "{{" and "}}" stand for braces; a placeholder without its
+    // argument stays as written, so a short argument list never loses text.
+    static std::string Format(std::string_view pattern, const std::vector<std::string>& args);
     // False (out untouched) when no table has the term; logs nothing.
     static bool TryGet(std::string_view term, std::string& out);
     static bool Has(std::string_view term);

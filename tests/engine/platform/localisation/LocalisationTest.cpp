@@ -53,6 +53,19 @@ TEST_F(LocalisationTest, AMissingTermIsLoggedOnlyOnce) {
     EXPECT_EQ(log.Entries().size(), 2u);
 }
 
+TEST_F(LocalisationTest, PlaceholdersAreFilledFromTheArguments) {
+    EXPECT_EQ(Localisation::GetFormatted("Greeting/Hello", {"Ann"}), "Hello Ann");
+    struct Case {
+        const char* pattern;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"{0} x{1}", "a xb"}, Case{"{1}{0}{1}", "bab"},
+                          Case{"{2} stays", "{2} stays"}, Case{"{{0}} is literal", "{0} is literal"},
+                          Case{"{x} {", "{x} {"}, Case{"", ""}}) {
+        EXPECT_EQ(Localisation::Format(c.pattern, {"a", "b"}), c.expected) << c.pattern;
+    }
+}
+
 TEST_F(LocalisationTest, UnknownLanguagesAreRefused) {
     LogCapture log;
     EXPECT_FALSE(Localisation::SetLanguage("xx"));
