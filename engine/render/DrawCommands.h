@@ -24,6 +24,23 @@ struct SortKey {
     int orderInLayer = 0;
 };
 
+// Drawing limited to a rectangle of the command's space (a mask's clip, or one band around a
+// hole).
+struct DrawClip {
+    bool enabled = false;
+    Rect rect;
+};
+
+// The part of a picture a radial fill shows: a sweep of `amount` of a full turn (360), half
+// turn (180) or quarter (90) about the picture's centre, an edge's middle or a corner, from
+// `origin` (as the UI's fill origins count), clockwise or not.
+struct RadialFill {
+    int degrees = 0;  // 0: no radial fill
+    int origin = 0;
+    float amount = 1.0f;
+    bool clockwise = true;
+};
+
 // A picture from the assets folder (an .svg rasterised at the size it is drawn, or a .png),
 // placed by its pivot, turned about it and tinted.
 struct SpriteDraw {
@@ -39,7 +56,11 @@ struct SpriteDraw {
     Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
     bool flipX = false;
     bool flipY = false;
+    RadialFill radial;
+    // The muted look (grey and darker) that a material switch such as "_Toggle" asks for.
+    bool desaturate = false;
     SortKey sort;
+    DrawClip clip;
 };
 
 enum class TextAlignH { Left, Center, Right };
@@ -64,6 +85,7 @@ struct TextDraw {
     bool wrap = true;
     float lineSpacing = 1.0f;  // multiple of the font's line height
     SortKey sort;
+    DrawClip clip;
 };
 
 // A polyline of constant width whose colour runs from startColor at the first point to
@@ -76,6 +98,7 @@ struct LineDraw {
     Color endColor = Color::white();
     bool roundCaps = true;
     SortKey sort;
+    DrawClip clip;
 };
 
 // A filled rectangle, optionally with rounded corners, an outline only, and a four-corner
@@ -87,6 +110,7 @@ struct RectDraw {
     float cornerRadius = 0.0f;
     float outlineWidth = 0.0f;  // 0: filled
     SortKey sort;
+    DrawClip clip;
 
     void SetColor(Color c) { corners = {c, c, c, c}; }
 };
@@ -98,6 +122,7 @@ struct ParticleDraw {
     std::string sprite;  // empty: a soft round dot
     Color tint = Color::white();
     SortKey sort;
+    DrawClip clip;
 };
 
 }  // namespace Engine

@@ -14,6 +14,10 @@ SortKey DrawList::SortOf(const DrawCommand& c) {
     return std::visit([](const auto& d) { return d.sort; }, c);
 }
 
+DrawClip DrawList::ClipOf(const DrawCommand& c) {
+    return std::visit([](const auto& d) { return d.clip; }, c);
+}
+
 std::vector<size_t> DrawList::SortedOrder() const {
     struct Key {
         int space, layer, order;

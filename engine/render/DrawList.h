@@ -26,6 +26,7 @@ public:
 
     static DrawSpace SpaceOf(const DrawCommand& c);
     static SortKey SortOf(const DrawCommand& c);
+    static DrawClip ClipOf(const DrawCommand& c);
 
 private:
     std::vector<DrawCommand> _commands;

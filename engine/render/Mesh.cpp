@@ -192,3 +192,72 @@ void MeshBuilder::AppendQuad(Mesh& mesh, Vector2 center, Vector2 size, float rot
 }
 
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// Where a ray from c (inside or on the unit square) at `deg` leaves the square.
+Vector2 Boundary(Vector2 c, float deg) {
+    float a = deg * Mathf::Deg2Rad;
+    Vector2 d{std::cos(a), std::sin(a)};
+    float t = 1e9f;
+    if (d.x > 1e-6f) t = std::min(t, (1.0f - c.x) / d.x);
+    if (d.x < -1e-6f) t = std::min(t, -c.x / d.x);
+    if (d.y > 1e-6f) t = std::min(t, (1.0f - c.y) / d.y);
+    if (d.y < -1e-6f) t = std::min(t, -c.y / d.y);
+    return c + d * std::max(t, 0.0f);
+}
+
+}  // namespace
+
+std::vector<Vector2> MeshBuilder::RadialFillPolygon(int degrees, int origin, float amount,
+                                                    bool clockwise) {
+    amount = Mathf::Clamp01(amount);
+    if (amount <= 0.0f) return {};
+    origin = ((origin % 4) + 4) % 4;
+    Vector2 centre;
+    float cwStart = 0.0f;
+    float full = 360.0f;
+    if (degrees == 90) {
+        const Vector2 corners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        const float starts[4] = {90.0f, 0.0f, -90.0f, 180.0f};
+        centre = corners[origin];
+        cwStart = starts[origin];
+        full = 90.0f;
+    } else if (degrees == 180) {
+        const Vector2 edges[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+        const float starts[4] = {180.0f, 90.0f, 0.0f, -90.0f};
+        centre = edges[origin];
+        cwStart = starts[origin];
+        full = 180.0f;
+    } else {
+        const float starts[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+        centre = {0.5f, 0.5f};
+        cwStart = starts[origin];
+    }
+    const float start = clockwise ? cwStart : cwStart - full;
+    const float sweep = (clockwise ? -full : full) * amount;
+
+    struct Stop {
+        float t;
+        Vector2 p;
+    };
+    std::vector<Stop> stops{{0.0f, Boundary(centre, start)}, {1.0f, Boundary(centre, start + sweep)}};
+    const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (Vector2 k : corners) {
+        Vector2 d = k - centre;
+        if (d.sqrMagnitude() < 1e-8f) continue;
+        float theta = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
+        float delta = sweep < 0.0f ? start - theta : theta - start;
+        delta = std::fmod(delta, 360.0f);
+        if (delta < 0.0f) delta += 360.0f;
+        float t = delta / std::fabs(sweep);
+        if (t > 1e-5f && t < 1.0f - 1e-5f) stops.push_back({t, k});
+    }
+    std::sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.t < b.t; });
+    std::vector<Vector2> out{centre};
+    for (const auto& s : stops) out.push_back(s.p);
+    return out;
+}
+
+}  // namespace Engine

@@ -36,7 +36,7 @@ void PointerInput::ReleaseAll() {
         int id = it->first;
         Vector2 p = it->second.position;
         _down.erase(it);
-        _queue.push_back({PointerPhase::Up, id, p, {}});
+        _queue.push_back({PointerPhase::Up, id, p, {}, true});
     }
 }
 

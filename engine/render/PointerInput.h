@@ -22,6 +22,7 @@ struct PointerEvent {
     int pointerId = 0;
     Vector2 position;  // logical screen pixels, origin bottom left
     Vector2 delta;     // movement since this pointer's previous event
+    bool cancelled = false;  // an up forced by a lost focus, not a release
     bool operator==(const PointerEvent&) const = default;
 };
 

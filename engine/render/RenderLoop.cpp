@@ -8,6 +8,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlPointerSource.h"
+#include "engine/render/UiDrawer.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Engine {
 namespace {
@@ -52,6 +54,7 @@ bool RenderLoop::Start(std::string* error) {
         _pointerSource = std::make_unique<SdlPointerSource>(_pointers);
     }
     _runtime.SetRenderHook([this] { DrawFrame(); });
+    if (_options.drawUi) AddDrawer([](Renderer& r) { UiDrawer::DrawAll(r); }, UiDrawOrder);
     _startSeconds = _runtime.clock().RealtimeSeconds();
     _lastFrameSeconds = _options.frameTime;
     return true;
@@ -72,6 +75,36 @@ int RenderLoop::AddDrawer(Drawer drawer, int order) {
 
 void RenderLoop::RemoveDrawer(int token) {
     std::erase_if(_drawers, [token](const Entry& e) { return e.token == token; });
+}
+
+int RenderLoop::AddPointerListener(PointerListener listener) {
+    int token = _nextToken++;
+    _pointerListeners.emplace_back(token, std::move(listener));
+    return token;
+}
+
+void RenderLoop::RemovePointerListener(int token) {
+    std::erase_if(_pointerListeners, [token](const auto& p) { return p.first == token; });
+}
+
+void RenderLoop::DeliverPointers() {
+    if (!_pointers.hasEvents()) return;
+    auto listeners = _pointerListeners;
+    for (const PointerEvent& e : _pointers.TakeEvents()) {
+        for (auto& [token, listener] : listeners) listener(e);
+        if (!_options.deliverPointersToUi) continue;
+        EventSystem& ui = EventSystem::Current();
+        switch (e.phase) {
+            case PointerPhase::Down: ui.PointerDown(e.pointerId, e.position); break;
+            case PointerPhase::Drag: ui.PointerMove(e.pointerId, e.position); break;
+            case PointerPhase::Up:
+                // A press the window lost is no tap on what lies under it.
+                if (e.cancelled) ui.CancelAll();
+                else ui.PointerUp(e.pointerId, e.position);
+                break;
+            case PointerPhase::Click: break;  // the event system decides clicks itself
+        }
+    }
 }
 
 void RenderLoop::DrawFrame() {
@@ -114,6 +147,7 @@ void RenderLoop::PumpEvents() {
 
 void RenderLoop::Frame() {
     PumpEvents();
+    DeliverPointers();
     const bool wantShot = !_options.screenshotPath.empty() && !_captureRequested;
     double before = elapsedSeconds();
     if (wantShot && _renderer) {

@@ -34,6 +34,10 @@ struct RenderLoopOptions {
     double maxSeconds = 0.0;
     Color clearColor = Color::black();
     SdlRendererOptions window;
+    // Draws every canvas after the other drawers (UiDrawer).
+    bool drawUi = true;
+    // Hands pointer events to the UI's event system each frame, before the frame runs.
+    bool deliverPointersToUi = true;
 };
 
 class RenderLoop {
@@ -57,8 +61,15 @@ public:
     void Quit() { _quit = true; }
 
     // Drawers run in ascending `order`, then in the order they were added; a token removes.
+    // The UI drawer has order UiDrawOrder.
     int AddDrawer(Drawer drawer, int order = 0);
     void RemoveDrawer(int token);
+    static constexpr int UiDrawOrder = 1000;
+
+    // Sees every pointer event of a frame (before the UI gets it); a token removes.
+    using PointerListener = std::function<void(const PointerEvent&)>;
+    int AddPointerListener(PointerListener listener);
+    void RemovePointerListener(int token);
 
     Renderer* renderer() { return _renderer.get(); }
     PointerInput& pointers() { return _pointers; }
@@ -75,6 +86,7 @@ private:
     void Frame();
     void PumpEvents();
     void DrawFrame();
+    void DeliverPointers();
 
     Runtime& _runtime;
     RenderLoopOptions _options;
@@ -83,6 +95,7 @@ private:
     PointerInput _pointers;
     std::unique_ptr<SdlPointerSource> _pointerSource;
     std::vector<Entry> _drawers;
+    std::vector<std::pair<int, PointerListener>> _pointerListeners;
     int _nextToken = 1;
     double _startSeconds = 0.0;
     double _lastFrameSeconds = 0.0;

@@ -159,8 +159,26 @@ void SdlRenderer::Execute(const DrawList& frame, const std::vector<size_t>& orde
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderSetClipRect(_renderer, &screen);
+    bool clipped = false;
 
     for (size_t i : order) {
+        const DrawClip clip = DrawList::ClipOf(frame.commands()[i]);
+        if (clip.enabled) {
+            const DrawSpace space = DrawList::SpaceOf(frame.commands()[i]);
+            Vector2 a = ToTarget(SpaceToLogical({clip.rect.x, clip.rect.yMax()}, space));
+            Vector2 b = ToTarget(SpaceToLogical({clip.rect.xMax(), clip.rect.y}, space));
+            int x0 = std::max(screen.x, static_cast<int>(std::lround(std::min(a.x, b.x))));
+            int y0 = std::max(screen.y, static_cast<int>(std::lround(std::min(a.y, b.y))));
+            int x1 = std::min(screen.x + screen.w, static_cast<int>(std::lround(std::max(a.x, b.x))));
+            int y1 = std::min(screen.y + screen.h, static_cast<int>(std::lround(std::max(a.y, b.y))));
+            if (x1 <= x0 || y1 <= y0) continue;  // nothing of it can show
+            SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+            SDL_RenderSetClipRect(_renderer, &r);
+            clipped = true;
+        } else if (clipped) {
+            SDL_RenderSetClipRect(_renderer, &screen);
+            clipped = false;
+        }
         std::visit(
             [this](const auto& cmd) {
                 using T = std::decay_t<decltype(cmd)>;
@@ -230,7 +248,11 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     const int ih = std::max(1, static_cast<int>(std::lround(h)));
     const int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(iw) / s.uv.width)));
     const int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(ih) / s.uv.height)));
-    const CachedTexture* tex = _textures->Sprite(s.sprite, rw, rh);
+    if (s.radial.degrees != 0) {
+        DrawRadialSprite(s, rw, rh);
+        return;
+    }
+    const CachedTexture* tex = _textures->Sprite(s.sprite, rw, rh, s.desaturate);
     if (!tex) return;
 
     SDL_Rect src{static_cast<int>(std::lround(s.uv.x * tex->width)),
@@ -259,6 +281,32 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
         SDL_RenderCopyExF(_renderer, tex->texture, &src, &dst, -s.rotation, &center,
                           static_cast<SDL_RendererFlip>(flip));
     }
+}
+
+void SdlRenderer::DrawRadialSprite(const SpriteDraw& s, int rasterWidth, int rasterHeight) {
+    auto polygon = MeshBuilder::RadialFillPolygon(s.radial.degrees, s.radial.origin,
+                                                  s.radial.amount, s.radial.clockwise);
+    if (polygon.size() < 3) return;
+    const CachedTexture* tex = _textures->Sprite(s.sprite, rasterWidth, rasterHeight, s.desaturate);
+    if (!tex) return;
+    Mesh mesh;
+    const Vector2 size{std::fabs(s.size.x), std::fabs(s.size.y)};
+    for (Vector2 p : polygon) {
+        // The fill's unit square maps onto the drawn part (uv) of the picture.
+        Vector2 local{(p.x - s.pivot.x) * size.x, (p.y - s.pivot.y) * size.y};
+        if (s.rotation != 0.0f) local = RotateZ(local, s.rotation);
+        float u = s.uv.x + p.x * s.uv.width;
+        float v = s.uv.y + p.y * s.uv.height;
+        if (s.flipX) u = 1.0f - u;
+        if (s.flipY) v = 1.0f - v;
+        mesh.vertices.push_back({s.position + local, s.tint, {u, 1.0f - v}});
+    }
+    for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i) {
+        mesh.indices.insert(mesh.indices.end(), {0, i, i + 1});
+    }
+    SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex->texture, 255);
+    DrawMesh(mesh, s.space, tex->texture);
 }
 
 void SdlRenderer::DrawText(const TextDraw& t) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -65,31 +67,53 @@ CachedTexture TextureCache::Upload(const Bitmap& image) {
 }
 
 const CachedTexture* TextureCache::Load(const std::string& key, const std::string& asset, int w,
-                                        int h, bool svg) {
+                                        int h, bool svg, bool desaturate) {
     auto path = AssetPaths::Resolve(asset);
     CachedTexture tex;
+    std::optional<Bitmap> pixels;
     if (!path) {
         Log::Error("TextureCache: refused the picture name \"" + asset + "\"");
     } else if (svg) {
-        if (auto image = SvgRasterizer::Rasterize(*path, w, h)) tex = Upload(*image);
+        pixels = SvgRasterizer::Rasterize(*path, w, h);
     } else {
         SDL_Surface* loaded = IMG_Load(path->c_str());
-        if (!loaded) {
+        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
+        if (!rgba) {
             Log::Error("TextureCache: cannot load " + *path + ": " + IMG_GetError());
         } else {
-            tex.texture = SDL_CreateTextureFromSurface(_renderer, loaded);
-            tex.width = loaded->w;
-            tex.height = loaded->h;
-            SDL_FreeSurface(loaded);
-            if (tex.texture) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+            Bitmap b;
+            b.width = rgba->w;
+            b.height = rgba->h;
+            b.pixels.resize(static_cast<size_t>(b.width) * b.height * 4);
+            SDL_LockSurface(rgba);
+            for (int y = 0; y < b.height; ++y) {
+                std::memcpy(b.pixels.data() + static_cast<size_t>(y) * b.width * 4,
+                            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                            static_cast<size_t>(b.width) * 4);
+            }
+            SDL_UnlockSurface(rgba);
+            SDL_FreeSurface(rgba);
+            pixels = std::move(b);
         }
+    }
+    if (pixels) {
+        if (desaturate) {
+            for (size_t i = 0; i + 3 < pixels->pixels.size(); i += 4) {
+                uint8_t* p = pixels->pixels.data() + i;
+                // Luma, darkened: reads as locked or switched off.
+                float l = (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) * 0.6f;
+                p[0] = p[1] = p[2] = static_cast<uint8_t>(std::min(255.0f, l + 0.5f));
+            }
+        }
+        tex = Upload(*pixels);
     }
     const CachedTexture* stored = Insert(key, tex);
     return stored->texture ? stored : nullptr;
 }
 
 const CachedTexture* TextureCache::Sprite(const std::string& asset, int pixelWidth,
-                                          int pixelHeight) {
+                                          int pixelHeight, bool desaturate) {
     const bool svg = IsSvg(asset);
     std::string key;
     if (svg) {
@@ -99,11 +123,12 @@ const CachedTexture* TextureCache::Sprite(const std::string& asset, int pixelWid
     } else {
         key = "img:" + asset;
     }
+    if (desaturate) key += ":grey";
     if (auto it = _entries.find(key); it != _entries.end()) {
         it->second.lastUsed = _frame;
         return it->second.texture.texture ? &it->second.texture : nullptr;
     }
-    return Load(key, asset, pixelWidth, pixelHeight, svg);
+    return Load(key, asset, pixelWidth, pixelHeight, svg, desaturate);
 }
 
 Vector2 TextureCache::NaturalSize(const std::string& asset) {

@@ -30,8 +30,9 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     // A sprite for drawing at about pixelWidth x pixelHeight (SVG only; a PNG keeps its own
-    // size). nullptr when the picture cannot be had.
-    const CachedTexture* Sprite(const std::string& asset, int pixelWidth, int pixelHeight);
+    // size), in colour or in the muted grey look. nullptr when the picture cannot be had.
+    const CachedTexture* Sprite(const std::string& asset, int pixelWidth, int pixelHeight,
+                                bool desaturate = false);
     // Natural size in pixels; zero when the picture cannot be had.
     Vector2 NaturalSize(const std::string& asset);
 
@@ -60,7 +61,7 @@ private:
     const CachedTexture* Insert(const std::string& key, CachedTexture texture);
     // nullptr-texture entries remember failures so they are logged once.
     const CachedTexture* Load(const std::string& key, const std::string& asset, int w, int h,
-                              bool svg);
+                              bool svg, bool desaturate);
 
     SDL_Renderer* _renderer;
     std::map<std::string, Entry> _entries;
