@@ -1,0 +1,95 @@
+#pragma once
+// Puts a whole bot match together in the active scene: the board, the play rules, shooting,
+// the drawing area with its recogniser, the set-up, the bot on the opponent side and, when
+// asked, an autoplayer at the drawing area. The services without a scene object of their own
+// (the message router, the local message sender, the combo sender, the session view and the
+// adapters between the board and the play rules) live in a MatchServices component on the
+// root, so they end with the scene: the play rules' own links, plus the network clock and the
+// count of ghosts each side sent, kept here.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/backend/records/SharedTypes.h"
+#include "game/match/board/INetworkTime.h"
+
+namespace Corvane::Gameplay {
+class GamePhotonManager;
+class GhostSpawner;
+class LaneManager;
+class MatchEndSequence;
+class MatchPlayLinks;
+class OccultGateManager;
+class PlayerBehaviour;
+class PlayersManager;
+namespace Scene {
+class GameScene;
+}
+namespace UI {
+class InGameTimer;
+}
+}  // namespace Corvane::Gameplay
+namespace PatternRecognition {
+class S_DrawArea;
+class C_DataManager;
+}  // namespace PatternRecognition
+
+namespace Mirefall {
+
+class ScriptedDrawer;
+class StandInBot;
+
+struct MatchOptions {
+    int32_t seed = 1;          // room creation stamp and the local random sources
+    float skill = 0.5f;        // the autoplayer's, 0 to 1
+    bool autoplay = true;      // someone draws for the local player
+    Corvane::Core::WeaponType localWeapon = Corvane::Core::WeaponType::Default;
+    int localWeaponLevel = 1;
+};
+
+class MatchServices;
+
+// Handles to the parts of an assembled match (all owned by the scene).
+struct MatchScene {
+    Engine::GameObject* root = nullptr;
+    MatchServices* services = nullptr;
+    Corvane::Gameplay::MatchPlayLinks* play = nullptr;
+    Corvane::Gameplay::Scene::GameScene* gameScene = nullptr;
+    Corvane::Gameplay::LaneManager* lanes = nullptr;
+    Corvane::Gameplay::GhostSpawner* spawner = nullptr;
+    Corvane::Gameplay::PlayersManager* players = nullptr;
+    Corvane::Gameplay::OccultGateManager* gates = nullptr;
+    Corvane::Gameplay::MatchEndSequence* end = nullptr;
+    Corvane::Gameplay::UI::InGameTimer* clock = nullptr;
+    Corvane::Gameplay::PlayerBehaviour* shooting = nullptr;
+    Corvane::Gameplay::GamePhotonManager* photon = nullptr;
+    PatternRecognition::S_DrawArea* drawArea = nullptr;
+    ScriptedDrawer* drawer = nullptr;
+    StandInBot* bot = nullptr;
+};
+
+class MatchServices : public Engine::Component {
+  public:
+    MatchServices();
+    ~MatchServices() override;
+
+    Corvane::Gameplay::INetworkTime& NetworkTime() { return _networkTime; }
+    // Sits between the combo rules and the spawner and counts what each side sends.
+    struct SendOverCounter;
+    SendOverCounter& Counter() { return *_counter; }
+    int GhostsSent(bool byLocalPlayer) const;
+
+  private:
+    Corvane::Gameplay::LocalNetworkTime _networkTime;
+    std::unique_ptr<SendOverCounter> _counter;
+};
+
+class MatchSceneAssembly {
+  public:
+    // Builds the match into the active scene of the current runtime; it starts on its own.
+    static MatchScene Build(const MatchOptions& options);
+};
+
+}  // namespace Mirefall
