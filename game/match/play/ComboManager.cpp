@@ -44,9 +44,9 @@ Engine::Coroutine ComboManager::IeComboTracking() {
         co_await Engine::WaitForFixedUpdate{};
         float dt = Engine::Time::fixedDeltaTime();
         elapsed += dt;
-        _currComboDeductValue -= dt * (initComboDeductRate +
-                                       comboDeductRateIncrement * std::floor(elapsed) +
-                                       comboDeductRateIncrement * _currComboCounter);
+        _currComboDeductValue -=
+            dt * (initComboDeductRate + comboDeductRateIncrement * std::floor(elapsed) +
+                  comboDeductRateIncrement * _currComboCounter);
         if (_comboBarAssigned && initComboDeductValue > 0.0f)
             comboBar->SetFillBar(_currComboDeductValue / initComboDeductValue);
     }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/localisation/Localisation.h"
 #include "game/match/play/GameUiManager.h"
 #include "game/match/play/MatchEndSequence.h"
 
@@ -67,7 +68,8 @@ void InGameTimer::EndGameOnTimerEnd() {
 }
 
 void InGameTimer::PreUploadScoreCallback() {
-    if (gameUiManager) gameUiManager->ShowPopUpText("InGame/InGameTimesUpHeader", 100);
+    if (gameUiManager)
+        gameUiManager->ShowPopUpText(Engine::Localisation::Get("InGame/InGameTimesUpHeader"), 100);
 }
 
 void InGameTimer::RegisterMessageHandlers(MatchMessageRouter& router) {

@@ -17,14 +17,13 @@ class LaneManagerLanes final : public IBoardLanes {
                                   float effectDuration, float offsetTime) override {
         if (_lanes)
             _lanes->ApplyMovementEffectToAll(laneIndex, isLocalGhost, movementMultiplier,
-                                             effectDuration, offsetTime,
-                                             Core::WeaponType::Default);
+                                             effectDuration, offsetTime, Core::WeaponType::Default);
     }
     bool DestroyAllGhostsFromLane(int laneIndex, bool targetLocalGhosts, float initialDelay,
                                   float clampedDistancePerFixedFrame) override {
-        return _lanes && _lanes->DestroyAllGhostsFromLane(laneIndex, targetLocalGhosts,
-                                                          initialDelay,
-                                                          clampedDistancePerFixedFrame);
+        return _lanes &&
+               _lanes->DestroyAllGhostsFromLane(laneIndex, targetLocalGhosts, initialDelay,
+                                                clampedDistancePerFixedFrame);
     }
     int TotalNumberOfGhosts(bool fromLocalPlayer) const override {
         return _lanes ? _lanes->TotalNumberOfGhosts(fromLocalPlayer) : 0;

@@ -51,8 +51,7 @@ void MatchEndSequence::CallScoreUploadAPI() {
         request.myOccultBoom = occultGateManagerInst->DestroyedOccultMachine(true);
         request.oppOccultBoom = occultGateManagerInst->DestroyedOccultMachine(false);
     }
-    request.botTrophy =
-        Scene::GameScene::B ? Engine::PlayerPrefs::GetInt("CachedBotTrophy", 0) : 1;
+    request.botTrophy = Scene::GameScene::B ? Engine::PlayerPrefs::GetInt("CachedBotTrophy", 0) : 1;
     _lastRequest = request;
     if (dialogs) dialogs->ShowLoading(true);
     Engine::Ref<MatchEndSequence> self(this);

@@ -24,9 +24,9 @@ struct MatchMessage {
 };
 
 struct MessageInfo {
-    bool hasSender = false;        // false for messages made up locally (the bot's)
-    bool senderIsLocal = false;    // the sender is this phone's player
-    int32_t serverTimestamp = 0;   // milliseconds, wraps around
+    bool hasSender = false;       // false for messages made up locally (the bot's)
+    bool senderIsLocal = false;   // the sender is this phone's player
+    int32_t serverTimestamp = 0;  // milliseconds, wraps around
 
     // The stamp on the network clock: the stamp read as unsigned milliseconds.
     double SentTimeSeconds() const {

@@ -166,8 +166,8 @@ MatchPlayLinks* MatchPlayBuilder::AddTo(GameObject* root, const MatchPlayOptions
                              return o;
                          },
                          4);
-    auto* localEffect = MakeSendOverEffect(play, "LocalSendOver", -barrier - 2.0f, pool,
-                                           laneStarts, options.sendOverStaySeconds);
+    auto* localEffect = MakeSendOverEffect(play, "LocalSendOver", -barrier - 2.0f, pool, laneStarts,
+                                           options.sendOverStaySeconds);
     auto* opponentEffect = MakeSendOverEffect(play, "OpponentSendOver", barrier + 2.0f, pool,
                                               laneStarts, options.sendOverStaySeconds);
     // Known at once, so ghosts sent in the first frame already wait for their flight.

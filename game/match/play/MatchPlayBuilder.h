@@ -21,8 +21,8 @@ class GameObject;
 namespace Corvane::Gameplay {
 
 struct MatchPlayOptions {
-    INetworkTime* networkTime = nullptr;            // null: the local stand-in clock
-    IMatchMessageSender* networkSender = nullptr;   // null: messages stay on this phone
+    INetworkTime* networkTime = nullptr;              // null: the local stand-in clock
+    IMatchMessageSender* networkSender = nullptr;     // null: messages stay on this phone
     IScoreUploadClient* scoreUploadClient = nullptr;  // null: no web-service client
     IMatchDialogs* dialogs = nullptr;
     IBotLearning* botBehaviour = nullptr;

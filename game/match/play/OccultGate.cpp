@@ -23,7 +23,8 @@ void OccultGate::OnGateDamaged(bool isRight) {
     --gateHealth;
     if (playSfx) playSfx("Player_Die");
     OccultMachine* machine = isRight ? _rightOccultMachine : _leftOccultMachine;
-    if (!machine || !machine->Operational) machine = isRight ? _leftOccultMachine : _rightOccultMachine;
+    if (!machine || !machine->Operational)
+        machine = isRight ? _leftOccultMachine : _rightOccultMachine;
     if (!machine || !machine->Operational) return;
     machine->ActivateMachine();
 }

@@ -28,8 +28,8 @@ std::vector<int> OccultMachine::AffectedLanes() const {
     int lanes = _laneManager ? _laneManager->MaxLanes() : 0;
     if (lanes <= 0) return {};
     if (lanes == 1) return {0};
-    bool fromTheRight = (RepresentsLocalSide && IsRightOccult) ||
-                        (!RepresentsLocalSide && !IsRightOccult);
+    bool fromTheRight =
+        (RepresentsLocalSide && IsRightOccult) || (!RepresentsLocalSide && !IsRightOccult);
     int count = static_cast<int>(std::floor(lanes * 0.5));
     std::vector<int> affected;
     affected.reserve(static_cast<size_t>(count));

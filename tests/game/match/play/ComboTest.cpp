@@ -30,7 +30,8 @@ TEST_P(ComboTimingTest, DefaultMeterDrainsFasterWithKillsAndTime) {
     RecordingOwner owner;
     rig.localCombo->ComboManagerSetup(&owner, true);
     double start = Engine::Time::timeAsDouble();
-    for (int i = 0; i < GetParam().killsAtOnce; ++i) rig.localCombo->ComboIncrement();
+    for (int i = 0; i < GetParam().killsAtOnce; ++i)
+        rig.localCombo->ComboIncrement();
     rig.runtime.RunWhile([&] { return owner.ended.empty(); }, 10.0, 0.02);
     ASSERT_EQ(owner.ended.size(), 1u);
     EXPECT_EQ(owner.ended[0].first, GetParam().killsAtOnce);
@@ -81,14 +82,16 @@ TEST(ComboManagerTest, CancelEndsTheComboAtTheNextPhysicsStep) {
 
 TEST(ComboManagerTest, CountIsAByteThatWraps) {
     PlayRig rig;
-    for (int i = 0; i < 256; ++i) rig.localCombo->ComboIncrement();
+    for (int i = 0; i < 256; ++i)
+        rig.localCombo->ComboIncrement();
     EXPECT_EQ(rig.localCombo->CurrentComboCounter(), 0);
 }
 
 TEST(ComboManagerTest, BotMatchTellsTheBotAboutEveryStep) {
     PlayRig rig;
     rig.SetBot(true);
-    for (int i = 0; i < 3; ++i) rig.localCombo->ComboIncrement();
+    for (int i = 0; i < 3; ++i)
+        rig.localCombo->ComboIncrement();
     EXPECT_EQ(rig.bot.learned, (std::vector<bool>{false, true, true}));
 }
 
@@ -125,12 +128,12 @@ TEST_P(ComboEndHalvesTest, OnlyTheOwnersPhoneSendsAndOnlyWhileTheMatchRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ComboEndHalvesTest,
-    ::testing::Values(HalfCase{false, true, true, 2, true},     // own combo
-                      HalfCase{false, true, true, 1, false},    // a single kill sends nothing
-                      HalfCase{false, true, false, 5, false},   // the opponent's phone sends it
-                      HalfCase{true, true, false, 5, true},     // the bot's, sent here
+    ::testing::Values(HalfCase{false, true, true, 2, true},    // own combo
+                      HalfCase{false, true, true, 1, false},   // a single kill sends nothing
+                      HalfCase{false, true, false, 5, false},  // the opponent's phone sends it
+                      HalfCase{true, true, false, 5, true},    // the bot's, sent here
                       HalfCase{true, true, false, 1, false},
-                      HalfCase{false, false, true, 4, false},   // after the end
+                      HalfCase{false, false, true, 4, false},  // after the end
                       HalfCase{true, false, false, 4, false}));
 
 TEST(ComboGhostSenderTest, TheOtherPhonesSendingReachesTheSpawnerWithItsStamp) {

@@ -41,7 +41,8 @@ struct EffectFixture : ::testing::Test {
 
     int InUse() const {
         int n = 0;
-        for (size_t i = 0; i < pool->Count(); ++i) n += pool->At(i)->activeSelf();
+        for (size_t i = 0; i < pool->Count(); ++i)
+            n += pool->At(i)->activeSelf();
         return n;
     }
 };
@@ -74,7 +75,8 @@ TEST_F(EffectFixture, FlightBendsThroughItsLanesStartPoint) {
 }
 
 TEST_F(EffectFixture, OverlappingFlightsAllLandAndAllGoBack) {
-    for (int lane = 0; lane < 4; ++lane) effect->CommenceEffect({lane * 1.0f, -3.0f, 0.0f}, lane);
+    for (int lane = 0; lane < 4; ++lane)
+        effect->CommenceEffect({lane * 1.0f, -3.0f, 0.0f}, lane);
     EXPECT_EQ(InUse(), 4);
     rt.Simulate(1.5, 0.02);
     EXPECT_EQ(reached.size(), 4u);

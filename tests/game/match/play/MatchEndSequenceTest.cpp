@@ -97,7 +97,8 @@ TEST(MatchEndSequenceTest, TimerAndBarrierEndingInTheSameMomentEndOnce) {
     rig.end->leaveRoom = [&] { ++left; };
     // Both phones' clocks run out in the same frame as the last barrier hit.
     MessageInfo remote{true, false, 900};
-    for (int i = 0; i < 3; ++i) rig.players->OnLocalBarrierDamaged(true);
+    for (int i = 0; i < 3; ++i)
+        rig.players->OnLocalBarrierDamaged(true);
     rig.sender.Send({"EndGameOnTimerEnd", {}}, MessageTarget::All);
     rig.router.Dispatch({"EndGameOnTimerEnd", {}}, remote);
     rig.router.Dispatch({"EndGameOnPlayerBehaviour", {}}, remote);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/platform/localisation/Localisation.h"
 #include "tests/game/match/play/PlayRig.h"
 
 using namespace PlayTest;
@@ -43,7 +44,7 @@ TEST(InGameTimerTest, CountsDownOnThePhysicsStepAndEndsTheMatchOnBothPhones) {
     EXPECT_NEAR(Engine::Time::timeAsDouble(), 180.02 + 0.02, 0.05);
     EXPECT_FALSE(rig.Ongoing());
     ASSERT_EQ(rig.ui->popUpTexts.size(), 1u);
-    EXPECT_EQ(rig.ui->popUpTexts[0].text, "InGame/InGameTimesUpHeader");
+    EXPECT_EQ(rig.ui->popUpTexts[0].text, Engine::Localisation::Get("InGame/InGameTimesUpHeader"));
     EXPECT_EQ(rig.ui->popUpTexts[0].size, 100);
 
     // The upload waits one second after the time's-up text.
@@ -112,8 +113,7 @@ TEST(GameStartTimerTest, NowFarAheadShiftsTheStart) {
     PlayRig rig;
     bool done = false;
     // The start becomes start + now, so the countdown runs start seconds.
-    rig.startTimer->StartTimer(1.0, UI::GameStartTimer::WrapDifference + 1.0,
-                               [&] { done = true; });
+    rig.startTimer->StartTimer(1.0, UI::GameStartTimer::WrapDifference + 1.0, [&] { done = true; });
     rig.Frames(40);
     EXPECT_FALSE(done);
     rig.Frames(20);

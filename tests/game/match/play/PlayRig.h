@@ -12,12 +12,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
+#include "game/match/board/GameScene.h"
 #include "game/match/play/BlackHoleMachine.h"
 #include "game/match/play/ComboBar.h"
-#include "game/match/board/GameScene.h"
 #include "game/match/play/ComboGhostSender.h"
-#include "game/match/play/GameSceneSession.h"
 #include "game/match/play/ComboManager.h"
+#include "game/match/play/GameSceneSession.h"
 #include "game/match/play/GameStartTimer.h"
 #include "game/match/play/GameUiManager.h"
 #include "game/match/play/InGameTimer.h"
@@ -130,9 +130,8 @@ struct PlayRig {
     FakeBot bot;
     FakeDialogs dialogs;
     MatchMessageRouter router;
-    LocalMessageSender sender{router, [] {
-        return static_cast<int32_t>(Engine::Time::timeAsDouble() * 1000.0);
-    }};
+    LocalMessageSender sender{
+        router, [] { return static_cast<int32_t>(Engine::Time::timeAsDouble() * 1000.0); }};
     ComboGhostSender comboSender;
 
     Engine::GameObject* root = nullptr;
@@ -218,7 +217,8 @@ struct PlayRig {
     bool Ongoing() const { return scene->GameOngoing(); }
 
     void Frames(int count, double dt = 0.02) {
-        for (int i = 0; i < count; ++i) runtime.RunFrame(dt);
+        for (int i = 0; i < count; ++i)
+            runtime.RunFrame(dt);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/platform/localisation/Localisation.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/match/board/BoardData.h"
 #include "game/match/board/GameScene.h"
@@ -79,15 +80,15 @@ class PlaySceneTest : public ::testing::Test {
         play = MatchPlayBuilder::AddTo(root, options);
         ASSERT_NE(play, nullptr);
         spawner->ghostSpawned.Add([this](Units::Ghost& g) {
-            spawned.push_back({g.IsLocalGhost, g.transform().position().y,
-                               Engine::Time::timeAsDouble()});
+            spawned.push_back(
+                {g.IsLocalGhost, g.transform().position().y, Engine::Time::timeAsDouble()});
         });
         // The scene starts the match after 0.1 s; the set-up then lays out the gates and
         // sets up both players.
         rt.RunWhile([&] { return !scene->GameOngoing(); }, 1.0, 0.02);
         ASSERT_TRUE(scene->GameOngoing());
-        play->CommencePlay(Corvane::Core::WeaponType::Default,
-                           Corvane::Core::WeaponType::Default, 1, 1);
+        play->CommencePlay(Corvane::Core::WeaponType::Default, Corvane::Core::WeaponType::Default,
+                           1, 1);
     }
 
     int SentOverSpawns(bool local) const {
@@ -144,7 +145,8 @@ TEST_F(PlaySceneTest, ShortClockEndsTheMatchOnTime) {
     // The clock starts when the countdown ends, at the first wave.
     EXPECT_NEAR(Engine::Time::timeAsDouble() - start, 4.0, 0.1);
     ASSERT_FALSE(play->gameUi->popUpTexts.empty());
-    EXPECT_EQ(play->gameUi->popUpTexts.back().text, "InGame/InGameTimesUpHeader");
+    EXPECT_EQ(play->gameUi->popUpTexts.back().text,
+              Engine::Localisation::Get("InGame/InGameTimesUpHeader"));
     EXPECT_EQ(play->players->GetLocalPlayerHp(), 3);
     EXPECT_EQ(play->endSequence->UploadAttempts(), 0);
     rt.Simulate(1.1, 0.02);
@@ -162,7 +164,8 @@ class PlaySendOverTest : public PlaySceneTest, public ::testing::WithParamInterf
 TEST_P(PlaySendOverTest, FinishedComboSendsGhostsThatLandOnTheOtherSide) {
     Build();
     ComboManager* combo = GetParam().localCombo ? play->localCombo : play->opponentCombo;
-    for (int i = 0; i < GetParam().kills; ++i) combo->ComboIncrement();
+    for (int i = 0; i < GetParam().kills; ++i)
+        combo->ComboIncrement();
     rt.Simulate(6.0, 0.02);
     // The local player's ghosts go to the opponent's side, the bot's to ours.
     bool arriveOnLocalSide = !GetParam().localCombo;
@@ -179,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Combos, PlaySendOverTest,
 TEST_F(PlaySceneTest, OrdinaryMatchSendsNothingForTheOpponentsCombo) {
     GameScene::B = false;
     Build();
-    for (int i = 0; i < 4; ++i) play->opponentCombo->ComboIncrement();
+    for (int i = 0; i < 4; ++i)
+        play->opponentCombo->ComboIncrement();
     rt.Simulate(6.0, 0.02);
     EXPECT_EQ(SentOverSpawns(true), 0);
     EXPECT_EQ(SentOverSpawns(false), 0);

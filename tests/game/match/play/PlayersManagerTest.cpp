@@ -30,7 +30,8 @@ TEST_F(PlayersFixture, LocalHitCostsAHitPointAndTellsTheOtherPhone) {
 }
 
 TEST_F(PlayersFixture, LastHitAnnouncesTheEndToBothPhonesAndEndsOnce) {
-    for (int i = 0; i < 3; ++i) rig.players->OnLocalBarrierDamaged(i % 2 == 0);
+    for (int i = 0; i < 3; ++i)
+        rig.players->OnLocalBarrierDamaged(i % 2 == 0);
     EXPECT_EQ(rig.players->GetLocalPlayerHp(), 0);
     ASSERT_EQ(rig.sender.CountSent("EndGameOnPlayerBehaviour"), 1);
     EXPECT_EQ(rig.sender.SentMessages().back().target, MessageTarget::All);
@@ -87,7 +88,8 @@ TEST_F(PlayersFixture, OpponentReportIsKeptWithinTheBarrier) {
 TEST_F(PlayersFixture, BotMatchCountsTheBotsBarrierHere) {
     rig.SetBot(true);
     rig.gates->OccultGateSetup();
-    for (int i = 0; i < 3; ++i) rig.players->OnOpponentBarrierDamaged(false);
+    for (int i = 0; i < 3; ++i)
+        rig.players->OnOpponentBarrierDamaged(false);
     EXPECT_EQ(rig.players->GetOpponentPlayerHp(), 0);
     EXPECT_EQ(rig.gates->DestroyedOccultMachine(false), 2);
     EXPECT_EQ(rig.ui->opponentDamageIndicatorPlays, 3);
