@@ -3,9 +3,11 @@
 // colour), tinted by the colour. A filled image shows only fillAmount of itself, cut by the
 // fill method: horizontally or vertically from the origin edge, or radially about a corner
 // (90), an edge centre (180) or the centre (360), clockwise or not. The renderer reads these
-// fields; FillUvRect gives the visible part of a horizontal or vertical fill.
+// fields; FillUvRect and FillPolygon give the visible part of a fill. A radial fill sweeps an
+// even angle per amount, as the usual engines do, not an even area.
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
@@ -40,6 +42,10 @@ class Image : public Graphic {
     // The visible part of a Horizontal or Vertical fill as fractions of the rectangle from the
     // bottom left; the whole rectangle for any other type or method.
     Rect FillUvRect() const;
+    // The visible part of a radial fill as a triangle fan in the same fractions: the centre
+    // first, then the edge points in sweep order. Empty when nothing shows; the four corners
+    // (without a centre) when the image is not radially filled or is full.
+    std::vector<Vector2> FillPolygon() const;
 
   private:
     std::string _sprite;

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <vector>
+
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/HoleMask.h"
 #include "engine/ui/RectMask.h"
@@ -83,6 +86,64 @@ TEST_F(UiTest, FilledImagesExposeTheirVisiblePart) {
     bar->SetMaterialInt("_Toggle", 1);
     EXPECT_EQ(bar->GetMaterialInt("_Toggle"), 1);
     EXPECT_EQ(bar->GetMaterialInt("_Other"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+float FanArea(const std::vector<Vector2>& fan) {
+    float area = 0.0f;
+    for (size_t i = 1; i + 1 < fan.size(); ++i) {
+        Vector2 a = fan[i] - fan[0], b = fan[i + 1] - fan[0];
+        area += std::fabs(a.x * b.y - a.y * b.x) * 0.5f;
+    }
+    return area;
+}
+
+struct RadialCase {
+    FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+    float area;      // share of the rectangle shown
+    Vector2 first;   // where the sweep starts on the edge
+};
+
+TEST_F(UiTest, RadialFillsSweepFromTheirOrigin) {
+    const RadialCase cases[] = {
+        {FillMethod::Radial360, 0, true, 0.25f, 0.25f, {0.5f, 0}},
+        {FillMethod::Radial360, 0, true, 0.5f, 0.5f, {0.5f, 0}},
+        {FillMethod::Radial360, 0, true, 0.875f, 0.875f, {0.5f, 0}},
+        {FillMethod::Radial360, 2, false, 0.125f, 0.125f, {0.5f, 1}},
+        // Inside an octant the sweep is even in angle, so the area is not the amount.
+        {FillMethod::Radial360, 1, true, 0.0625f, 0.0517767f, {1, 0.5f}},
+        {FillMethod::Radial90, 0, true, 0.5f, 0.5f, {0, 1}},
+        {FillMethod::Radial90, 0, false, 0.5f, 0.5f, {1, 0}},
+        {FillMethod::Radial90, 2, true, 0.5f, 0.5f, {1, 0}},
+        {FillMethod::Radial180, 0, true, 0.5f, 0.5f, {0, 0}},
+        {FillMethod::Radial180, 0, true, 0.25f, 0.125f, {0, 0}},
+        {FillMethod::Radial180, 1, false, 0.5f, 0.5f, {0, 0}},
+    };
+    Canvas* canvas = MakeCanvas();
+    Image* img = MakeImageAt("meter", &canvas->gameObject(), {540, 960}, {100, 100});
+    img->SetType(ImageType::Filled);
+    for (const RadialCase& c : cases) {
+        img->SetFillMethod(c.method);
+        img->SetFillOrigin(c.origin);
+        img->SetFillClockwise(c.clockwise);
+        img->SetFillAmount(c.amount);
+        auto fan = img->FillPolygon();
+        ASSERT_GE(fan.size(), 3u);
+        EXPECT_NEAR(FanArea(fan), c.area, 1e-4f)
+            << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount;
+        EXPECT_NEAR(fan[1].x, c.first.x, 1e-4f);
+        EXPECT_NEAR(fan[1].y, c.first.y, 1e-4f);
+    }
+    img->SetFillAmount(0.0f);
+    EXPECT_TRUE(img->FillPolygon().empty());
+    img->SetFillAmount(1.0f);
+    EXPECT_EQ(img->FillPolygon().size(), 4u);
 }
 
 }  // namespace
