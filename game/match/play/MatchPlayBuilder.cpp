@@ -188,10 +188,12 @@ MatchPlayLinks* MatchPlayBuilder::AddTo(GameObject* root, const MatchPlayOptions
             if (p) p->OnOpponentBarrierDamaged(right);
         };
         Engine::Ref<UI::GameUiManager> u(ui);
-        spawner->startCountdownTimer = [u](double startTime, double now) {
+        Engine::Ref<MatchPlayLinks> l(links);
+        bool commence = options.commenceWithSpawning;
+        spawner->startCountdownTimer = [u, l, commence](double startTime, double now) {
+            if (commence && l) l->CommencePlayIfNotDone();
             if (u) u->StartCountdownTimer(startTime, now);
         };
-        Engine::Ref<MatchPlayLinks> l(links);
         spawner->sendGhostSendOverMessage = [l](uint8_t amount) {
             if (l) l->Sender().Send({"GhostSendOverBehaviour", {amount}}, MessageTarget::All);
         };

@@ -32,6 +32,9 @@ struct MatchPlayOptions {
     float inGameTimeInSec = 180.0f;
     float sendOverFlightSeconds = 1.2f;  // the flight effect's length, stay included
     float sendOverStaySeconds = 0.3f;
+    // Lay out the gates and set the hit points when spawning starts, unless the match set-up
+    // has already done so (the board's local starter does not).
+    bool commenceWithSpawning = true;
 };
 
 class MatchPlayBuilder {

@@ -60,12 +60,17 @@ class MatchPlayLinks : public Engine::Component {
     // loadouts.
     void CommencePlay(Core::WeaponType localWeaponType, Core::WeaponType opponentWeaponType,
                       int localWeaponLevel, int opponentWeaponLevel);
+    // For set-ups that do not call CommencePlay (the board's local starter): the same with
+    // the default loadout, once, when spawning is started.
+    void CommencePlayIfNotDone();
+    bool Commenced() const { return _commenced; }
 
   private:
     MatchMessageRouter _router;
     LocalMessageSender::StampSource _stamp;
     LocalMessageSender _localSender;
     IMatchMessageSender* _networkSender = nullptr;
+    bool _commenced = false;
 };
 
 }  // namespace Corvane::Gameplay
