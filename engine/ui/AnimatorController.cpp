@@ -34,6 +34,38 @@ bool AnimationTrack::stepped() const {
     return property == "active" || property.rfind("material:", 0) == 0;
 }
 
+AnimatorState& AnimatorController::AddState(const std::string& stateName, float length, bool loop) {
+    AnimatorState s;
+    s.name = stateName;
+    s.length = length < 0.0f ? 0.0f : length;
+    s.loop = loop;
+    states.push_back(std::move(s));
+    if (defaultState.empty()) defaultState = stateName;
+    return states.back();
+}
+
+AnimatorParameter& AnimatorController::AddParameter(const std::string& parameterName,
+                                                    AnimatorParameterType type) {
+    AnimatorParameter p;
+    p.name = parameterName;
+    p.type = type;
+    parameters.push_back(std::move(p));
+    return parameters.back();
+}
+
+AnimatorTransition& AnimatorController::AddTransition(const std::string& from,
+                                                      const std::string& to,
+                                                      std::vector<AnimatorCondition> conditions,
+                                                      std::optional<float> exitTime) {
+    AnimatorTransition t;
+    t.from = from;
+    t.to = to;
+    t.conditions = std::move(conditions);
+    t.exitTime = exitTime;
+    transitions.push_back(std::move(t));
+    return transitions.back();
+}
+
 const AnimatorState* AnimatorController::FindState(const std::string& stateName) const {
     for (const auto& s : states)
         if (s.name == stateName) return &s;

@@ -16,7 +16,9 @@
 // Track properties: "position" (anchoredPosition on UI objects, else local position), "scale",
 // "rotation" (degrees about z), "alpha" and "color" (the Graphic, else the CanvasGroup's
 // alpha), "fillAmount", "sizeDelta", "active" and "material:<name>" (stepped). A state's
-// length is its "length", else its last key or event time.
+// length is its "length", else its last key or event time. Builders may also make one in code
+// with AddState / AddParameter / AddTransition (the first state added is the default).
+// States are kept by address once an Animator plays the controller: finish building first.
 
 #include <memory>
 #include <optional>
@@ -86,6 +88,13 @@ class AnimatorController {
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
+
+    // Building in code (templates made by builders): each returns the new entry.
+    AnimatorState& AddState(const std::string& stateName, float length, bool loop = false);
+    AnimatorParameter& AddParameter(const std::string& parameterName, AnimatorParameterType type);
+    AnimatorTransition& AddTransition(const std::string& from, const std::string& to,
+                                      std::vector<AnimatorCondition> conditions = {},
+                                      std::optional<float> exitTime = std::nullopt);
 
     const AnimatorState* FindState(const std::string& stateName) const;
     const AnimatorParameter* FindParameter(const std::string& parameterName) const;

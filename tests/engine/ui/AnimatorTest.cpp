@@ -197,6 +197,24 @@ TEST_F(AnimatorTest, AnEventHandlerMayDeactivateTheObject) {
     EXPECT_FALSE(popup->activeSelf());
 }
 
+TEST(AnimatorControllerCode, ABuilderMadeControllerPlaysLikeALoadedOne) {
+    Runtime rt;
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState("Open", 0.5f);
+    c->AddState("Close", 0.5f).tracks.push_back({"", "alpha", {{0.0f, {1.0f}}, {0.5f, {0.0f}}}});
+    c->AddParameter("Shut", AnimatorParameterType::Trigger);
+    c->AddTransition("Open", "Close", {{"Shut", ConditionMode::If, 0.0f}});
+    GameObject* o = GameObject::Create("box");
+    auto* img = o->AddComponent<Image>();
+    auto* a = o->AddComponent<Animator>();
+    a->SetController(c);
+    EXPECT_EQ(a->GetCurrentAnimatorStateInfo().name, "Open");
+    a->SetTrigger("Shut");
+    rt.Simulate(0.25, 0.05);
+    EXPECT_EQ(a->GetCurrentAnimatorStateInfo().name, "Close");
+    EXPECT_NEAR(img->alpha(), 0.6f, 1e-4f);  // four frames of 0.05 s into the fade
+}
+
 TEST(AnimatorControllerJson, BadControllersAreRefusedWithAReason) {
     struct Case {
         const char* json;
