@@ -329,9 +329,8 @@ void Animator::Advance(float dt) {
     const AnimatorState* state = _state;
     float before = _time;
     float step = dt * _speed * state->speed;
+    // A finished state keeps counting (normalised time past 1) and holds its last pose.
     _time += step;
-    if (!state->loop && state->length > 0.0f && before >= state->length && _time > before)
-        _time = std::max(before, _time);  // a finished state holds its last pose
     Ref<Animator> self(this);
     RaiseEvents(before, _time);
     if (!self) return;
