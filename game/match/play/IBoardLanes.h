@@ -14,8 +14,6 @@ class IBoardLanes {
                                           float offsetTime) = 0;
     virtual bool DestroyAllGhostsFromLane(int laneIndex, bool targetLocalGhosts, float initialDelay,
                                           float clampedDistancePerFixedFrame) = 0;
-    // Untargeted ghosts of one side on the whole board.
-    virtual int TotalNumberOfGhosts(bool fromLocalPlayer) const = 0;
 };
 
 }  // namespace Corvane::Gameplay

@@ -55,7 +55,6 @@ struct FakeLanes final : IBoardLanes {
         sweeps.push_back({lane, local, delay, perStep});
         return true;
     }
-    int TotalNumberOfGhosts(bool) const override { return 0; }
 };
 
 struct FakeSpawner final : IGhostSendOverReceiver {

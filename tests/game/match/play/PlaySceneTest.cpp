@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineRandom.h"
+#include "engine/core/SeededRandom.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -178,6 +179,47 @@ TEST_P(PlaySendOverTest, FinishedComboSendsGhostsThatLandOnTheOtherSide) {
 INSTANTIATE_TEST_SUITE_P(Combos, PlaySendOverTest,
                          ::testing::Values(SentCase{true, 1, 0}, SentCase{true, 2, 1},
                                            SentCase{true, 6, 5}, SentCase{false, 4, 3}));
+
+// One ghost half-way down every lane of both sides.
+void FillLanes(GhostSpawner* spawner) {
+    Engine::SeededRandom random(5);
+    for (bool local : {true, false})
+        for (int lane = 0; lane < 4; ++lane)
+            spawner->SpawnGhostSingular(random, local, lane, 0.0f, 0.5f);
+}
+
+TEST_F(PlaySceneTest, BlackHoleSweepsOnlyItsOwnSideAndHalf) {
+    Build();
+    OccultGate* gate = play->gates->localPlayerOccultGate;
+    gate->SetupOccultMachine(&play->lanes, OccultMachineType::BlackHole, false, true);
+    gate->SetupOccultMachine(&play->lanes, OccultMachineType::Stunner, true, true);
+    FillLanes(spawner);
+    play->gates->OnLocalPlayerDamaged(false);
+    rt.Simulate(1.5, 0.02);
+    EXPECT_FALSE(lanes->HasGhostOnLane(0, true));
+    EXPECT_FALSE(lanes->HasGhostOnLane(1, true));
+    EXPECT_TRUE(lanes->HasGhostOnLane(2, true));
+    EXPECT_TRUE(lanes->HasGhostOnLane(3, true));
+    for (int lane = 0; lane < 4; ++lane) EXPECT_TRUE(lanes->HasGhostOnLane(lane, false));
+}
+
+TEST_F(PlaySceneTest, StunnerHoldsItsHalfWhileTheOtherHalfWalks) {
+    Build();
+    OccultGate* gate = play->gates->localPlayerOccultGate;
+    gate->SetupOccultMachine(&play->lanes, OccultMachineType::Stunner, true, true);
+    gate->SetupOccultMachine(&play->lanes, OccultMachineType::BlackHole, false, true);
+    FillLanes(spawner);
+    play->gates->OnLocalPlayerDamaged(true);
+    auto y = [&](int lane) {
+        return lanes->GetGhostFromLane(lane, true, true)->transform().position().y;
+    };
+    float held = y(3), walking = y(0);
+    rt.Simulate(1.0, 0.02);
+    EXPECT_FLOAT_EQ(y(3), held);
+    EXPECT_LT(y(0), walking - 0.5f);
+    rt.Simulate(4.0, 0.02);  // the stun lasts 4 s
+    EXPECT_LT(y(3), held - 0.5f);
+}
 
 TEST_F(PlaySceneTest, OrdinaryMatchSendsNothingForTheOpponentsCombo) {
     GameScene::B = false;
