@@ -147,3 +147,51 @@ TEST_F(UiTest, RadialFillsSweepFromTheirOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiTest, NestedMasksClipToTheirCommonPartAndGroupsCanStopTheChain) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* outer = MakeRect("outer", &canvas->gameObject(), {0, 0}, {0, 0}, {300, 300},
+                                    {200, 200});
+    outer->gameObject().AddComponent<RectMask>();
+    outer->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    RectTransform* inner = MakeRect("inner", &outer->gameObject(), {0, 0}, {0, 0}, {200, 200},
+                                    {200, 200});
+    inner->gameObject().AddComponent<RectMask>();
+    auto* own = inner->gameObject().AddComponent<CanvasGroup>();
+    own->SetAlpha(0.8f);
+    own->SetIgnoreParentGroups(true);
+    Image* img = MakeImageAt("img", &inner->gameObject(), {100, 100}, {50, 50});
+
+    auto items = canvas->BuildDrawList();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_TRUE(items[0].clipped);
+    ExpectRect(items[0].clipRect, {300, 300, 100, 100});
+    EXPECT_NEAR(items[0].color.a, 0.8f, 1e-6f) << "the inner group ignores the outer alpha";
+    EXPECT_NEAR(CanvasGroup::AlphaFor(img->gameObject()), 0.8f, 1e-6f);
+    Rect clip;
+    ASSERT_TRUE(RectMask::ClipRectFor(img->gameObject(), clip));
+    ExpectRect(clip, {300, 300, 100, 100});
+}
+
+TEST_F(UiTest, DestroyedCanvasesLeaveTheDrawOrder) {
+    Canvas* a = MakeCanvas("a");
+    MakeCanvas("b");
+    Destroy(&a->gameObject());
+    rt.RunFrame();
+    auto all = Canvas::AllCanvases();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->gameObject().name(), "b");
+}
+
+TEST_F(UiTest, ANestedCanvasDrawsAsPartOfItsRoot) {
+    Canvas* root = MakeCanvas("root");
+    RectTransform* holder = MakeRect("holder", &root->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    holder->gameObject().AddComponent<Canvas>();
+    MakeImageAt("pic", &holder->gameObject(), {10, 10}, {10, 10});
+    EXPECT_EQ(Canvas::AllCanvases().size(), 1u);
+    EXPECT_EQ(root->BuildDrawList().size(), 1u);
+}
+
+}  // namespace
