@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <cstring>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -84,6 +85,7 @@ void EnetRoomServer::Service(int timeoutMs) {
     if (!_host) return;
     ENetEvent event;
     int result = enet_host_service(_host, &event, static_cast<enet_uint32>(timeoutMs));
+    bool busy = result > 0;
     while (result > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
@@ -129,8 +131,11 @@ void EnetRoomServer::Service(int timeoutMs) {
         _lastTick = now;
         _rooms.Tick();
     }
-    // The answers queued above leave with the next Service() call's first pass; a flush here
-    // would walk every peer slot once more per wake-up.
+    // Answers go out now; then, when busy, let the next datagrams gather for a moment, since
+    // every ENet pass walks all peer slots.
+    enet_host_flush(_host);
+    if (busy && _options.batchMicros > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(_options.batchMicros));
 }
 
 void EnetRoomServer::RunUntil(const std::atomic<bool>& stop) {

@@ -26,6 +26,10 @@ struct EnetRoomServerOptions {
     RoomServiceOptions service;
     // The service clock's reading at start; by default the steady clock's milliseconds.
     std::optional<uint32_t> clockStartMs;
+    // After a busy pass, how long to let further datagrams gather before the next one. Every
+    // ENet pass walks all peer slots, so under load this trades a fraction of a millisecond
+    // of latency for several times less CPU.
+    int batchMicros = 250;
 };
 
 class EnetRoomServer final : private RoomServiceHost {

@@ -16,10 +16,12 @@ namespace {
 
 void Usage() {
     std::printf(
-        "usage: mirefall-rooms [--port N] [--bind ADDRESS] [--max-peers N]\n"
+        "usage: mirefall-rooms [--port N] [--bind ADDRESS] [--max-peers N] [--batch-us N]\n"
         "  --port N        UDP port, 0 for any free one (default 5055)\n"
         "  --bind ADDRESS  IPv4 address to listen on (default 127.0.0.1)\n"
-        "  --max-peers N   connections served at once (default 4095)\n");
+        "  --max-peers N   connections served at once (default 4095)\n"
+        "  --batch-us N    after a busy pass, microseconds to let traffic gather (default 250,\n"
+        "                  0 for none: lower latency, more CPU under load)\n");
 }
 
 }  // namespace
@@ -48,6 +50,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.maxPeers = *count;
+        } else if (arg == "--batch-us" && hasValue) {
+            auto micros = ServerCommandLine::ParseCount(argv[++i], 10'000);
+            if (!micros) {
+                std::fprintf(stderr, "mirefall-rooms: --batch-us takes 0 to 10000\n");
+                return 2;
+            }
+            options.batchMicros = static_cast<int>(*micros);
         } else {
             std::fprintf(stderr, "mirefall-rooms: unknown or incomplete option '%s'\n",
                          arg.c_str());
