@@ -82,6 +82,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
     r->_imageStarted = (IMG_Init(imgFlags) & imgFlags) == imgFlags;
     r->_fonts = std::make_unique<FontCache>();
     r->_textures = std::make_unique<TextureCache>(r->_renderer);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r->_renderer, &info) == 0) {
+        r->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    r->_textures->KeepPixels(r->_software);
     r->_output = Viewport(logical);
     return r;
 }
@@ -191,6 +196,7 @@ void SdlRenderer::Execute(const DrawList& frame, const std::vector<size_t>& orde
             frame.commands()[i]);
     }
     _textures->EndFrame();
+    _tintBudget = MaxTintedPerFrame;
     ++_frameNumber;
     if (_layouts.size() > 512) {
         std::erase_if(_layouts, [this](const auto& kv) { return _frameNumber - kv.second.lastUsed > 120; });
@@ -252,7 +258,18 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
         DrawRadialSprite(s, rw, rh);
         return;
     }
-    const CachedTexture* tex = _textures->Sprite(s.sprite, rw, rh, s.desaturate);
+    const CachedTexture* tex = nullptr;
+    bool baked = false;
+    if (_software && s.tint != Color::white()) {
+        // The software renderer's modulating copy is several times slower than a plain one:
+        // reuse a copy with the tint baked in, making a few new ones per frame at most.
+        uint8_t levels[4];
+        const float c[4] = {s.tint.r, s.tint.g, s.tint.b, s.tint.a};
+        for (int k = 0; k < 4; ++k) levels[k] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c[k]) * 63.0f));
+        tex = _textures->Tinted(s.sprite, rw, rh, s.desaturate, levels, _tintBudget);
+        baked = tex != nullptr;
+    }
+    if (!tex) tex = _textures->Sprite(s.sprite, rw, rh, s.desaturate);
     if (!tex) return;
 
     SDL_Rect src{static_cast<int>(std::lround(s.uv.x * tex->width)),
@@ -270,7 +287,7 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     int flip = SDL_FLIP_NONE;
     if (s.flipX != (s.size.x < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
     if (s.flipY != (s.size.y < 0.0f)) flip |= SDL_FLIP_VERTICAL;
-    SDL_Color tint = ToSdl(s.tint);
+    SDL_Color tint = baked ? SDL_Color{255, 255, 255, 255} : ToSdl(s.tint);
     SDL_SetTextureColorMod(tex->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex->texture, tint.a);
     if (s.rotation == 0.0f && flip == SDL_FLIP_NONE) {

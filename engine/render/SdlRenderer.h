@@ -104,6 +104,9 @@ private:
     };
     std::unordered_map<std::string, CachedLayout> _layouts;
     int _frameNumber = 0;
+    bool _software = false;
+    static constexpr int MaxTintedPerFrame = 8;
+    int _tintBudget = MaxTintedPerFrame;
 
     Viewport _output;  // logical screen inside the target, in target pixels
     std::string _capturePath;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -66,7 +67,7 @@ CachedTexture TextureCache::Upload(const Bitmap& image) {
     return out;
 }
 
-const CachedTexture* TextureCache::Load(const std::string& key, const std::string& asset, int w,
+TextureCache::Entry* TextureCache::Load(const std::string& key, const std::string& asset, int w,
                                         int h, bool svg, bool desaturate) {
     auto path = AssetPaths::Resolve(asset);
     CachedTexture tex;
@@ -108,12 +109,15 @@ const CachedTexture* TextureCache::Load(const std::string& key, const std::strin
         }
         tex = Upload(*pixels);
     }
-    const CachedTexture* stored = Insert(key, tex);
-    return stored->texture ? stored : nullptr;
+    Insert(key, tex);
+    Entry& e = _entries[key];
+    if (_keepPixels && pixels && tex.texture) e.pixels = std::make_shared<const Bitmap>(std::move(*pixels));
+    return &e;
 }
 
-const CachedTexture* TextureCache::Sprite(const std::string& asset, int pixelWidth,
-                                          int pixelHeight, bool desaturate) {
+TextureCache::Entry* TextureCache::SpriteEntry(const std::string& asset, int pixelWidth,
+                                               int pixelHeight, bool desaturate,
+                                               std::string* keyOut) {
     const bool svg = IsSvg(asset);
     std::string key;
     if (svg) {
@@ -124,11 +128,43 @@ const CachedTexture* TextureCache::Sprite(const std::string& asset, int pixelWid
         key = "img:" + asset;
     }
     if (desaturate) key += ":grey";
+    if (keyOut) *keyOut = key;
     if (auto it = _entries.find(key); it != _entries.end()) {
         it->second.lastUsed = _frame;
-        return it->second.texture.texture ? &it->second.texture : nullptr;
+        return &it->second;
     }
     return Load(key, asset, pixelWidth, pixelHeight, svg, desaturate);
+}
+
+const CachedTexture* TextureCache::Sprite(const std::string& asset, int pixelWidth,
+                                          int pixelHeight, bool desaturate) {
+    Entry* e = SpriteEntry(asset, pixelWidth, pixelHeight, desaturate);
+    return e && e->texture.texture ? &e->texture : nullptr;
+}
+
+const CachedTexture* TextureCache::Tinted(const std::string& asset, int pixelWidth,
+                                          int pixelHeight, bool desaturate,
+                                          const uint8_t tintLevels[4], int& budget) {
+    std::string key;
+    Entry* base = SpriteEntry(asset, pixelWidth, pixelHeight, desaturate, &key);
+    if (!base || !base->texture.texture || !base->pixels) return nullptr;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ":tint%02x%02x%02x%02x", tintLevels[0], tintLevels[1],
+                  tintLevels[2], tintLevels[3]);
+    key += suffix;
+    if (auto* hit = Find(key)) return hit->texture ? hit : nullptr;
+    if (budget <= 0) return nullptr;
+    --budget;
+    Bitmap tinted = *base->pixels;
+    uint32_t mul[4];
+    for (int k = 0; k < 4; ++k) mul[k] = static_cast<uint32_t>(tintLevels[k]) * 255u / 63u;
+    for (size_t i = 0; i + 3 < tinted.pixels.size(); i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            tinted.pixels[i + k] = static_cast<uint8_t>((tinted.pixels[i + k] * mul[k] + 127u) / 255u);
+        }
+    }
+    const CachedTexture* stored = Insert(key, Upload(tinted));
+    return stored->texture ? stored : nullptr;
 }
 
 Vector2 TextureCache::NaturalSize(const std::string& asset) {

@@ -33,6 +33,14 @@ public:
     // size), in colour or in the muted grey look. nullptr when the picture cannot be had.
     const CachedTexture* Sprite(const std::string& asset, int pixelWidth, int pixelHeight,
                                 bool desaturate = false);
+    // The same sprite with a tint baked into its pixels (each channel a multiple of 1/63).
+    // Only while pixels are kept (KeepPixels); a missing copy is made only while `budget` is
+    // above zero, and each one made takes one from it. For software drawing, where a
+    // modulated copy costs several plain ones.
+    const CachedTexture* Tinted(const std::string& asset, int pixelWidth, int pixelHeight,
+                                bool desaturate, const uint8_t tintLevels[4], int& budget);
+    void KeepPixels(bool keep) { _keepPixels = keep; }
+
     // Natural size in pixels; zero when the picture cannot be had.
     Vector2 NaturalSize(const std::string& asset);
 
@@ -56,17 +64,21 @@ private:
     struct Entry {
         CachedTexture texture;
         int lastUsed = 0;
+        std::shared_ptr<const Bitmap> pixels;  // kept for tinted copies
     };
+    Entry* SpriteEntry(const std::string& asset, int pixelWidth, int pixelHeight, bool desaturate,
+                       std::string* keyOut = nullptr);
     const CachedTexture* Find(const std::string& key);
     const CachedTexture* Insert(const std::string& key, CachedTexture texture);
     // nullptr-texture entries remember failures so they are logged once.
-    const CachedTexture* Load(const std::string& key, const std::string& asset, int w, int h,
-                              bool svg, bool desaturate);
+    Entry* Load(const std::string& key, const std::string& asset, int w, int h, bool svg,
+                bool desaturate);
 
     SDL_Renderer* _renderer;
     std::map<std::string, Entry> _entries;
     std::map<std::string, Vector2> _naturalSizes;
     int _frame = 0;
+    bool _keepPixels = false;
 };
 
 }  // namespace Engine

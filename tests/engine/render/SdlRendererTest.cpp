@@ -86,7 +86,27 @@ TEST_F(SdlRendererTest, SpritesAreTintedAndPlacedByTheirPivot) {
     EXPECT_EQ(PixelAt(f, 120, 150)[0], 255);  // red half
     EXPECT_EQ(PixelAt(f, 280, 150)[2], 255);  // blue half
     EXPECT_EQ(PixelAt(f, 90, 150)[0], 0);     // left of the pivot
-    EXPECT_NEAR(PixelAt(f, 620, 650)[0], 128, 2);  // tinted red
+    // Tinted red (software drawing bakes tints in steps of 1/63).
+    EXPECT_NEAR(PixelAt(f, 620, 650)[0], 128, 3);
+}
+
+TEST_F(SdlRendererTest, ManyDifferentTintsInOneFrameAllShowTheirColour) {
+    // More distinct tints than the renderer bakes per frame: the rest are modulated.
+    Bitmap f = Draw([](Renderer& r) {
+        for (int i = 0; i < 20; ++i) {
+            SpriteDraw s;
+            s.sprite = "square.svg";
+            s.space = DrawSpace::Canvas;
+            s.position = {20.0f + 50.0f * i, 100};
+            s.size = {40, 20};
+            s.pivot = {0, 0};
+            s.tint = Color(0.05f * i, 1, 1, 1);
+            r.Draw(s);
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_NEAR(PixelAt(f, 25 + 50 * i, 110)[0], 255.0f * 0.05f * i, 3.0f) << i;
+    }
 }
 
 TEST_F(SdlRendererTest, FilledSpritesDrawThePartOfThePicture) {
