@@ -4,7 +4,8 @@
 // scales with the screen against a reference resolution (1080x1920, portrait), matching width
 // and height half and half. Canvases draw over the world in ascending sortingOrder (equal
 // orders in the order they were enabled); inside a canvas, the hierarchy order decides
-// (parents under children, earlier siblings under later ones).
+// (parents under children, earlier siblings under later ones). A canvas inside another one is
+// laid out and drawn as part of the outer canvas.
 //
 // BuildDrawList gives the renderer every visible graphic with its clip and hole, so drawing
 // needs nothing but plain accessors.

@@ -83,7 +83,12 @@ void InputField::SetTextWithoutNotify(const std::string& text) {
 void InputField::SetText(const std::string& text) {
     std::string before = _text;
     SetTextWithoutNotify(text);
-    if (_text != before) _onValueChanged.Invoke(_text);
+    // A copy, so a listener that writes the field back (cutting, upper-casing) cannot change
+    // what the later listeners are told.
+    if (_text != before) {
+        std::string value = _text;
+        _onValueChanged.Invoke(value);
+    }
 }
 
 void InputField::SetCharacterLimit(int limit) {
@@ -102,7 +107,8 @@ void InputField::DeactivateInputField() {
     _focused = false;
     EventSystem& es = EventSystem::Current();
     if (es.currentSelectedGameObject() == &gameObject()) es.SetSelectedGameObject(nullptr);
-    _onEndEdit.Invoke(_text);
+    std::string value = _text;
+    _onEndEdit.Invoke(value);
 }
 
 void InputField::AppendText(const std::string& utf8) {

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,20 @@ TEST_F(InputFieldTest, ControlCharactersAndFilteredTypesAreDropped) {
     field->SetContentType(InputContentType::Alphanumeric);
     field->SetText("Name_1 !");
     EXPECT_EQ(field->text(), "Name1");
+}
+
+TEST_F(InputFieldTest, AListenerMayWriteTheFieldBack) {
+    field->onValueChanged().Add([this](const std::string& s) {
+        std::string upper = s.substr(0, 12);
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        field->SetText(upper);
+    });
+    field->ActivateInputField();
+    events().TextInput("fifteen letters");
+    EXPECT_EQ(field->text(), "FIFTEEN LETT");
+    EXPECT_EQ(shown->text(), "FIFTEEN LETT");
+    EXPECT_EQ(changes.front(), "fifteen letters");
+    EXPECT_EQ(changes.back(), "FIFTEEN LETT");
 }
 
 TEST_F(InputFieldTest, PasswordsShowMasked) {
