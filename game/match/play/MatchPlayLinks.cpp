@@ -23,8 +23,7 @@ void MatchPlayLinks::CommencePlay(Core::WeaponType localWeaponType,
 namespace Corvane::Gameplay {
 
 void MatchPlayLinks::CommencePlayIfNotDone() {
-    if (!_commenced)
-        CommencePlay(Core::WeaponType::Default, Core::WeaponType::Default, 1, 1);
+    if (!_commenced) CommencePlay(Core::WeaponType::Default, Core::WeaponType::Default, 1, 1);
 }
 
 }  // namespace Corvane::Gameplay

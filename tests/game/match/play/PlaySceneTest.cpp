@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "engine/core/EngineRandom.h"
-#include "engine/core/SeededRandom.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SeededRandom.h"
 #include "engine/core/Time.h"
 #include "engine/platform/localisation/Localisation.h"
 #include "engine/platform/settings/TemporarySettings.h"
@@ -200,7 +200,8 @@ TEST_F(PlaySceneTest, BlackHoleSweepsOnlyItsOwnSideAndHalf) {
     EXPECT_FALSE(lanes->HasGhostOnLane(1, true));
     EXPECT_TRUE(lanes->HasGhostOnLane(2, true));
     EXPECT_TRUE(lanes->HasGhostOnLane(3, true));
-    for (int lane = 0; lane < 4; ++lane) EXPECT_TRUE(lanes->HasGhostOnLane(lane, false));
+    for (int lane = 0; lane < 4; ++lane)
+        EXPECT_TRUE(lanes->HasGhostOnLane(lane, false));
 }
 
 TEST_F(PlaySceneTest, StunnerHoldsItsHalfWhileTheOtherHalfWalks) {
