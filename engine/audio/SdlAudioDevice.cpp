@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/render/AssetPaths.h"
 
@@ -68,6 +69,18 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Create(std::string* error) {
     d->_owners.assign(static_cast<size_t>(n), nullptr);
     d->_startTicks.assign(static_cast<size_t>(n), 0);
     return d;
+}
+
+std::unique_ptr<AudioDevice> SdlAudioDevice::OpenCurrent(bool headless) {
+    std::unique_ptr<AudioDevice> device;
+    if (!headless) {
+        std::string error;
+        device = Create(&error);
+        if (!device) Log::Warning("AudioDevice: playing without sound: " + error);
+    }
+    if (!device) device = std::make_unique<NullAudioDevice>();
+    AudioDevice::SetCurrent(device.get());
+    return device;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {

@@ -15,6 +15,9 @@ class SdlAudioDevice final : public AudioDevice {
 public:
     // nullptr, with the reason in *error, when no audio output can be opened.
     static std::unique_ptr<SdlAudioDevice> Create(std::string* error = nullptr);
+    // The app's device, made current: this one, or the null device when headless or when no
+    // output can be opened (logged as a warning: the game runs on without sound).
+    static std::unique_ptr<AudioDevice> OpenCurrent(bool headless);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;

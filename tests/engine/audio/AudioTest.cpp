@@ -153,5 +153,17 @@ TEST_F(AudioFiles, SdlDevicePlaysAndStopsClips) {
     EXPECT_TRUE(b->isPlaying());
 }
 
+TEST_F(AudioFiles, TheAppsDeviceIsCurrentAndHeadlessIsSilent) {
+    {
+        auto headless = SdlAudioDevice::OpenCurrent(true);
+        EXPECT_EQ(AudioDevice::Current(), headless.get());
+        EXPECT_NE(dynamic_cast<NullAudioDevice*>(headless.get()), nullptr);
+    }
+    EXPECT_EQ(AudioDevice::Current(), nullptr);  // a destroyed device stops being current
+    auto playing = SdlAudioDevice::OpenCurrent(false);
+    EXPECT_NE(dynamic_cast<SdlAudioDevice*>(playing.get()), nullptr);
+    EXPECT_TRUE(playing->LoadClip("audio/tone.wav"));
+}
+
 }  // namespace
 }  // namespace Engine
