@@ -71,20 +71,16 @@ GameObject* EventSystem::RaycastTop(Vector2 screenPosition) const {
     return hits.empty() ? nullptr : hits.front().gameObject.get();
 }
 
-EventSystem::Pointer* EventSystem::Find(int pointerId) {
-    auto it = _pointers.find(pointerId);
-    return it == _pointers.end() ? nullptr : &it->second;
-}
-
 void EventSystem::PointerDown(int pointerId, Vector2 screenPosition, PointerButton button) {
     _lastPositions[pointerId] = screenPosition;
     if (!_enabled) return;
-    if (Pointer* old = Find(pointerId)) {
+    if (auto old = _pointers.extract(pointerId)) {
         // A down without its up (a lost event): end the old press first.
-        Release(*old, false);
-        _pointers.erase(pointerId);
+        Release(old.mapped(), false);
     }
-    Pointer& p = _pointers[pointerId];
+    // The press lives outside the table while handlers run, so a handler that cancels input
+    // or presses again cannot pull it from under this call.
+    Pointer p;
     PointerEventData& d = p.data;
     d.pointerId = pointerId;
     d.button = button;
@@ -113,16 +109,30 @@ void EventSystem::PointerDown(int pointerId, Vector2 screenPosition, PointerButt
         ExecuteOn<IInitializePotentialDragHandler>(
             d.pointerDrag.get(),
             [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
+    Keep(pointerId, std::move(p));
+}
+
+void EventSystem::Keep(int pointerId, Pointer&& p) {
+    if (!_enabled || _pointers.contains(pointerId)) {
+        Release(p, false);
+        return;
+    }
+    _pointers.emplace(pointerId, std::move(p));
 }
 
 void EventSystem::PointerMove(int pointerId, Vector2 screenPosition) {
     _lastPositions[pointerId] = screenPosition;
-    Pointer* p = Find(pointerId);
-    if (!p) return;
-    PointerEventData& d = p->data;
+    auto node = _pointers.extract(pointerId);
+    if (!node) return;
+    Pointer& p = node.mapped();
+    PointerEventData& d = p.data;
     d.delta = screenPosition - d.position;
     d.position = screenPosition;
-    if (d.delta.sqrMagnitude() == 0.0f) return;
+    if (d.delta.sqrMagnitude() != 0.0f) Move(d, screenPosition);
+    Keep(pointerId, std::move(p));
+}
+
+void EventSystem::Move(PointerEventData& d, Vector2 screenPosition) {
     auto hits = RaycastAll(screenPosition);
     d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
 
@@ -148,15 +158,14 @@ void EventSystem::PointerMove(int pointerId, Vector2 screenPosition) {
 
 void EventSystem::PointerUp(int pointerId, Vector2 screenPosition) {
     _lastPositions[pointerId] = screenPosition;
-    Pointer* p = Find(pointerId);
-    if (!p) return;
-    PointerEventData& d = p->data;
+    auto node = _pointers.extract(pointerId);
+    if (!node) return;
+    PointerEventData& d = node.mapped().data;
     d.delta = screenPosition - d.position;
     d.position = screenPosition;
     auto hits = RaycastAll(screenPosition);
     d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-    Release(*p, true);
-    _pointers.erase(pointerId);
+    Release(node.mapped(), true);
 }
 
 void EventSystem::Release(Pointer& p, bool click) {

@@ -64,7 +64,10 @@ class EventSystem {
         PointerEventData data;
     };
 
-    Pointer* Find(int pointerId);
+    void Move(PointerEventData& d, Vector2 screenPosition);
+    // Puts a press back into the table, or ends it when input was switched off meanwhile or a
+    // newer press of the same pointer took its place.
+    void Keep(int pointerId, Pointer&& p);
     void Release(Pointer& p, bool click);
 
     std::map<int, Pointer> _pointers;

@@ -275,3 +275,24 @@ TEST_F(EventSystemTest, ATurnedControlIsHitWhereItIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, AClickHandlerMaySwitchInputOffAndOnAgain) {
+    int clicks = 0;
+    Button* b = MakeButton("b", {540, 960}, {200, 200}, &clicks);
+    b->onClick().Add([this] {
+        events().SetEnabled(false);  // a loading overlay taking over
+        events().SetEnabled(true);
+    });
+    Button* other = MakeButton("other", {100, 100}, {100, 100}, &clicks);
+    other->onClick().Add([this] { events().PointerDown(0, {540, 960}); });
+    events().Tap({540, 960});
+    EXPECT_EQ(clicks, 1);
+    events().Tap({100, 100});  // its handler presses pointer 0 again while 0 is ending
+    EXPECT_EQ(clicks, 2);
+    events().PointerUp(0, {540, 960});
+    EXPECT_EQ(clicks, 3) << "the press made inside the handler still ends in a click";
+}
+
+}  // namespace
