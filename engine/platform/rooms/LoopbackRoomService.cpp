@@ -62,6 +62,7 @@ bool LoopbackRoomService::Schedule(Connection& c, std::deque<InFlight>& queue, d
 }
 
 void LoopbackRoomService::Pump() {
+    _rooms.Tick();
     double now = Now();
     // Gather what is due across connections, oldest first, so the service sees one order.
     std::vector<std::pair<PeerId, InFlight>> due;

@@ -46,7 +46,7 @@ class LoopbackRoomService final : private Services::Rooms::RoomServiceHost {
     uint32_t NowMs() const;
     Services::Rooms::RoomService& rooms() { return _rooms; }
 
-    // Delivers to the service everything that is due.
+    // Delivers to the service everything that is due, and lets it end stalled handshakes.
     void Pump();
 
     // Cuts a connection without a word to either side, as a dead network would: the service

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "services/rooms/protocol/Codec.h"
 #include "services/rooms/protocol/ServerTime.h"
 
 namespace Engine::Rooms {
@@ -275,6 +276,29 @@ TEST_F(BadNetworkTest, LagFromAStampIsAboutTheOneWayDelay) {
         EXPECT_GE(lag, 0.0);
         EXPECT_LE(lag, 0.08 + 0.03 + 10 * 0.2 + 0.05);
     }
+}
+
+}  // namespace
+}  // namespace Engine::Rooms
+
+namespace Engine::Rooms {
+namespace {
+
+TEST_F(LoopbackFixture, AClientTheServiceDropsForBadPacketsLearnsWhy) {
+    PairInRoom();
+    LogCapture log;
+    DisconnectCause cause = DisconnectCause::None;
+    b.Disconnected.Add([&](DisconnectCause c) { cause = c; });
+    int leaves = 0;
+    a.PlayerLeftRoom.Add([&](const Player&) { ++leaves; });
+    // Garbage as if it came from b's connection.
+    Wire::Packet garbage{0xC1, 0xC1};
+    for (int i = 0; i < 5; ++i)
+        service.rooms().OnPacket(b.peerId(), garbage, Wire::Channel::Reliable);
+    ASSERT_TRUE(RunUntil([&] { return cause != DisconnectCause::None && leaves == 1; }));
+    EXPECT_EQ(cause, DisconnectCause::DisconnectByProtocolViolation);
+    EXPECT_STREQ(DisconnectCauseName(cause), "DisconnectByProtocolViolation");
+    EXPECT_TRUE(log.Contains("rooms: disconnecting peer"));
 }
 
 }  // namespace
