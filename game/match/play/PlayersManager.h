@@ -30,6 +30,14 @@ class PlayersManager : public Engine::Component {
 
     void PlayersDataSetup(Core::WeaponType localWeaponType, Core::WeaponType opponentWeaponType,
                           int localWeaponLevel, int opponentWeaponLevel);
+    // The characters both sides show; their pictures follow from these.
+    void PlayersAvatarSetup(Core::CharacterType localAvatarType,
+                            Core::CharacterType opponentAvatarType) {
+        _localAvatar = localAvatarType;
+        _opponentAvatar = opponentAvatarType;
+    }
+    Core::CharacterType LocalAvatar() const { return _localAvatar; }
+    Core::CharacterType OpponentAvatar() const { return _opponentAvatar; }
     void SetOpponentName(const std::string& name) { _opponentName = name; }
     const std::string& GetOpponentName() const { return _opponentName; }
     int GetLocalPlayerHp() const { return _localPlayerHp; }
@@ -47,6 +55,8 @@ class PlayersManager : public Engine::Component {
     int _localPlayerHp = 0;
     int _opponentPlayerHp = 0;
     std::string _opponentName;
+    Core::CharacterType _localAvatar = Core::CharacterType::ShrineMaid;
+    Core::CharacterType _opponentAvatar = Core::CharacterType::ShrineMaid;
 };
 
 }  // namespace Corvane::Gameplay
