@@ -326,6 +326,9 @@ void Animator::RaiseEvents(float fromTime, float toTime) {
 
 void Animator::Advance(float dt) {
     if (!_state) return;
+    // An event handler may hand this animator another controller; the old one's states stay
+    // valid until this step ends.
+    std::shared_ptr<const AnimatorController> keep = _controller;
     const AnimatorState* state = _state;
     float before = _time;
     float step = dt * _speed * state->speed;
