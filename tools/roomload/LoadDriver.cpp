@@ -27,8 +27,7 @@ constexpr size_t PeersPerHost = 250;
 // The rooms one thread drives; both clients of a room live in the same shard.
 class Shard {
   public:
-    Shard(const LoadOptions& options, int firstRoom, int roomCount)
-        : _options(options), _roomCount(roomCount), _firstRoom(firstRoom) {}
+    Shard(const LoadOptions& options, int roomCount) : _options(options), _roomCount(roomCount) {}
     ~Shard() {
         for (auto* h : _hosts)
             enet_host_destroy(h);
@@ -207,7 +206,6 @@ class Shard {
 
     const LoadOptions& _options;
     int _roomCount;
-    [[maybe_unused]] int _firstRoom;
     std::vector<ENetHost*> _hosts;
     std::vector<Client> _clients;
     LatencyHistogram _latency;
@@ -221,11 +219,9 @@ LoadResult LoadDriver::Run(const std::function<void()>& onRunStart,
     enet_initialize();
     int threads = std::clamp(_options.threads, 1, 16);
     std::vector<std::unique_ptr<Shard>> shards;
-    int first = 0;
     for (int t = 0; t < threads; ++t) {
         int count = _options.rooms / threads + (t < _options.rooms % threads ? 1 : 0);
-        shards.push_back(std::make_unique<Shard>(_options, first, count));
-        first += count;
+        shards.push_back(std::make_unique<Shard>(_options, count));
     }
     std::atomic<int64_t> start{0};
     std::atomic<int> ready{0};
