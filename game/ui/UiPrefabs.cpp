@@ -14,6 +14,7 @@
 #include "game/ui/Messager.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupPaths.h"
+#include "game/ui/RotateRectTransform.h"
 #include "game/ui/S_InGameText.h"
 #include "game/ui/SceneLoadingTransition.h"
 #include "game/ui/UiAnimations.h"
@@ -134,6 +135,7 @@ GameObject* UiPrefabs::BuildLoadingPanel(GameObject* parent) {
     Picture(panel, Engine::Color(0, 0, 0, 0.5f));
     GameObject* spinner = Centred("LoadingImage", panel, {160.0f, 160.0f});
     Picture(spinner, Engine::Color::white());
+    spinner->AddComponent<RotateRectTransform>()->rotationSpeed = -180.0f;
     GameObject* blocker = Stretched("RaycastBlocker", root);
     Picture(blocker, Engine::Color(0, 0, 0, 0.0f));
     blocker->SetActive(false);
