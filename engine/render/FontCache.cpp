@@ -39,8 +39,10 @@ FontCache::FontCache() {
     if (!_started) {
         Log::Error(std::string("FontCache: cannot start the font library: ") + TTF_GetError());
     }
-    RegisterFace(DisplayFace, {Sys("leckerli-one/LeckerliOne-Regular.ttf"),
-                               Sys("dejavu/DejaVuSans-Bold.ttf")});
+    // The display face is heavy already: its bold is itself, not a smeared synthetic bold.
+    RegisterFace(DisplayFace,
+                 {Sys("leckerli-one/LeckerliOne-Regular.ttf"), Sys("dejavu/DejaVuSans-Bold.ttf")},
+                 {Sys("leckerli-one/LeckerliOne-Regular.ttf"), Sys("dejavu/DejaVuSans-Bold.ttf")});
     RegisterFace(BodyFace,
                  {Sys("open-sans/OpenSans-Regular.ttf"), Sys("dejavu/DejaVuSans.ttf")},
                  {Sys("open-sans/OpenSans-Bold.ttf"), Sys("dejavu/DejaVuSans-Bold.ttf")});
