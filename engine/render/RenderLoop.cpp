@@ -10,6 +10,7 @@
 #include "engine/render/SdlPointerSource.h"
 #include "engine/render/UiDrawer.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Screen.h"
 
 namespace Engine {
 namespace {
@@ -94,13 +95,17 @@ void RenderLoop::DeliverPointers() {
         for (auto& [token, listener] : listeners) listener(e);
         if (!_options.deliverPointersToUi) continue;
         EventSystem& ui = EventSystem::Current();
+        // The UI takes screen pixels; the logical screen is drawn to fill the screen.
+        const Vector2 logical = _renderer ? _renderer->logicalSize() : Viewport::LogicalSize;
+        const Vector2 at{e.position.x * Screen::size().x / logical.x,
+                         e.position.y * Screen::size().y / logical.y};
         switch (e.phase) {
-            case PointerPhase::Down: ui.PointerDown(e.pointerId, e.position); break;
-            case PointerPhase::Drag: ui.PointerMove(e.pointerId, e.position); break;
+            case PointerPhase::Down: ui.PointerDown(e.pointerId, at); break;
+            case PointerPhase::Drag: ui.PointerMove(e.pointerId, at); break;
             case PointerPhase::Up:
                 // A press the window lost is no tap on what lies under it.
                 if (e.cancelled) ui.CancelAll();
-                else ui.PointerUp(e.pointerId, e.position);
+                else ui.PointerUp(e.pointerId, at);
                 break;
             case PointerPhase::Click: break;  // the event system decides clicks itself
         }

@@ -10,6 +10,13 @@
 #include "engine/core/Time.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/PngFile.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 
 namespace Engine {
 namespace {
@@ -90,6 +97,43 @@ TEST(RenderLoop, AnUnwritableScreenshotFailsTheRun) {
     o.screenshotPath = blocker + "/shot.png";
     o.screenshotAt = 0.0;
     EXPECT_EQ(RunFrameLoop(runtime, o), 1);
+}
+
+TEST(RenderLoop, PointersReachTheUiAndTheListenersBeforeTheFrame) {
+    Screen::Reset();
+    Runtime runtime;
+    RenderLoopOptions o;
+    o.mode = RenderMode::Headless;
+    o.maxSeconds = 1.0 / 60.0;
+    RenderLoop loop(runtime, o);
+    ASSERT_TRUE(loop.Start());
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* b = GameObject::Create("Button", canvas);
+    auto* rt = b->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetAnchoredPosition({540, 300});
+    rt->SetSizeDelta({400, 140});
+    b->AddComponent<Image>();
+    int clicks = 0;
+    b->AddComponent<Button>()->onClick().Add([&] { ++clicks; });
+    std::vector<PointerPhase> seen;
+    loop.AddPointerListener([&](const PointerEvent& e) { seen.push_back(e.phase); });
+
+    // Each Run past the limit is one frame.
+    loop.pointers().Down(0, {540, 300});
+    loop.pointers().Up(0, {545, 302});
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(seen, (std::vector<PointerPhase>{PointerPhase::Down, PointerPhase::Up,
+                                               PointerPhase::Click}));
+    // A press lost with the window's focus is no click.
+    loop.pointers().Down(0, {540, 300});
+    loop.pointers().ReleaseAll();
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(EventSystem::Current().IsPointerDown(0));
 }
 
 }  // namespace
