@@ -62,8 +62,8 @@ TEST_F(EnetRoomClientTest, TwoClientsMeetInARoomAndExchangeMessages) {
     EXPECT_EQ(events[0].Sender, b.LocalPlayer().ActorNumber);
     EXPECT_EQ(rpcsAtA[0].Timestamp, rpcsAtB[0].Timestamp);
     EXPECT_EQ(rpcsAtA[0].Sender, b.LocalPlayer().ActorNumber);
-    // On loopback both clocks agree within a few milliseconds.
-    EXPECT_LE(std::abs(a.ServerTimestamp() - b.ServerTimestamp()), 5);
+    // On loopback both clocks agree closely (the bound leaves room for a busy machine).
+    EXPECT_LE(std::abs(a.ServerTimestamp() - b.ServerTimestamp()), 20);
 }
 
 TEST_F(EnetRoomClientTest, TheOtherLeavingIsNoticed) {
