@@ -25,8 +25,11 @@ namespace Mirefall {
 namespace {
 // A match lasts its 180 s clock plus the countdown; this is far past any real end.
 constexpr double kLongestMatchSeconds = 400.0;
-// Time after the end for the end sequence to run its course.
+// After the end, the end sequence runs its course, bullets in flight land and sent-over ghosts
+// queued before the end still arrive and walk to the barrier; the run waits for the board to
+// empty, at most this long.
 constexpr double kAfterEndSeconds = 2.0;
+constexpr double kLongestAfterEndSeconds = 40.0;
 }  // namespace
 
 std::string MatchReport::ToJson() const {
@@ -77,12 +80,20 @@ MatchReport HeadlessMatch::Play(const MatchOptions& options) {
             endAt = Engine::Time::timeAsDouble();
         }
     };
+    auto boardEmpty = [&] {
+        for (int lane = 0; lane < m.lanes->MaxLanes(); ++lane)
+            for (bool side : {true, false})
+                if (!m.lanes->GetLane(lane)->GetAllGhosts(side).empty()) return false;
+        return m.spawner->QueuedSendOvers(true) == 0 && m.spawner->QueuedSendOvers(false) == 0;
+    };
     runtime.RunWhile(
         [&] {
             watch();
-            return endAt < 0.0 || Engine::Time::timeAsDouble() < endAt + kAfterEndSeconds;
+            if (endAt < 0.0) return true;
+            double since = Engine::Time::timeAsDouble() - endAt;
+            return since < kAfterEndSeconds || (since < kLongestAfterEndSeconds && !boardEmpty());
         },
-        kLongestMatchSeconds, FrameSeconds);
+        kLongestMatchSeconds + kLongestAfterEndSeconds, FrameSeconds);
 
     int localHp = m.players->GetLocalPlayerHp(), botHp = m.players->GetOpponentPlayerHp();
     if ((lastLocalHp >= 0 && localHp > lastLocalHp) || (lastBotHp >= 0 && botHp > lastBotHp))

@@ -15,10 +15,10 @@ namespace Mirefall {
 DrawerSkill DrawerSkill::FromLevel(float level) {
     float s = Engine::Mathf::Clamp01(level);
     DrawerSkill skill;
-    skill.minReaction = Engine::Mathf::Lerp(0.9f, 0.3f, s);
-    skill.maxReaction = Engine::Mathf::Lerp(2.2f, 0.8f, s);
+    skill.minReaction = Engine::Mathf::Lerp(1.1f, 0.3f, s);
+    skill.maxReaction = Engine::Mathf::Lerp(2.6f, 0.8f, s);
     skill.pixelsPerFrame = Engine::Mathf::Lerp(35.0f, 80.0f, s);
-    skill.sloppiness = Engine::Mathf::Lerp(0.16f, 0.03f, s);
+    skill.sloppiness = Engine::Mathf::Lerp(0.095f, 0.03f, s);
     skill.wrongLaneChance = Engine::Mathf::Lerp(0.12f, 0.01f, s);
     return skill;
 }

@@ -16,8 +16,8 @@ namespace Mirefall {
 
 class StandInBot : public Engine::Component {
   public:
-    float minReactionTime = 0.9f;
-    float maxReactionTime = 2.2f;
+    float minReactionTime = 0.85f;
+    float maxReactionTime = 2.1f;
     float missRatePercent = 10.0f;
     Corvane::Gameplay::PlayerBehaviour* playerBehaviour = nullptr;
     Corvane::Gameplay::LaneManager* laneManager = nullptr;
