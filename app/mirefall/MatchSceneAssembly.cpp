@@ -151,6 +151,7 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
     MatchPlayOptions playOptions;
     playOptions.networkTime = clock;
     playOptions.localPlayerName = "Player";
+    playOptions.playerStartingHp = options.startingHp;
     m.play = MatchPlayBuilder::AddTo(m.root, playOptions);
     m.players = m.play->players;
     m.gates = m.play->gates;

@@ -47,6 +47,7 @@ struct MatchOptions {
     bool autoplay = true;      // someone draws for the local player
     Corvane::Core::WeaponType localWeapon = Corvane::Core::WeaponType::Default;
     int localWeaponLevel = 1;
+    int16_t startingHp = 3;  // more makes the match run to its clock (benchmarks)
 };
 
 class MatchServices;

@@ -1,5 +1,6 @@
-// Wall time of one whole headless bot match (180 s of match clock at most), the autoplayer
-// drawing at an average skill; one run per seed over 20 seeds, so the median is over seeds.
+// Wall time of one whole headless bot match, the autoplayer drawing at an average skill: as
+// played (most end on hit points) and run to the full 180 s clock; one run per seed over 20
+// seeds, so the median is over seeds.
 
 #include <benchmark/benchmark.h>
 
@@ -25,18 +26,23 @@ void BM_HeadlessMatch(benchmark::State& state) {
 
 BENCHMARK(BM_HeadlessMatch)->DenseRange(1, 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The full 180 s: a match that no one plays on the local side would end early, so both
-// sides are played and the clock is the end in most seeds; this one always runs long.
-void BM_HeadlessMatchExpert(benchmark::State& state) {
+// The full 180 s: with hit points no barrier runs out of, every match ends on the clock.
+void BM_HeadlessMatchFullClock(benchmark::State& state) {
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
     Engine::TemporarySettings settings;
     Mirefall::MatchOptions options;
     options.seed = static_cast<int32_t>(state.range(0));
-    options.skill = 1.0f;
-    for (auto _ : state) benchmark::DoNotOptimize(Mirefall::HeadlessMatch::Play(options));
+    options.startingHp = 1000;
+    double simulated = 0.0;
+    for (auto _ : state) {
+        Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options);
+        simulated = report.lengthSeconds;
+        benchmark::DoNotOptimize(report);
+    }
+    state.counters["matchSeconds"] = simulated;
 }
 
-BENCHMARK(BM_HeadlessMatchExpert)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessMatchFullClock)->DenseRange(1, 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
