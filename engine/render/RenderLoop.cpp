@@ -9,6 +9,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlPointerSource.h"
 #include "engine/render/UiDrawer.h"
+#include "engine/render/WorldDrawer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
 
@@ -55,6 +56,7 @@ bool RenderLoop::Start(std::string* error) {
         _pointerSource = std::make_unique<SdlPointerSource>(_pointers);
     }
     _runtime.SetRenderHook([this] { DrawFrame(); });
+    if (_options.drawWorld) AddDrawer([](Renderer& r) { WorldDrawer::DrawAll(r); }, WorldDrawOrder);
     if (_options.drawUi) AddDrawer([](Renderer& r) { UiDrawer::DrawAll(r); }, UiDrawOrder);
     _startSeconds = _runtime.clock().RealtimeSeconds();
     _lastFrameSeconds = _options.frameTime;

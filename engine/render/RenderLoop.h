@@ -34,7 +34,9 @@ struct RenderLoopOptions {
     double maxSeconds = 0.0;
     Color clearColor = Color::black();
     SdlRendererOptions window;
-    // Draws every canvas after the other drawers (UiDrawer).
+    // Draws the scene's sprites, lines and particles (WorldDrawer) and every canvas
+    // (UiDrawer), before and after the other drawers.
+    bool drawWorld = true;
     bool drawUi = true;
     // Hands pointer events to the UI's event system each frame, before the frame runs.
     bool deliverPointersToUi = true;
@@ -64,6 +66,7 @@ public:
     // The UI drawer has order UiDrawOrder.
     int AddDrawer(Drawer drawer, int order = 0);
     void RemoveDrawer(int token);
+    static constexpr int WorldDrawOrder = -1000;
     static constexpr int UiDrawOrder = 1000;
 
     // Sees every pointer event of a frame (before the UI gets it); a token removes.
