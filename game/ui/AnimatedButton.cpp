@@ -13,12 +13,13 @@ void AnimatedButton::Start() {
 
 void AnimatedButton::BuildClickLogText() {
     _clickLogText = "BtnClick - ";
-    if (Engine::GameObject* parent = gameObject().parent())
-        _clickLogText += parent->name() + ":";
+    if (Engine::GameObject* parent = gameObject().parent()) _clickLogText += parent->name() + ":";
     _clickLogText += gameObject().name();
 }
 
-void AnimatedButton::OnEnable() { _blockInput = false; }
+void AnimatedButton::OnEnable() {
+    _blockInput = false;
+}
 
 void AnimatedButton::OnPointerClick(Engine::PointerEventData& eventData) {
     if (eventData.button != Engine::PointerButton::Left || !interactable || _blockInput) return;

@@ -16,7 +16,8 @@ Engine::GameObject* AudioPrefabs::CreateAudioManager(Engine::GameObject* parent)
     if (Engine::AudioDevice* device = Engine::AudioDevice::Current()) {
         for (int i = 0; i < SfxCount; ++i) {
             auto sfx = static_cast<Sfx>(i);
-            if (auto clip = device->LoadClip(SfxAssetPath(sfx))) manager->sounds.push_back({sfx, clip});
+            if (auto clip = device->LoadClip(SfxAssetPath(sfx)))
+                manager->sounds.push_back({sfx, clip});
         }
         for (int i = 0; i < BackgroundMusicCount; ++i) {
             auto music = static_cast<BackgroundMusic>(i);

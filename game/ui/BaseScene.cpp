@@ -11,7 +11,8 @@ Engine::Coroutine BaseScene::IeOpenPopup(std::string popupName, PopupCallback on
                                          PopupCallback onClosed, float openDelay) {
     Engine::Log::Info("Open async popup");
     auto request = PrefabRequest::LoadAsync(popupName);
-    while (!request->isDone()) co_await Engine::NextFrame{};
+    while (!request->isDone())
+        co_await Engine::NextFrame{};
     if (!request->asset()) {
         Engine::Log::Error("BaseScene: no popup template at \"" + popupName + "\"");
         co_return;
@@ -61,6 +62,8 @@ void BaseScene::ClosePopup() {
     if (!_currentPopups.empty()) _currentPopups.pop_back();
 }
 
-void BaseScene::OnSettingsButtonPressed() { OpenPopup(PopupPaths::SettingsPopup); }
+void BaseScene::OnSettingsButtonPressed() {
+    OpenPopup(PopupPaths::SettingsPopup);
+}
 
 }  // namespace Corvane::Core

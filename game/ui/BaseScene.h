@@ -33,8 +33,8 @@ class BaseScene : public Engine::Component {
                 callback(popup.GetComponentInChildren<T>(true));
             };
         };
-        return StartCoroutine(
-            IeOpenPopup(popupName, wrap(std::move(onOpened)), wrap(std::move(onClosed)), openDelay));
+        return StartCoroutine(IeOpenPopup(popupName, wrap(std::move(onOpened)),
+                                          wrap(std::move(onClosed)), openDelay));
     }
 
     void CloseCurrentPopup();

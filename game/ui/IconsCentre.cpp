@@ -40,7 +40,7 @@ CharacterHandType ReadHand(const nlohmann::json& j) {
     const auto& v = j.at("handType");
     if (v.is_number_integer()) return static_cast<CharacterHandType>(v.get<int>());
     return v.is_string() && v.get<std::string>() == "HAND_B" ? CharacterHandType::HAND_B
-                                                              : CharacterHandType::HAND_A;
+                                                             : CharacterHandType::HAND_A;
 }
 
 const nlohmann::json& Array(const nlohmann::json& j, const char* key) {
@@ -49,7 +49,8 @@ const nlohmann::json& Array(const nlohmann::json& j, const char* key) {
 }
 
 std::shared_ptr<IconsCentreSettings> LoadFromAssets() {
-    auto path = Engine::AssetPaths::Resolve(std::string("data/") + IconsCentre::ResourceName + ".json");
+    auto path =
+        Engine::AssetPaths::Resolve(std::string("data/") + IconsCentre::ResourceName + ".json");
     if (!path) return nullptr;
     std::ifstream in(*path);
     if (!in) return nullptr;
@@ -96,13 +97,14 @@ std::shared_ptr<IconsCentreSettings> IconsCentre::FromJson(const std::string& js
         group.characterSprite = ReadString(g, "characterSprite");
         group.roundCharacterSprite = ReadString(g, "roundCharacterSprite");
         for (const auto& h : Array(g, "allTypeOfHands"))
-            group.allTypeOfHands.push_back({ReadHand(h), ReadString(h, "frontHand"),
-                                            ReadString(h, "backHand")});
+            group.allTypeOfHands.push_back(
+                {ReadHand(h), ReadString(h, "frontHand"), ReadString(h, "backHand")});
         settings->characterIconScriptable.characterIconGroup.push_back(std::move(group));
     }
     for (const auto& g : Array(root, "weaponIconGroup"))
         settings->weaponIconScriptable.weaponIconGroup.push_back(
-            {ReadHand(g), ReadEnum(g, "weaponType", WeaponType::Default), ReadString(g, "wpnSprite")});
+            {ReadHand(g), ReadEnum(g, "weaponType", WeaponType::Default),
+             ReadString(g, "wpnSprite")});
     for (const auto& g : Array(root, "chestIconGroups"))
         settings->chestIconScriptable.chestIconGroups.push_back(
             {ReadEnum(g, "chestType", ChestType::None), ReadString(g, "unlockedSprite"),

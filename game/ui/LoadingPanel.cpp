@@ -12,7 +12,9 @@ namespace {
 RuntimeLocal<Engine::Ref<LoadingPanel>> g_instance;
 }
 
-LoadingPanel* LoadingPanel::instance() { return g_instance.Get().get(); }
+LoadingPanel* LoadingPanel::instance() {
+    return g_instance.Get().get();
+}
 
 void LoadingPanel::Awake() {
     auto& live = g_instance.Get();
@@ -63,7 +65,8 @@ Engine::Coroutine LoadingPanel::IeMinimumTime() {
 }
 
 Engine::Coroutine LoadingPanel::IeClose() {
-    while (_minTimer.IsRunning()) co_await Engine::NextFrame{};
+    while (_minTimer.IsRunning())
+        co_await Engine::NextFrame{};
     if (loadingPanelObject) loadingPanelObject->SetActive(false);
 }
 

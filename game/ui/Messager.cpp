@@ -36,8 +36,12 @@ class WaitingGuard {
 };
 }  // namespace
 
-Messager* Messager::instance() { return g_state.Get().instance.get(); }
-bool Messager::IsShowing() { return g_state.Get().isShowing; }
+Messager* Messager::instance() {
+    return g_state.Get().instance.get();
+}
+bool Messager::IsShowing() {
+    return g_state.Get().isShowing;
+}
 
 void Messager::Awake() {
     auto& s = g_state.Get();
@@ -65,11 +69,9 @@ void Messager::OnDestroy() {
     }
 }
 
-void Messager::ShowMessage(const std::string& setMessageTitle,
-                           const std::string& setMessageContent, Action setAffirmativeAction,
-                           Action setNegativeAction,
-                           std::optional<std::string> overrideAgreeBtnTerm,
-                           bool fadeInUiBlocker) {
+void Messager::ShowMessage(const std::string& setMessageTitle, const std::string& setMessageContent,
+                           Action setAffirmativeAction, Action setNegativeAction,
+                           std::optional<std::string> overrideAgreeBtnTerm, bool fadeInUiBlocker) {
     Messager* self = instance();
     if (!self || !self->isActiveAndEnabled()) {
         Engine::Log::Warning("Messager: no message box yet, dropped \"" + setMessageTitle + "\"");
@@ -94,7 +96,8 @@ Engine::Coroutine Messager::IeShowMessage(Request request) {
     WaitingGuard waiting(_waitingShows);
     // Every waiting request checks each frame; the first to find the box free takes it and
     // the others see it taken again.
-    while (g_state.Get().isShowing) co_await Engine::NextFrame{};
+    while (g_state.Get().isShowing)
+        co_await Engine::NextFrame{};
     waiting.Release();
     Show(request);
 }

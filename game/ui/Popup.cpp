@@ -7,10 +7,13 @@
 namespace Corvane::Core {
 
 void Popup::Awake() {
-    _animator = overrideAnimator ? overrideAnimator : Engine::Ref<Engine::Animator>(GetComponent<Engine::Animator>());
+    _animator = overrideAnimator ? overrideAnimator
+                                 : Engine::Ref<Engine::Animator>(GetComponent<Engine::Animator>());
 }
 
-void Popup::Start() { onOpen.Invoke(); }
+void Popup::Start() {
+    onOpen.Invoke();
+}
 
 bool Popup::BeginClose() {
     if (_closing) return false;

@@ -19,7 +19,9 @@ struct ManagerState {
 };
 RuntimeLocal<ManagerState> g_state;
 
-bool StoredSwitch(const char* key) { return Engine::PlayerPrefs::GetBool(key, false); }
+bool StoredSwitch(const char* key) {
+    return Engine::PlayerPrefs::GetBool(key, false);
+}
 
 void StoreSwitch(const char* key, bool value) {
     Engine::PlayerPrefs::SetBool(key, value);
@@ -27,7 +29,9 @@ void StoreSwitch(const char* key, bool value) {
 }
 }  // namespace
 
-S_AudioManager* S_AudioManager::instance() { return g_state.Get().instance.get(); }
+S_AudioManager* S_AudioManager::instance() {
+    return g_state.Get().instance.get();
+}
 
 bool S_AudioManager::IsAvailable() {
     auto& s = g_state.Get();
@@ -108,14 +112,18 @@ void S_AudioManager::MuteMusic(bool mute) {
     if (_bgMusic && _bgMusic->audioSource()) _bgMusic->audioSource()->SetMute(mute);
 }
 
-void S_AudioManager::SetSoundEnabled(bool enabled) { StoreSwitch(SfxEnabledKey, enabled); }
+void S_AudioManager::SetSoundEnabled(bool enabled) {
+    StoreSwitch(SfxEnabledKey, enabled);
+}
 
 void S_AudioManager::SetMusicEnabled(bool enabled) {
     StoreSwitch(MusicEnabledKey, enabled);
     MuteMusic(!enabled);
 }
 
-void S_AudioManager::ToggleSound() { StoreSwitch(SfxEnabledKey, !StoredSwitch(SfxEnabledKey)); }
+void S_AudioManager::ToggleSound() {
+    StoreSwitch(SfxEnabledKey, !StoredSwitch(SfxEnabledKey));
+}
 
 void S_AudioManager::ToggleMusic() {
     bool old = StoredSwitch(MusicEnabledKey);
@@ -129,7 +137,8 @@ void S_AudioManager::AddSounds(const std::vector<SfxAudioData>& entries) {
 }
 
 void S_AudioManager::RemoveSounds(const std::vector<SfxAudioData>& entries) {
-    for (const auto& entry : entries) _nameToSound.erase(entry.sfxType);
+    for (const auto& entry : entries)
+        _nameToSound.erase(entry.sfxType);
 }
 
 }  // namespace Corvane::Core

@@ -10,7 +10,9 @@ namespace {
 RuntimeLocal<Engine::Ref<S_BackgroundMusic>> g_instance;
 }
 
-S_BackgroundMusic* S_BackgroundMusic::instance() { return g_instance.Get().get(); }
+S_BackgroundMusic* S_BackgroundMusic::instance() {
+    return g_instance.Get().get();
+}
 
 void S_BackgroundMusic::Awake() {
     auto& live = g_instance.Get();

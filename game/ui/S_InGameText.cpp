@@ -17,18 +17,24 @@ void S_InGameText::Awake() {
 
 float S_InGameText::AnchorFor(TextAppearPos pos) {
     switch (pos) {
-        case TextAppearPos::TOP: return 1.0f;
-        case TextAppearPos::BOTTOM: return 0.25f;
-        case TextAppearPos::MIDDLE: break;
+        case TextAppearPos::TOP:
+            return 1.0f;
+        case TextAppearPos::BOTTOM:
+            return 0.25f;
+        case TextAppearPos::MIDDLE:
+            break;
     }
     return 0.65f;
 }
 
 const char* S_InGameText::StateFor(TextAppearAnim appearAnim) {
     switch (appearAnim) {
-        case TextAppearAnim::POPINNOTIFICATION: return "TextPopInNotification";
-        case TextAppearAnim::POPIN: return "TextPopInAnim";
-        case TextAppearAnim::FADEINFROMBOTTOM: break;
+        case TextAppearAnim::POPINNOTIFICATION:
+            return "TextPopInNotification";
+        case TextAppearAnim::POPIN:
+            return "TextPopInAnim";
+        case TextAppearAnim::FADEINFROMBOTTOM:
+            break;
     }
     return "TextFadeInFromBottom";
 }

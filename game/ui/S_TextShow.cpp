@@ -10,9 +10,13 @@ namespace {
 RuntimeLocal<Engine::Ref<S_TextShow>> g_instance;
 }
 
-S_TextShow* S_TextShow::Instance() { return g_instance.Get().get(); }
+S_TextShow* S_TextShow::Instance() {
+    return g_instance.Get().get();
+}
 
-void S_TextShow::Awake() { g_instance.Get() = this; }
+void S_TextShow::Awake() {
+    g_instance.Get() = this;
+}
 
 void S_TextShow::OnDestroy() {
     if (g_instance.Get().get() == this) g_instance.Get().reset();
@@ -21,9 +25,8 @@ void S_TextShow::OnDestroy() {
 S_InGameText* S_TextShow::FreeLabel() {
     for (const auto& label : inGameText)
         if (label && !label->IsTextUsed()) return label.get();
-    Engine::GameObject* made =
-        Engine::Prefabs::Instantiate(labelTemplate ? labelTemplate : Engine::Prefab(&UiPrefabs::BuildInGameText),
-                                     &gameObject());
+    Engine::GameObject* made = Engine::Prefabs::Instantiate(
+        labelTemplate ? labelTemplate : Engine::Prefab(&UiPrefabs::BuildInGameText), &gameObject());
     S_InGameText* label = made ? made->GetComponentInChildren<S_InGameText>(true) : nullptr;
     if (label) inGameText.emplace_back(label);
     return label;
@@ -34,7 +37,8 @@ void S_TextShow::ShowText(TextAppearPos appearPos, TextAppearAnim appearAnim,
                           std::function<void()> onShowComplete) {
     S_InGameText* label = FreeLabel();
     if (!label) return;
-    label->ActivateText(appearPos, appearAnim, text, fontSize, textColor, std::move(onShowComplete));
+    label->ActivateText(appearPos, appearAnim, text, fontSize, textColor,
+                        std::move(onShowComplete));
     gameTextQueue.emplace_back(label);
 }
 

@@ -7,7 +7,9 @@
 
 namespace Corvane::Core {
 
-void SafeArea::Start() { StartCoroutine(IeInitAtEndOfFrame()); }
+void SafeArea::Start() {
+    StartCoroutine(IeInitAtEndOfFrame());
+}
 
 Engine::Coroutine SafeArea::IeInitAtEndOfFrame() {
     co_await Engine::WaitForEndOfFrame{};
@@ -34,7 +36,9 @@ void SafeArea::InitSafeArea() {
     Refresh();
 }
 
-Engine::Rect SafeArea::GetSafeArea() const { return Engine::Screen::safeArea(); }
+Engine::Rect SafeArea::GetSafeArea() const {
+    return Engine::Screen::safeArea();
+}
 
 void SafeArea::Refresh() {
     Engine::Rect r = GetSafeArea();

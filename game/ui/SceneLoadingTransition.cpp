@@ -12,7 +12,9 @@ namespace {
 RuntimeLocal<int> g_liveTransitions;
 }
 
-bool SceneLoadingTransition::IsActive() { return g_liveTransitions.Get() > 0; }
+bool SceneLoadingTransition::IsActive() {
+    return g_liveTransitions.Get() > 0;
+}
 
 void SceneLoadingTransition::Awake() {
     Engine::DontDestroyOnLoad(&gameObject());
@@ -82,7 +84,8 @@ void SceneLoadingTransition::RunStop() {
 }
 
 Engine::Coroutine SceneLoadingTransition::IeStopLoading() {
-    while (_minTimer.IsRunning()) co_await Engine::NextFrame{};
+    while (_minTimer.IsRunning())
+        co_await Engine::NextFrame{};
     if (loadingAnimator) loadingAnimator->Play(EndState);
     co_await Engine::WaitForSeconds{CurrentStateSeconds()};
     if (_onEndLoadingComplete) {

@@ -14,7 +14,8 @@ void SceneTransition::PerformTransition(const std::string& specificScene) {
     // Content may register its own loading screen; otherwise the framework's standard one.
     if (!Engine::Prefabs::Has(PopupPaths::SceneLoadingTransition)) UiPrefabs::RegisterAll();
     Engine::GameObject* screen = Engine::Prefabs::Instantiate(PopupPaths::SceneLoadingTransition);
-    auto* transition = screen ? screen->GetComponentInChildren<SceneLoadingTransition>(true) : nullptr;
+    auto* transition =
+        screen ? screen->GetComponentInChildren<SceneLoadingTransition>(true) : nullptr;
     if (!transition) {
         Engine::Log::Error("SceneTransition: no loading screen, loading \"" + specificScene +
                            "\" directly");

@@ -6,11 +6,10 @@ namespace Corvane::Core {
 
 namespace {
 constexpr std::array<std::string_view, SfxCount> kSfxNames = {
-    "Devolve_Particle", "Element_Electro", "Ice_Gun",          "Laser_Beam",
-    "Photon_Wave",      "Quantum_Freeze",  "Single_Note",      "Time_Lag",
-    "Ecto_Blast",       "Ecto_Radiation",  "Default_Gun",      "Button_Press",
-    "Ghost_Die",        "Player_Die",      "Combo_2",          "Combo_3",
-    "Combo_4",          "Combo_5",         "Combo_6",          "Window_Pop_Up",
+    "Devolve_Particle", "Element_Electro", "Ice_Gun",           "Laser_Beam", "Photon_Wave",
+    "Quantum_Freeze",   "Single_Note",     "Time_Lag",          "Ecto_Blast", "Ecto_Radiation",
+    "Default_Gun",      "Button_Press",    "Ghost_Die",         "Player_Die", "Combo_2",
+    "Combo_3",          "Combo_4",         "Combo_5",           "Combo_6",    "Window_Pop_Up",
     "Chest_Drop",       "Chest_Card_Spin", "Chest_Card_Display"};
 
 constexpr std::array<std::string_view, BackgroundMusicCount> kMusicNames = {"Menu", "InGame"};
@@ -32,7 +31,9 @@ std::string_view BackgroundMusicName(BackgroundMusic music) {
     return i < kMusicNames.size() ? kMusicNames[i] : std::string_view("Unknown");
 }
 
-std::string SfxAssetPath(Sfx sfx) { return "audio/sfx/" + std::string(SfxName(sfx)) + ".wav"; }
+std::string SfxAssetPath(Sfx sfx) {
+    return "audio/sfx/" + std::string(SfxName(sfx)) + ".wav";
+}
 
 std::string BackgroundMusicAssetPath(BackgroundMusic music) {
     return "audio/music/" + std::string(BackgroundMusicName(music)) + ".wav";

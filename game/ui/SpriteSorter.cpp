@@ -4,14 +4,17 @@
 
 namespace Corvane::Core {
 
-int SpriteSorter::OrderForDepth(float worldZ) { return static_cast<int>(worldZ * DepthScale); }
+int SpriteSorter::OrderForDepth(float worldZ) {
+    return static_cast<int>(worldZ * DepthScale);
+}
 
 void SpriteSorter::OnEnable() {
     if (_renderers.empty()) {
-        std::vector<SpriteOrder*> found = includeChildren
-                                              ? gameObject().GetComponentsInChildren<SpriteOrder>(true)
-                                              : gameObject().GetComponents<SpriteOrder>();
-        for (SpriteOrder* r : found) _renderers.emplace_back(r);
+        std::vector<SpriteOrder*> found =
+            includeChildren ? gameObject().GetComponentsInChildren<SpriteOrder>(true)
+                            : gameObject().GetComponents<SpriteOrder>();
+        for (SpriteOrder* r : found)
+            _renderers.emplace_back(r);
     }
     if (!_renderers.empty()) StartCoroutine(IeSort());
 }

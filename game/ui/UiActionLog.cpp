@@ -19,6 +19,8 @@ void UiActionLog::LogAction(const std::string& actionName) {
     Engine::Log::Info("Action: " + actionName);
 }
 
-void UiActionLog::SetWriter(Writer writer) { CurrentWriter() = std::move(writer); }
+void UiActionLog::SetWriter(Writer writer) {
+    CurrentWriter() = std::move(writer);
+}
 
 }  // namespace Corvane::Core

@@ -29,9 +29,11 @@ UiAnimations::ControllerPtr UiAnimations::Blocker(float defaultAlpha) {
     std::string a = std::to_string(defaultAlpha);
     return Parse(R"({"defaultState": "FadeIn", "states": [
         {"name": "FadeIn", "length": 0.25, "tracks": [
-          {"path": "", "property": "alpha", "keys": [[0, 0], [0.25, )" + a + R"(]]}]},
+          {"path": "", "property": "alpha", "keys": [[0, 0], [0.25, )" +
+                 a + R"(]]}]},
         {"name": "FadeOut", "length": 0.25, "tracks": [
-          {"path": "", "property": "alpha", "keys": [[0, )" + a + R"(], [0.25, 0]]}]}]})");
+          {"path": "", "property": "alpha", "keys": [[0, )" +
+                 a + R"(], [0.25, 0]]}]}]})");
 }
 
 UiAnimations::ControllerPtr UiAnimations::Button() {

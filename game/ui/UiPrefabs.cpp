@@ -62,8 +62,8 @@ void UiPrefabs::CreateCommonServices() {
     Engine::Prefabs::Instantiate(Engine::Prefab(&BuildLoadingPanel));
     Engine::Prefabs::Instantiate(Engine::Prefab(
         [](GameObject* parent) { return AudioPrefabs::CreateBackgroundMusic(parent); }));
-    Engine::Prefabs::Instantiate(
-        Engine::Prefab([](GameObject* parent) { return AudioPrefabs::CreateAudioManager(parent); }));
+    Engine::Prefabs::Instantiate(Engine::Prefab(
+        [](GameObject* parent) { return AudioPrefabs::CreateAudioManager(parent); }));
 }
 
 GameObject* UiPrefabs::BuildCanvas(const std::string& name, int sortingOrder, GameObject* parent) {
@@ -104,7 +104,8 @@ GameObject* UiPrefabs::BuildMessager(GameObject* parent) {
     Picture(box, Engine::Color::FromRgb(0x2B2140));
     auto* boxAnimator = box->AddComponent<Engine::Animator>();
     boxAnimator->SetController(UiAnimations::Popup());
-    Engine::Text* title = BuildLabel(Centred("TitleArea", box, {820.0f, 120.0f}, {0, 270}), "Title", 60);
+    Engine::Text* title =
+        BuildLabel(Centred("TitleArea", box, {820.0f, 120.0f}, {0, 270}), "Title", 60);
     title->SetFont("Display");
     Engine::Text* content =
         BuildLabel(Centred("ContentArea", box, {820.0f, 360.0f}, {0, 30}), "Content", 40);
@@ -162,8 +163,8 @@ GameObject* UiPrefabs::BuildSceneLoadingTransition(GameObject* parent) {
     fillRect->SetPivot({0.0f, 0.5f});
     fillRect->SetSizeDelta({0.0f, 0.0f});
     Picture(fill, Engine::Color::FromRgb(0x7CF0A0));
-    Engine::Text* tips = BuildLabel(Centred("TipsArea", backdrop, {900.0f, 200.0f}, {0, -760}),
-                                    "Tips", 36.0f);
+    Engine::Text* tips =
+        BuildLabel(Centred("TipsArea", backdrop, {900.0f, 200.0f}, {0, -760}), "Tips", 36.0f);
     tips->gameObject().AddComponent<Engine::Localize>()->SetTerm("General/Loading");
 
     auto* transition = root->AddComponent<SceneLoadingTransition>();

@@ -31,10 +31,12 @@ class AudioTest : public UiRig::UiFrameworkTest {
             Engine::GameObject* o = Engine::GameObject::Create("AudioManager", parent);
             o->AddComponent<S_SoundObjectPool>()->initialSize = 2;
             auto* m = o->AddComponent<S_AudioManager>();
-            m->sounds = {{Sfx::Button_Press, Engine::NullAudioDevice::MakeClip("Button_Press", 0.3f)},
-                         {Sfx::Ghost_Die, Engine::NullAudioDevice::MakeClip("Ghost_Die", 0.5f)}};
-            m->bgms = {{BackgroundMusic::Menu, Engine::NullAudioDevice::MakeClip("Menu", 30.0f)},
-                       {BackgroundMusic::InGame, Engine::NullAudioDevice::MakeClip("InGame", 30.0f)}};
+            m->sounds = {
+                {Sfx::Button_Press, Engine::NullAudioDevice::MakeClip("Button_Press", 0.3f)},
+                {Sfx::Ghost_Die, Engine::NullAudioDevice::MakeClip("Ghost_Die", 0.5f)}};
+            m->bgms = {
+                {BackgroundMusic::Menu, Engine::NullAudioDevice::MakeClip("Menu", 30.0f)},
+                {BackgroundMusic::InGame, Engine::NullAudioDevice::MakeClip("InGame", 30.0f)}};
             return o;
         }));
         Frames(1);
@@ -135,8 +137,8 @@ TEST_F(AudioTest, ChangingTrackFadesOutThenInOnEaseInBack) {
     // The fade-out: ease-in-back first overshoots above full volume (held at 1), then falls.
     RunFor(0.25);
     double t = Engine::Time::timeAsDouble() - t0;
-    float expected = 1.0f - Engine::Easing::Evaluate(Engine::EaseType::EaseInBack,
-                                                     static_cast<float>(t / 0.5));
+    float expected =
+        1.0f - Engine::Easing::Evaluate(Engine::EaseType::EaseInBack, static_cast<float>(t / 0.5));
     EXPECT_NEAR(musicSource().volume(), std::min(expected, 1.0f), 0.05f);
     EXPECT_EQ(musicSource().clip()->name(), "Menu");
     RunFor(0.2);

@@ -117,12 +117,14 @@ TEST_F(BehavioursTest, PlayParticlesRepeatsAfterRandomPausesInRange) {
     player->maxRandomTime = 1.0f;
     std::vector<double> plays;
     bool wasPlaying = false;
-    TimeUntil([&] {
-        bool playing = effect->system.isPlaying();
-        if (playing && !wasPlaying) plays.push_back(Engine::Time::timeAsDouble());
-        wasPlaying = playing;
-        return plays.size() == 4;
-    }, 10.0);
+    TimeUntil(
+        [&] {
+            bool playing = effect->system.isPlaying();
+            if (playing && !wasPlaying) plays.push_back(Engine::Time::timeAsDouble());
+            wasPlaying = playing;
+            return plays.size() == 4;
+        },
+        10.0);
     ASSERT_EQ(plays.size(), 4u);
     EXPECT_GE(plays[0], 0.5 - 1e-6);
     for (size_t i = 1; i < plays.size(); ++i) {

@@ -67,8 +67,9 @@ TEST_F(CommonServicesTest, TransitionUsesTheStandardLoadingScreenWithoutRegistra
 
 TEST_F(CommonServicesTest, TemplateThatIsNoLoadingScreenStillChangesTheScene) {
     Engine::SceneManager::Register("NextScene", [](Engine::Scene&) {});
-    Engine::Prefabs::Register(PopupPaths::SceneLoadingTransition,
-                              [](Engine::GameObject* parent) { return UiPrefabs::BuildCanvas("Odd", 0, parent); });
+    Engine::Prefabs::Register(PopupPaths::SceneLoadingTransition, [](Engine::GameObject* parent) {
+        return UiPrefabs::BuildCanvas("Odd", 0, parent);
+    });
     SceneTransition::PerformTransition("NextScene");
     Frames(2);
     EXPECT_EQ(Engine::SceneManager::ActiveScene().name(), "NextScene");

@@ -49,8 +49,9 @@ TEST_F(IconsCentreTest, MissingSpritesWarnWithTheTypeName) {
                              "No character sprite of this character type set in "
                              "CharacterIconScriptable Teddy"));
     EXPECT_EQ(s.weaponIconScriptable.GetWeaponSprite(WeaponType::DualShot), std::nullopt);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
-                             "No weapon sprite of this weapon type set in WeaponIconScriptable DualShot"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Warning,
+                     "No weapon sprite of this weapon type set in WeaponIconScriptable DualShot"));
     EXPECT_EQ(s.weaponIconScriptable.GetWeaponSprite(WeaponType::LaserBeam), "w/laser.svg");
 }
 

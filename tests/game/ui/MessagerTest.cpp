@@ -83,8 +83,10 @@ TEST_F(MessagerTest, TwoRequestsInOneFrameShowOneAfterTheOtherWithoutHiding) {
 }
 
 TEST_F(MessagerTest, FadelessBoxClosesInTheFrameOfTheClickAndTheNextIsMadeVisible) {
-    Messager::ShowMessage("A", "first", [] {}, {}, std::nullopt, false);
-    Messager::ShowMessage("B", "second", [] {}, {}, std::nullopt, false);
+    Messager::ShowMessage(
+        "A", "first", [] {}, {}, std::nullopt, false);
+    Messager::ShowMessage(
+        "B", "second", [] {}, {}, std::nullopt, false);
     Frames(1);
     EXPECT_EQ(Title(), "A");
     EXPECT_FALSE(box->uiBlockerAnimator->enabled());
@@ -105,7 +107,8 @@ TEST_F(MessagerTest, FadelessBoxClosesInTheFrameOfTheClickAndTheNextIsMadeVisibl
 }
 
 TEST_F(MessagerTest, OverriddenLabelGoesBackToTheAuthoredOne) {
-    Messager::ShowMessage("Failed", "again?", [] {}, {}, std::string("General/Retry"));
+    Messager::ShowMessage(
+        "Failed", "again?", [] {}, {}, std::string("General/Retry"));
     Frames(1);
     EXPECT_EQ(box->affirmativeBtnText->term(), "General/Retry");
     auto* label = box->affirmativeBtnText->GetComponent<Engine::Text>();
@@ -121,7 +124,8 @@ TEST_F(MessagerTest, OverriddenLabelGoesBackToTheAuthoredOne) {
 
 TEST_F(MessagerTest, NegativeButtonOnlyWithANegativeAction) {
     int no = 0;
-    Messager::ShowMessage("Quit", "sure?", [] {}, [&] { ++no; });
+    Messager::ShowMessage(
+        "Quit", "sure?", [] {}, [&] { ++no; });
     Frames(1);
     EXPECT_TRUE(box->negativeButton->gameObject().activeSelf());
     Answer(*box->negativeButton);
@@ -134,12 +138,14 @@ TEST_F(MessagerTest, NegativeButtonOnlyWithANegativeAction) {
 }
 
 TEST_F(MessagerTest, AnswersAreLoggedAsActions) {
-    Messager::ShowMessage("Error", "bad", [] {}, [] {});
+    Messager::ShowMessage(
+        "Error", "bad", [] {}, [] {});
     Frames(1);
     Answer(*box->negativeButton);
     EXPECT_TRUE(log.Contains("CloseMsger:Error(No)"));
     RunFor(0.4);
-    Messager::ShowMessage("Error", "bad", [] {}, [] {});
+    Messager::ShowMessage(
+        "Error", "bad", [] {}, [] {});
     Frames(1);
     Answer(*box->affirmativeButton);
     EXPECT_TRUE(log.Contains("CloseMsger:Error(Yes)"));
@@ -178,9 +184,13 @@ TEST_F(MessagerTest, ActionThatShowsAnotherBoxReopensIt) {
 
 TEST_F(MessagerTest, FadelessBoxWhoseActionShowsABoxKeepsTheNewHandler) {
     int second = 0;
-    Messager::ShowMessage("One", "first", [&] {
-        Messager::ShowMessage("Two", "second", [&] { ++second; }, {}, std::nullopt, false);
-    }, {}, std::nullopt, false);
+    Messager::ShowMessage(
+        "One", "first",
+        [&] {
+            Messager::ShowMessage(
+                "Two", "second", [&] { ++second; }, {}, std::nullopt, false);
+        },
+        {}, std::nullopt, false);
     Frames(1);
     Answer(*box->affirmativeButton);
     Frames(1);
@@ -196,7 +206,8 @@ TEST_F(MessagerTest, ConnectionTimeOutBoxOffersRetry) {
     Messager::ShowConnectionTimedOutMessage([&] { ++retries; });
     Frames(1);
     EXPECT_EQ(Title(), Engine::Localisation::Get("ErrorMsg/ConnectionTimeOutHeader"));
-    EXPECT_EQ(box->messageContent->text(), Engine::Localisation::Get("ErrorMsg/ConnectionTimeOutMsg"));
+    EXPECT_EQ(box->messageContent->text(),
+              Engine::Localisation::Get("ErrorMsg/ConnectionTimeOutMsg"));
     EXPECT_EQ(box->currAffirmativeBtnTerm(), "General/Retry");
     EXPECT_FALSE(box->negativeButton->gameObject().activeSelf());
     Answer(*box->affirmativeButton);
@@ -212,7 +223,8 @@ TEST(MessagerWithoutBoxTest, RequestBeforeTheBoxExistsIsDropped) {
 }
 
 TEST_F(MessagerTest, SecondBoxDestroysItself) {
-    Engine::GameObject* extra = Engine::Prefabs::Instantiate(Engine::Prefab(&UiPrefabs::BuildMessager));
+    Engine::GameObject* extra =
+        Engine::Prefabs::Instantiate(Engine::Prefab(&UiPrefabs::BuildMessager));
     Engine::Ref<Engine::GameObject> ref(extra);
     Frames(1);
     EXPECT_FALSE(ref);

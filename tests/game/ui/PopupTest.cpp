@@ -40,7 +40,8 @@ class PopupTest : public UiRig::UiFrameworkTest {
 
     Popup* OpenAndWait(const char* path, float delay = 0.0f) {
         Popup* opened = nullptr;
-        scene->OpenPopup<Popup>(path, [&](Popup* p) { opened = p; }, {}, delay);
+        scene->OpenPopup<Popup>(
+            path, [&](Popup* p) { opened = p; }, {}, delay);
         TimeUntil([&] { return opened != nullptr; }, 2.0);
         return opened;
     }
@@ -51,14 +52,18 @@ class PopupTest : public UiRig::UiFrameworkTest {
 TEST_F(PopupTest, OpenCreatesUnderTheCanvasPushesAndCallsBackAfterTheDelay) {
     Popup* opened = nullptr;
     double createdAt = -1.0, openedAt = -1.0;
-    scene->OpenPopup<Popup>(AnimatedPath, [&](Popup* p) {
-        opened = p;
-        openedAt = Engine::Time::timeAsDouble();
-    }, {}, 0.3f);
+    scene->OpenPopup<Popup>(
+        AnimatedPath,
+        [&](Popup* p) {
+            opened = p;
+            openedAt = Engine::Time::timeAsDouble();
+        },
+        {}, 0.3f);
     EXPECT_TRUE(log.Contains("Open async popup"));
     EXPECT_TRUE(scene->currentPopups().empty());  // the template loads first
     TimeUntil([&] {
-        if (createdAt < 0 && !scene->currentPopups().empty()) createdAt = Engine::Time::timeAsDouble();
+        if (createdAt < 0 && !scene->currentPopups().empty())
+            createdAt = Engine::Time::timeAsDouble();
         return opened != nullptr;
     });
     ASSERT_NE(opened, nullptr);
@@ -73,7 +78,8 @@ TEST_F(PopupTest, ZeroDelayCallsBackTheNextFrame) {
     int frameCreated = -1, frameOpened = -1;
     scene->OpenPopup<Popup>(PlainPath, [&](Popup*) { frameOpened = Engine::Time::frameCount(); });
     TimeUntil([&] {
-        if (frameCreated < 0 && !scene->currentPopups().empty()) frameCreated = Engine::Time::frameCount();
+        if (frameCreated < 0 && !scene->currentPopups().empty())
+            frameCreated = Engine::Time::frameCount();
         return frameOpened >= 0;
     });
     EXPECT_EQ(frameOpened, frameCreated + 1);
@@ -82,13 +88,16 @@ TEST_F(PopupTest, ZeroDelayCallsBackTheNextFrame) {
 TEST_F(PopupTest, OnOpenAndOnCloseAreRaised) {
     int closedCalls = 0, openEvents = 0;
     Popup* opened = nullptr;
-    scene->OpenPopup<Popup>(PlainPath, [&](Popup* p) {
-        opened = p;
-        p->onOpen.Add([&] { ++openEvents; });
-    }, [&](Popup* p) {
-        ++closedCalls;
-        EXPECT_NE(p, nullptr);
-    });
+    scene->OpenPopup<Popup>(
+        PlainPath,
+        [&](Popup* p) {
+            opened = p;
+            p->onOpen.Add([&] { ++openEvents; });
+        },
+        [&](Popup* p) {
+            ++closedCalls;
+            EXPECT_NE(p, nullptr);
+        });
     TimeUntil([&] { return opened != nullptr; });
     scene->CloseCurrentPopup();
     EXPECT_EQ(closedCalls, 1);
@@ -313,7 +322,8 @@ TEST_F(TransitionTest, StopLoadingRunsItsCallbackThenRemovesTheScreen) {
     Engine::Ref<SceneLoadingTransition> t(o->GetComponent<SceneLoadingTransition>());
     t->minShowDuration = 1.0f;
     bool started = false, ended = false;
-    t->StartLoading("TransitionTarget", [&] { started = true; }, [&] { ended = true; });
+    t->StartLoading(
+        "TransitionTarget", [&] { started = true; }, [&] { ended = true; });
     RunFor(0.6);
     EXPECT_TRUE(started);
     // The scene loaded: the end-callback given at the start is dropped.

@@ -83,8 +83,8 @@ TEST_F(SafeAreaTest, PixelsBecomeCanvasUnitsOnALargerScreen) {
                                {0, 0}, {0, 0});
     Frames(1);
     EXPECT_NEAR(safe->Panel()->offsetMin().y, 60.0f, 1e-3);
-    EXPECT_NEAR(safe->Panel()->GetCanvasRect().yMin() * safe->Panel()->canvas()->scaleFactor(), 80.0f,
-                1e-2);
+    EXPECT_NEAR(safe->Panel()->GetCanvasRect().yMin() * safe->Panel()->canvas()->scaleFactor(),
+                80.0f, 1e-2);
 }
 
 TEST_F(SafeAreaTest, ConformFlagsKeepAnAxisFull) {

@@ -27,14 +27,16 @@ class TextShowTest : public UiRig::UiFrameworkTest {
     std::vector<double> StartTimes(size_t count) {
         std::vector<double> starts;
         std::vector<bool> seen(count, false);
-        TimeUntil([&] {
-            for (size_t i = 0; i < count && i < show->inGameText.size(); ++i)
-                if (!seen[i] && show->inGameText[i]->gameObject().activeSelf()) {
-                    seen[i] = true;
-                    starts.push_back(Engine::Time::timeAsDouble());
-                }
-            return starts.size() == count;
-        }, 3.0);
+        TimeUntil(
+            [&] {
+                for (size_t i = 0; i < count && i < show->inGameText.size(); ++i)
+                    if (!seen[i] && show->inGameText[i]->gameObject().activeSelf()) {
+                        seen[i] = true;
+                        starts.push_back(Engine::Time::timeAsDouble());
+                    }
+                return starts.size() == count;
+            },
+            3.0);
         return starts;
     }
 
@@ -44,7 +46,8 @@ class TextShowTest : public UiRig::UiFrameworkTest {
 TEST_F(TextShowTest, LabelsStartInOrderAtLeastTheCooldownApart) {
     double t0 = Engine::Time::timeAsDouble();
     for (const char* text : {"x2", "x3", "x4"})
-        show->ShowText(TextAppearPos::MIDDLE, TextAppearAnim::POPIN, text, 100, Engine::Color::white());
+        show->ShowText(TextAppearPos::MIDDLE, TextAppearAnim::POPIN, text, 100,
+                       Engine::Color::white());
     ASSERT_EQ(show->inGameText.size(), 3u);
     EXPECT_EQ(show->QueuedCount(), 3u);
     auto starts = StartTimes(3);
@@ -85,10 +88,11 @@ TEST_F(TextShowTest, PositionAnchorsAndLooks) {
         float anchorY;
         const char* state;
     };
-    for (Case c : {Case{TextAppearPos::TOP, TextAppearAnim::FADEINFROMBOTTOM, 1.0f, "TextFadeInFromBottom"},
-                   Case{TextAppearPos::MIDDLE, TextAppearAnim::POPIN, 0.65f, "TextPopInAnim"},
-                   Case{TextAppearPos::BOTTOM, TextAppearAnim::POPINNOTIFICATION, 0.25f,
-                        "TextPopInNotification"}}) {
+    for (Case c :
+         {Case{TextAppearPos::TOP, TextAppearAnim::FADEINFROMBOTTOM, 1.0f, "TextFadeInFromBottom"},
+          Case{TextAppearPos::MIDDLE, TextAppearAnim::POPIN, 0.65f, "TextPopInAnim"},
+          Case{TextAppearPos::BOTTOM, TextAppearAnim::POPINNOTIFICATION, 0.25f,
+               "TextPopInNotification"}}) {
         show->ShowText(c.pos, c.anim, "t", 80, Engine::Color::green());
         RunFor(0.25);
         S_InGameText* label = show->inGameText.back().get();
@@ -102,7 +106,8 @@ TEST_F(TextShowTest, PositionAnchorsAndLooks) {
 }
 
 TEST_F(TextShowTest, GradientLabelsAreWhiteUnderTheirCorners) {
-    show->ShowText(TextAppearPos::MIDDLE, TextAppearAnim::POPIN, "combo", 100, TextGradient::ORANGERED);
+    show->ShowText(TextAppearPos::MIDDLE, TextAppearAnim::POPIN, "combo", 100,
+                   TextGradient::ORANGERED);
     Engine::Text* text = show->inGameText[0]->toShowText.get();
     EXPECT_TRUE(text->enableVertexGradient());
     EXPECT_EQ(text->color(), Engine::Color::white());
@@ -110,10 +115,12 @@ TEST_F(TextShowTest, GradientLabelsAreWhiteUnderTheirCorners) {
     EXPECT_FLOAT_EQ(text->fontSize(), 100.0f);
 
     EXPECT_EQ(show->GetGradientInfo(TextGradient::LIMEGREEN).textGradient, TextGradient::NONE);
-    EXPECT_EQ(show->GetGradientInfo(TextGradient::LIMEGREEN).vertexGradient, Engine::VertexGradient());
+    EXPECT_EQ(show->GetGradientInfo(TextGradient::LIMEGREEN).vertexGradient,
+              Engine::VertexGradient());
 
     RunFor(1.5);
-    show->ShowText(TextAppearPos::MIDDLE, TextAppearAnim::POPIN, "plain", 70, Engine::Color::green());
+    show->ShowText(TextAppearPos::MIDDLE, TextAppearAnim::POPIN, "plain", 70,
+                   Engine::Color::green());
     EXPECT_FALSE(text->enableVertexGradient());
     EXPECT_EQ(text->color(), Engine::Color::green());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A headless rig for the UI framework's tests: a runtime on the virtual clock, a portrait
-// screen, fresh stored settings, the null audio device and the frame helpers the tests use.
+// screen, fresh stored settings, the null audio device and the frame stepping the tests share.
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,14 @@ class UiFrameworkTest : public ::testing::Test {
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) rt.RunFrame(Frame);
+        for (int i = 0; i < n; ++i)
+            rt.RunFrame(Frame);
     }
     // Runs frames until `seconds` of game time have passed since now.
     void RunFor(double seconds) {
         double until = Engine::Time::timeAsDouble() + seconds - 1e-9;
-        while (Engine::Time::timeAsDouble() < until) rt.RunFrame(Frame);
+        while (Engine::Time::timeAsDouble() < until)
+            rt.RunFrame(Frame);
     }
     // Runs frames until the predicate holds; the game time it took, or -1 after maxSeconds.
     double TimeUntil(const std::function<bool()>& predicate, double maxSeconds = 20.0) {
