@@ -91,6 +91,16 @@ void S_AudioManager::PlaySound(Sfx soundName, bool loop) {
     self->PlaySound(it->second, loop);
 }
 
+void S_AudioManager::PlaySoundByName(std::string_view soundName, bool loop) {
+    if (auto sfx = SfxFromName(soundName)) {
+        PlaySound(*sfx, loop);
+        return;
+    }
+    if (!StoredSwitch(SfxEnabledKey) || !IsAvailable()) return;
+    Engine::Log::Error("Unable to find SFX " + std::string(soundName) +
+                       " (Spelling is crucial too)");
+}
+
 void S_AudioManager::PlaySound(const std::shared_ptr<Engine::AudioClip>& clip, bool loop) {
     if (!StoredSwitch(SfxEnabledKey) || !clip || !_soundPool) return;
     if (S_SoundFx* player = _soundPool->GetObject()) player->Play(clip, loop);

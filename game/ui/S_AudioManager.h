@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -32,6 +33,9 @@ class S_AudioManager : public Engine::Component {
     static bool IsAvailable();
 
     static void PlaySound(Sfx soundName, bool loop = false);
+    // For code that names effects by text ("Ghost_Die"); an unknown name is reported as a
+    // missing effect.
+    static void PlaySoundByName(std::string_view soundName, bool loop = false);
     static void PlayBGMusic(BackgroundMusic bgmName);
     void PlaySound(const std::shared_ptr<Engine::AudioClip>& clip, bool loop = false);
 

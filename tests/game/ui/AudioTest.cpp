@@ -114,6 +114,16 @@ TEST_F(AudioTest, MissingEffectOrTrackIsLoggedAndNothingPlays) {
     EXPECT_EQ(pool->IdleCount(), 1u);
 }
 
+TEST_F(AudioTest, EffectsByTextName) {
+    MakeManager();
+    S_AudioManager::PlaySoundByName("Ghost_Die");
+    EXPECT_EQ(pool->IdleCount(), 1u);
+    S_AudioManager::PlaySoundByName("Ghost_Dye");
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "Unable to find SFX Ghost_Dye (Spelling is crucial too)"));
+    EXPECT_EQ(pool->IdleCount(), 1u);
+}
+
 TEST(AudioWithoutManagerTest, PlayingBeforeAManagerExistsDoesNothing) {
     Engine::TemporarySettings settings;
     Engine::Runtime rt;
