@@ -1,7 +1,8 @@
 #pragma once
 // A particle effect on an object: the engine's particle system, placed at the object and
-// advanced on the frame clock. Other effects can be attached as children so that Play, Stop
-// and the "still alive" question cover them too.
+// advanced on the frame clock, and drawn by a particle renderer on the same object if there
+// is one. Other effects can be attached as children so that Play, Stop and the "still
+// alive" question cover them too.
 
 #include "engine/core/Component.h"
 #include "engine/render/ParticleSystem.h"
@@ -14,6 +15,7 @@ class ParticleEffect : public Engine::Component {
     bool playOnAwake = false;
 
     void Awake() override;
+    void OnDestroy() override;
     void Update() override;
 
     void Play() { system.Play(); }

@@ -1,13 +1,13 @@
 #pragma once
-// Orders world pictures by depth: at the end of the frame each one's draw order becomes its
-// world z times -10000 (truncated), so nearer objects (smaller z) draw on top. Once sorts a
-// single time per enabling; the continuous settings sort at the end of every frame.
+// Orders world pictures by depth: at the end of the frame each renderer's draw order (sprite,
+// line or particle renderer) becomes its world z times -10000, truncated, so nearer objects
+// (smaller z) draw on top. Once sorts a single time per enabling; the continuous settings
+// sort at the end of every frame.
 
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/ui/SpriteOrder.h"
 
 namespace Corvane::Core {
 
@@ -28,8 +28,9 @@ class SpriteSorter : public Engine::Component {
 
   private:
     Engine::Coroutine IeSort();
+    void Collect(const Engine::GameObject& object, bool recurse);
 
-    std::vector<Engine::Ref<SpriteOrder>> _renderers;
+    std::vector<Engine::Ref<Engine::Component>> _renderers;
 };
 
 }  // namespace Corvane::Core

@@ -4,6 +4,9 @@
 
 #include "engine/core/EngineRandom.h"
 #include "engine/core/Time.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/ui/ParticleEffect.h"
 #include "game/ui/PlayParticles.h"
 #include "game/ui/RotateRectTransform.h"
@@ -34,9 +37,9 @@ TEST_F(BehavioursTest, SpriteSorterSortsAtTheEndOfTheFrameOnceOrEveryFrame) {
     Engine::GameObject* root = Engine::GameObject::Create("Board");
     Engine::GameObject* near = Engine::GameObject::Create("Near", root);
     near->transform().SetLocalPosition({0, 0, -0.05f});
-    auto* nearOrder = near->AddComponent<SpriteOrder>();
+    auto* nearOrder = near->AddComponent<Engine::SpriteRenderer>();
     Engine::GameObject* far = Engine::GameObject::Create("Far", root);
-    auto* farOrder = far->AddComponent<SpriteOrder>();
+    auto* farOrder = far->AddComponent<Engine::LineRenderer>();
     auto* sorter = root->AddComponent<SpriteSorter>();
     EXPECT_EQ(sorter->RendererCount(), 2u);
     Frames(1);
@@ -47,7 +50,7 @@ TEST_F(BehavioursTest, SpriteSorterSortsAtTheEndOfTheFrameOnceOrEveryFrame) {
     EXPECT_EQ(farOrder->sortingOrder, 1000);
 
     Engine::GameObject* other = Engine::GameObject::Create("Once");
-    auto* onceOrder = other->AddComponent<SpriteOrder>();
+    auto* onceOrder = other->AddComponent<Engine::ParticleRenderer>();
     auto* once = other->AddComponent<SpriteSorter>();
     once->sortingSpeed = SortingSpeed::Once;
     other->SetActive(false);
@@ -91,7 +94,9 @@ TEST_F(BehavioursTest, RotateRectTransformTurnsBySpeedTimesTime) {
 
 TEST_F(BehavioursTest, DisableAfterFinishHidesOnceTheEffectHasDiedOut) {
     Engine::GameObject* o = Engine::GameObject::Create("Burst");
+    auto* drawn = o->AddComponent<Engine::ParticleRenderer>();
     auto* effect = o->AddComponent<ParticleEffect>();
+    EXPECT_EQ(drawn->system, &effect->system);
     effect->system.settings().duration = 0.5f;
     effect->system.settings().startLifetimeMin = effect->system.settings().startLifetimeMax = 0.3f;
     effect->Play();
