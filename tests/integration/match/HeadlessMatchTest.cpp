@@ -28,13 +28,19 @@ void ExpectInvariants(const MatchReport& r, bool localCanDraw) {
     EXPECT_LE(r.botHp, 3);
     const std::string expected = r.localHp > r.botHp ? "local" : r.localHp < r.botHp ? "bot" : "draw";
     EXPECT_EQ(r.winner, expected);
-    if (r.endCause == "hit points") EXPECT_TRUE(r.localHp == 0 || r.botHp == 0);
-    if (r.endCause == "time") EXPECT_NEAR(r.lengthSeconds, 180.0, 1.0);
+    if (r.endCause == "hit points") {
+        EXPECT_TRUE(r.localHp == 0 || r.botHp == 0);
+    }
+    if (r.endCause == "time") {
+        EXPECT_NEAR(r.lengthSeconds, 180.0, 1.0);
+    }
     EXPECT_LE(r.lengthSeconds, 181.0);
     // Machines go off with the hits a barrier takes, two at most per gate.
     EXPECT_EQ(r.localMachines, std::min(2, 3 - r.localHp));
     EXPECT_EQ(r.botMachines, std::min(2, 3 - r.botHp));
-    if (localCanDraw) EXPECT_GT(r.localKills, 0);
+    if (localCanDraw) {
+        EXPECT_GT(r.localKills, 0);
+    }
     EXPECT_GT(r.botKills, 0);
 }
 
