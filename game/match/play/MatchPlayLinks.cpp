@@ -11,19 +11,20 @@ MatchPlayLinks::MatchPlayLinks()
 void MatchPlayLinks::CommencePlay(Core::WeaponType localWeaponType,
                                   Core::WeaponType opponentWeaponType, int localWeaponLevel,
                                   int opponentWeaponLevel) {
-    _commenced = true;
     if (gates) gates->OccultGateSetup();
     if (players)
         players->PlayersDataSetup(localWeaponType, opponentWeaponType, localWeaponLevel,
                                   opponentWeaponLevel);
 }
 
-}  // namespace Corvane::Gameplay
-
-namespace Corvane::Gameplay {
-
 void MatchPlayLinks::CommencePlayIfNotDone() {
-    if (!_commenced) CommencePlay(Core::WeaponType::Default, Core::WeaponType::Default, 1, 1);
+    if (gates && !gates->IsSetUp()) gates->OccultGateSetup();
+    if (players && !players->IsSetUp())
+        players->PlayersDataSetup(Core::WeaponType::Default, Core::WeaponType::Default, 1, 1);
+}
+
+bool MatchPlayLinks::Commenced() const {
+    return (!gates || gates->IsSetUp()) && (!players || players->IsSetUp());
 }
 
 }  // namespace Corvane::Gameplay

@@ -60,17 +60,16 @@ class MatchPlayLinks : public Engine::Component {
     // loadouts.
     void CommencePlay(Core::WeaponType localWeaponType, Core::WeaponType opponentWeaponType,
                       int localWeaponLevel, int opponentWeaponLevel);
-    // For set-ups that do not call CommencePlay (the board's local starter): the same with
-    // the default loadout, once, when spawning is started.
+    // For set-ups that leave out either half (the board's local starter): what is missing,
+    // with the default loadout.
     void CommencePlayIfNotDone();
-    bool Commenced() const { return _commenced; }
+    bool Commenced() const;
 
   private:
     MatchMessageRouter _router;
     LocalMessageSender::StampSource _stamp;
     LocalMessageSender _localSender;
     IMatchMessageSender* _networkSender = nullptr;
-    bool _commenced = false;
 };
 
 }  // namespace Corvane::Gameplay

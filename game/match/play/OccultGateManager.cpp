@@ -14,6 +14,7 @@ void OccultGateManager::LayOutGate(OccultGate* gate, bool stunnerOnRight, bool i
 }
 
 void OccultGateManager::OccultGateSetup() {
+    _setUp = true;
     bool stunnerOnRight = Engine::EngineRandom::Range(0.0f, 1.0f) > 0.5f;
     LayOutGate(localPlayerOccultGate, stunnerOnRight, true);
     if (session && session->IsBotMatch()) {

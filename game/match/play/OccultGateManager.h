@@ -26,6 +26,7 @@ class OccultGateManager : public Engine::Component {
     IMatchMessageSender* messageSender = nullptr;
 
     void OccultGateSetup();
+    bool IsSetUp() const { return _setUp; }
     void OnLocalPlayerDamaged(bool damagedOnRight);
     void OnOpponentPlayerDamaged(bool damagedOnRight);
     void GetOpponentOccultGates(bool stunnerOnRight);
@@ -36,6 +37,7 @@ class OccultGateManager : public Engine::Component {
     void RegisterMessageHandlers(MatchMessageRouter& router);
 
   private:
+    bool _setUp = false;
     void LayOutGate(OccultGate* gate, bool stunnerOnRight, bool isLocalPlayer);
 };
 

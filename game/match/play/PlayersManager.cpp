@@ -11,6 +11,7 @@ namespace Corvane::Gameplay {
 void PlayersManager::PlayersDataSetup(Core::WeaponType localWeaponType,
                                       Core::WeaponType opponentWeaponType, int localWeaponLevel,
                                       int opponentWeaponLevel) {
+    _setUp = true;
     _localPlayerHp = playerStartingHp;
     _opponentPlayerHp = playerStartingHp;
     if (localPlayerCharacter)

@@ -40,6 +40,7 @@ class PlayersManager : public Engine::Component {
     Core::CharacterType OpponentAvatar() const { return _opponentAvatar; }
     void SetOpponentName(const std::string& name) { _opponentName = name; }
     const std::string& GetOpponentName() const { return _opponentName; }
+    bool IsSetUp() const { return _setUp; }
     int GetLocalPlayerHp() const { return _localPlayerHp; }
     int GetOpponentPlayerHp() const { return _opponentPlayerHp; }
 
@@ -52,6 +53,7 @@ class PlayersManager : public Engine::Component {
     void RegisterMessageHandlers(MatchMessageRouter& router);
 
   private:
+    bool _setUp = false;
     int _localPlayerHp = 0;
     int _opponentPlayerHp = 0;
     std::string _opponentName;

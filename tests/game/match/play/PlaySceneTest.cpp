@@ -222,6 +222,27 @@ TEST_F(PlaySceneTest, StunnerHoldsItsHalfWhileTheOtherHalfWalks) {
     EXPECT_LT(y(3), held - 0.5f);
 }
 
+TEST_F(PlaySceneTest, ASetUpThatLaidOutTheGatesIsNotRedrawnWhenSpawningStarts) {
+    Engine::EngineRandom::InitState(99);
+    GameSceneOptions board;
+    board.patternCatalogue = [] {
+        LanePatternCatalogue catalogue;
+        for (int i = 0; i < 8; ++i)
+            catalogue.allPatternsInfos.push_back({"P" + std::to_string(i), "", 0.0f, 1.0f});
+        return catalogue;
+    };
+    Engine::GameObject* root = GameSceneBuilder::Build(board, TestBoard());
+    play = MatchPlayBuilder::AddTo(root, {});
+    play->gates->OccultGateSetup();
+    OccultMachine* right = play->gates->localPlayerOccultGate->RightMachine();
+    int sentLayouts = play->LocalSender().CountSent("GetOpponentOccultGates");
+    rt.Simulate(1.0, 0.02);
+    EXPECT_TRUE(play->Commenced());
+    EXPECT_EQ(play->gates->localPlayerOccultGate->RightMachine(), right);
+    EXPECT_EQ(play->LocalSender().CountSent("GetOpponentOccultGates"), sentLayouts);
+    EXPECT_EQ(play->players->GetLocalPlayerHp(), 3);
+}
+
 TEST_F(PlaySceneTest, OrdinaryMatchSendsNothingForTheOpponentsCombo) {
     GameScene::B = false;
     Build();
