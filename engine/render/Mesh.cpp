@@ -36,7 +36,7 @@ Color MeshBuilder::CornerColor(const std::array<Color, 4>& corners, float u, flo
 
 void MeshBuilder::AppendPolyline(Mesh& mesh, const std::vector<Vector2>& input, float width,
                                  Color startColor, Color endColor, bool roundCaps,
-                                 float pixelsPerUnit) {
+                                 float pixelsPerUnit, bool flatSegments) {
     if (width <= 0.0f || input.empty()) return;
     const float half = width * 0.5f;
     const float minStep = width * 1e-3f;
@@ -62,7 +62,7 @@ void MeshBuilder::AppendPolyline(Mesh& mesh, const std::vector<Vector2>& input, 
     };
     auto normalOf = [](Vector2 d) { return Vector2{-d.y, d.x}; };
 
-    const int base = static_cast<int>(mesh.vertices.size());
+    std::vector<Vector2> offsets(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) {
         Vector2 offset;
         if (i == 0) {
@@ -82,14 +82,43 @@ void MeshBuilder::AppendPolyline(Mesh& mesh, const std::vector<Vector2>& input, 
                 offset = miter * (half / cosHalf);
             }
         }
-        Color c = colorAt(i);
-        float u = total > 0.0f ? along[i] / total : 0.0f;
-        mesh.vertices.push_back({pts[i] + offset, c, {u, 0.0f}});
-        mesh.vertices.push_back({pts[i] - offset, c, {u, 1.0f}});
+        offsets[i] = offset;
     }
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        int a = base + static_cast<int>(i) * 2;
-        mesh.indices.insert(mesh.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+    auto uOf = [&](size_t i) { return total > 0.0f ? along[i] / total : 0.0f; };
+    if (flatSegments) {
+        // Long segments are cut into pieces of about 24 pixels so the colour still runs.
+        const bool uniform = startColor == endColor;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            float lengthPx = (along[i + 1] - along[i]) * pixelsPerUnit;
+            int pieces = uniform ? 1 : std::clamp(static_cast<int>(std::ceil(lengthPx / 24.0f)), 1, 64);
+            for (int k = 0; k < pieces; ++k) {
+                float t0 = static_cast<float>(k) / static_cast<float>(pieces);
+                float t1 = static_cast<float>(k + 1) / static_cast<float>(pieces);
+                auto at = [&](float t) { return pts[i] + (pts[i + 1] - pts[i]) * t; };
+                auto off = [&](float t) { return offsets[i] + (offsets[i + 1] - offsets[i]) * t; };
+                float mid = along[i] + (along[i + 1] - along[i]) * (t0 + t1) * 0.5f;
+                Color c = Color::LerpUnclamped(startColor, endColor, total > 0.0f ? mid / total : 0.0f);
+                float u0 = Mathf::LerpUnclamped(uOf(i), uOf(i + 1), t0);
+                float u1 = Mathf::LerpUnclamped(uOf(i), uOf(i + 1), t1);
+                int a = static_cast<int>(mesh.vertices.size());
+                mesh.vertices.push_back({at(t0) + off(t0), c, {u0, 0.0f}});
+                mesh.vertices.push_back({at(t0) - off(t0), c, {u0, 1.0f}});
+                mesh.vertices.push_back({at(t1) + off(t1), c, {u1, 0.0f}});
+                mesh.vertices.push_back({at(t1) - off(t1), c, {u1, 1.0f}});
+                mesh.indices.insert(mesh.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+            }
+        }
+    } else {
+        const int base = static_cast<int>(mesh.vertices.size());
+        for (size_t i = 0; i < pts.size(); ++i) {
+            Color c = colorAt(i);
+            mesh.vertices.push_back({pts[i] + offsets[i], c, {uOf(i), 0.0f}});
+            mesh.vertices.push_back({pts[i] - offsets[i], c, {uOf(i), 1.0f}});
+        }
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            int a = base + static_cast<int>(i) * 2;
+            mesh.indices.insert(mesh.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+        }
     }
     if (roundCaps) {
         Vector2 d0 = (pts[0] - pts[1]).normalized();

@@ -35,10 +35,12 @@ class MeshBuilder {
 public:
     // Constant width, colour from start to end by length. Joins are mitred, with the mitre
     // cut at twice the half width so a sharp turn does not spike. Points closer than a tiny
-    // fraction of the width to the previous one are skipped.
+    // fraction of the width to the previous one are skipped. With flatSegments each segment
+    // takes the colour of its middle (own vertices, one colour per triangle), which software
+    // rasterisers fill several times faster than a blend across the triangle.
     static void AppendPolyline(Mesh& mesh, const std::vector<Vector2>& points, float width,
                                Color startColor, Color endColor, bool roundCaps,
-                               float pixelsPerUnit = 1.0f);
+                               float pixelsPerUnit = 1.0f, bool flatSegments = false);
 
     // corners: top left, top right, bottom left, bottom right.
     static void AppendRect(Mesh& mesh, const Rect& rect, const std::array<Color, 4>& corners,

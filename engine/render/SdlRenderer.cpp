@@ -423,7 +423,7 @@ void SdlRenderer::DrawLine(const LineDraw& l) {
     if (l.points.empty()) return;
     Mesh mesh;
     MeshBuilder::AppendPolyline(mesh, l.points, l.width, l.startColor, l.endColor, l.roundCaps,
-                                UnitsToTarget(l.space));
+                                UnitsToTarget(l.space), _software);
     DrawMesh(mesh, l.space, nullptr);
 }
 
