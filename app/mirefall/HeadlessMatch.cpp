@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/mirefall/ScriptedDrawer.h"
 #include "engine/core/EngineRandom.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/mirefall/ScriptedDrawer.h"
-#include "app/mirefall/StandInBot.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "game/autoplay/AutoplayerAttachment.h"
 #include "game/backend/config/GameInfoManager.h"
+#include "game/bot/BotAttachment.h"
 #include "game/match/board/BoardData.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/board/GameSceneBuilder.h"
@@ -208,18 +208,30 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
     m.drawArea->laneManager = m.lanes;
     m.drawArea->recognizer = recognizer;
 
-    // The opponent and, when asked, someone drawing for the local player.
-    m.bot = Engine::GameObject::Create("Bot", m.root)->AddComponent<StandInBot>();
-    m.bot->playerBehaviour = m.shooting;
-    m.bot->laneManager = m.lanes;
-    m.bot->session = &session;
+    // The bot on the opponent side and, when asked, someone drawing for the local player.
+    BotLinks bot;
+    bot.parent = m.root;
+    bot.laneManager = m.lanes;
+    bot.playerBehaviour = m.shooting;
+    bot.session = &session;
+    bot.learnFrom = m.play->localCombo;
+    bot.endSequence = m.end;
+    if (options.botReaction) {
+        BotSettings settings;
+        settings.minReactionTime = options.botReaction->first;
+        settings.maxReactionTime = options.botReaction->second;
+        bot.settings = settings;
+    }
+    m.bot = BotAttachment::AttachToOpponentSide(bot);
     if (options.autoplay) {
-        m.drawer = Engine::GameObject::Create("Autoplayer", m.root)->AddComponent<ScriptedDrawer>();
-        m.drawer->skill = DrawerSkill::FromLevel(options.skill);
-        m.drawer->drawArea = m.drawArea;
-        m.drawer->laneManager = m.lanes;
-        m.drawer->session = &session;
-        m.drawer->dataManager = store;
+        AutoplayLinks player;
+        player.parent = m.root;
+        player.laneManager = m.lanes;
+        player.session = &session;
+        player.drawArea = m.drawArea;
+        player.skill = AutoplayerSkill::FromLevel(options.skill);
+        player.seed = options.seed;
+        m.drawer = AutoplayerAttachment::AttachToLocalSide(player);
     }
     runtime->EndBatch();
     return m;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -16,6 +18,8 @@
 #include "game/match/board/INetworkTime.h"
 
 namespace Corvane::Gameplay {
+class Autoplayer;
+class BotBehaviour;
 class GamePhotonManager;
 class GhostSpawner;
 class LaneManager;
@@ -38,8 +42,6 @@ class C_DataManager;
 
 namespace Mirefall {
 
-class ScriptedDrawer;
-class StandInBot;
 
 struct MatchOptions {
     int32_t seed = 1;          // room creation stamp and the local random sources
@@ -48,6 +50,8 @@ struct MatchOptions {
     Corvane::Core::WeaponType localWeapon = Corvane::Core::WeaponType::Default;
     int localWeaponLevel = 1;
     int16_t startingHp = 3;  // more makes the match run to its clock (benchmarks)
+    // The bot's delay range in seconds; unset, the authored one (balance experiments).
+    std::optional<std::pair<float, float>> botReaction;
 };
 
 class MatchServices;
@@ -67,8 +71,8 @@ struct MatchScene {
     Corvane::Gameplay::PlayerBehaviour* shooting = nullptr;
     Corvane::Gameplay::GamePhotonManager* photon = nullptr;
     PatternRecognition::S_DrawArea* drawArea = nullptr;
-    ScriptedDrawer* drawer = nullptr;
-    StandInBot* bot = nullptr;
+    Corvane::Gameplay::Autoplayer* drawer = nullptr;
+    Corvane::Gameplay::BotBehaviour* bot = nullptr;
 };
 
 class MatchServices : public Engine::Component {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "app/mirefall/HeadlessMatch.h"
@@ -28,6 +30,7 @@ void PrintUsage() {
         "  --skill S      the autoplayer's skill, 0 (beginner) to 1 (expert), default 0.5\n"
         "  --seed N       seed of the first match (default 1); match k uses N + k\n"
         "  --matches M    number of matches (default 1)\n"
+        "  --bot-reaction MIN:MAX  the bot's delay range in seconds instead of the authored one\n"
         "  --verbose      write the game's log to stderr");
 }
 
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
     bool headless = false, bot = false, autoplay = false, verbose = false;
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;
+    std::optional<std::pair<float, float>> botReaction;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -77,6 +81,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--matches") {
             if (!hasValue || !ParseLong(argv[++i], matches) || matches < 1 || matches > 100000)
                 return Fail("--matches needs a whole number from 1 to 100000");
+        } else if (arg == "--bot-reaction") {
+            double lo = 0, hi = 0;
+            std::string range = hasValue ? argv[++i] : "";
+            size_t colon = range.find(':');
+            if (colon == std::string::npos || !ParseDouble(range.substr(0, colon).c_str(), lo) ||
+                !ParseDouble(range.substr(colon + 1).c_str(), hi) || lo <= 0 || hi < lo)
+                return Fail("--bot-reaction needs MIN:MAX, positive seconds with MIN <= MAX");
+            botReaction = std::make_pair(static_cast<float>(lo), static_cast<float>(hi));
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage();
             return 0;
@@ -109,6 +121,7 @@ int main(int argc, char** argv) {
         options.seed = static_cast<int32_t>(static_cast<uint32_t>(seed + k));
         options.skill = static_cast<float>(skill);
         options.autoplay = autoplay;
+        options.botReaction = botReaction;
         Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options);
         std::printf("%s\n", report.ToJson().c_str());
         std::fflush(stdout);

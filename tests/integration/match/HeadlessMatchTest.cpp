@@ -57,12 +57,24 @@ TEST(HeadlessMatchTest, CompleteMatchesKeepTheirInvariants) {
 }
 
 TEST(HeadlessMatchTest, TheSameSeedPlaysTheSameMatch) {
-    Engine::TemporarySettings settings;
+    // Fresh stored settings each time: the bot's learning carries over between matches.
     MatchOptions options;
     options.seed = 2024;
-    std::string first = HeadlessMatch::Play(options).ToJson();
-    std::string second = HeadlessMatch::Play(options).ToJson();
-    EXPECT_EQ(first, second);
+    auto play = [&] {
+        Engine::TemporarySettings settings;
+        return HeadlessMatch::Play(options).ToJson();
+    };
+    std::string first = play();
+    EXPECT_EQ(first, play());
+}
+
+TEST(HeadlessMatchTest, TheBotKeepsWhatItLearnedForTheNextMatch) {
+    Engine::TemporarySettings settings;
+    MatchOptions options;
+    options.seed = 8;
+    options.skill = 0.8f;
+    HeadlessMatch::Play(options);
+    EXPECT_TRUE(Engine::PlayerPrefs::HasKey("FakeAiLearn"));
 }
 
 TEST(HeadlessMatchTest, WithoutAnAutoplayerTheBotWinsOnHitPoints) {
