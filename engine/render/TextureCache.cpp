@@ -108,6 +108,8 @@ TextureCache::Entry* TextureCache::Load(const std::string& key, const std::strin
             }
         }
         tex = Upload(*pixels);
+        // A PNG keeps its own size and is stretched to the drawn one: smooth it.
+        if (!svg && tex.texture) SDL_SetTextureScaleMode(tex.texture, SDL_ScaleModeLinear);
     }
     Insert(key, tex);
     Entry& e = _entries[key];

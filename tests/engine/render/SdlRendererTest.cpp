@@ -109,6 +109,41 @@ TEST_F(SdlRendererTest, ManyDifferentTintsInOneFrameAllShowTheirColour) {
     }
 }
 
+TEST_F(SdlRendererTest, PngSpritesLoadOnceAndTheMutedLookIsGrey) {
+    // A 4x2 picture: green left half, red right half.
+    Bitmap png;
+    png.width = 4;
+    png.height = 2;
+    for (int i = 0; i < 8; ++i) {
+        bool left = i % 4 < 2;
+        png.pixels.insert(png.pixels.end(), {uint8_t(left ? 0 : 255), uint8_t(left ? 255 : 0), 0, 255});
+    }
+    std::filesystem::create_directories(Testing::Artefacts() + "/assets");
+    ASSERT_TRUE(PngFile::Save(png, Testing::Artefacts() + "/assets/pair.png"));
+    setenv("MIREFALL_ASSETS", (Testing::Artefacts() + "/assets").c_str(), 1);
+    EXPECT_EQ(renderer->SpriteSize("pair.png"), Vector2(4, 2));
+    Bitmap f = Draw([](Renderer& r) {
+        SpriteDraw s;
+        s.sprite = "pair.png";
+        s.space = DrawSpace::Canvas;
+        s.position = {100, 100};
+        s.size = {400, 200};
+        s.pivot = {0, 0};
+        r.Draw(s);
+        s.position = {100, 500};
+        s.desaturate = true;
+        r.Draw(s);
+    });
+    Testing::UseTestAssets();
+    EXPECT_EQ(PixelAt(f, 150, 200)[1], 255);
+    EXPECT_EQ(PixelAt(f, 450, 200)[0], 255);
+    const uint8_t* grey = PixelAt(f, 150, 600);
+    EXPECT_EQ(grey[0], grey[1]);
+    EXPECT_EQ(grey[1], grey[2]);
+    EXPECT_GT(grey[0], 40);
+    EXPECT_LT(grey[0], 140);
+}
+
 TEST_F(SdlRendererTest, FilledSpritesDrawThePartOfThePicture) {
     Bitmap f = Draw([](Renderer& r) {
         SpriteDraw s;
