@@ -12,10 +12,10 @@
 #include "game/match/board/SpawningLane.h"
 #include "game/match/play/InGameTimer.h"
 #include "game/match/play/MatchEndSequence.h"
+#include "game/match/play/MatchPlayLinks.h"
 #include "game/match/play/OccultGateManager.h"
 #include "game/match/play/PlayersManager.h"
 #include "game/match/shooting/PlayerBehaviour.h"
-#include "game/match/play/MatchPlayLinks.h"
 #include "game/recognition/PatternsUtils.h"
 #include "game/recognition/drawing/S_DrawArea.h"
 
@@ -70,7 +70,8 @@ MatchReport HeadlessMatch::Play(const MatchOptions& options) {
         if (now) {
             started = true;
             int localHp = m.players->GetLocalPlayerHp(), botHp = m.players->GetOpponentPlayerHp();
-            if ((lastLocalHp >= 0 && localHp > lastLocalHp) || (lastBotHp >= 0 && botHp > lastBotHp))
+            if ((lastLocalHp >= 0 && localHp > lastLocalHp) ||
+                (lastBotHp >= 0 && botHp > lastBotHp))
                 report.hpOnlyFell = false;
             lastLocalHp = localHp;
             lastBotHp = botHp;
@@ -125,7 +126,8 @@ MatchReport HeadlessMatch::Play(const MatchOptions& options) {
 
     for (int lane = 0; lane < m.lanes->MaxLanes(); ++lane)
         for (bool side : {true, false})
-            report.ghostsLeft += static_cast<int>(m.lanes->GetLane(lane)->GetAllGhosts(side).size());
+            report.ghostsLeft +=
+                static_cast<int>(m.lanes->GetLane(lane)->GetAllGhosts(side).size());
     for (Corvane::Gameplay::GhostObjectPool* pool : m.spawner->ghostObjectPools)
         for (Corvane::Gameplay::Units::Ghost* ghost : pool->instancesOfComponents())
             if (ghost && ghost->gameObject().activeSelf()) ++report.activeGhosts;

@@ -19,13 +19,13 @@ struct MatchReport {
     int ghostsSentByLocal = 0, ghostsSentByBot = 0;
     int localMachines = 0, botMachines = 0;  // machines set off at each player's gate
     double lengthSeconds = 0.0;              // from the match clock's start to the end
-    int strokes = 0, localMisses = 0;  // strokes judged, and those that hit nothing
+    int strokes = 0, localMisses = 0;        // strokes judged, and those that hit nothing
 
     // Invariants seen while the match ran.
     int endCount = 0;
     bool hpOnlyFell = true;
-    int ghostsLeft = 0;      // on the lanes after the end, targeted ones included
-    int activeGhosts = 0;    // pooled ghost objects still shown after the end
+    int ghostsLeft = 0;    // on the lanes after the end, targeted ones included
+    int activeGhosts = 0;  // pooled ghost objects still shown after the end
 
     std::string ToJson() const;
 };

@@ -47,7 +47,8 @@ struct MatchServices::SendOverCounter final : IGhostSendOverReceiver {
     int sent[2] = {0, 0};  // by the bot, by the local player
     void SpawnGhostAfterCombo(int comboCounter, bool isLocalPlayer) override {
         // The same count the spawner sends: the combo above the minimum, at least one.
-        if (comboCounter > minimum) sent[isLocalPlayer ? 1 : 0] += std::max(1, std::min(comboCounter - minimum, 255));
+        if (comboCounter > minimum)
+            sent[isLocalPlayer ? 1 : 0] += std::max(1, std::min(comboCounter - minimum, 255));
         if (next) next->SpawnGhostAfterCombo(comboCounter, isLocalPlayer);
     }
     void GhostSendOverBehaviour(uint8_t ghostAmount, const MessageInfo& info) override {
@@ -58,7 +59,9 @@ struct MatchServices::SendOverCounter final : IGhostSendOverReceiver {
 MatchServices::MatchServices() : _counter(std::make_unique<SendOverCounter>()) {}
 MatchServices::~MatchServices() = default;
 
-int MatchServices::GhostsSent(bool byLocalPlayer) const { return _counter->sent[byLocalPlayer ? 1 : 0]; }
+int MatchServices::GhostsSent(bool byLocalPlayer) const {
+    return _counter->sent[byLocalPlayer ? 1 : 0];
+}
 
 namespace {
 
@@ -196,10 +199,9 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
     m.photon->ghostSpawnerInst = m.spawner;
     m.photon->networkTime = clock;
     m.photon->roomProperties = {{"creationTimestamp", std::to_string(options.seed)}};
-    m.photon->localPlayerProperties = {
-        {"weaponType", Corvane::Core::EnumName(options.localWeapon)},
-        {"weaponLevel", std::to_string(options.localWeaponLevel)},
-        {"characterType", "JonesJr"}};
+    m.photon->localPlayerProperties = {{"weaponType", Corvane::Core::EnumName(options.localWeapon)},
+                                       {"weaponLevel", std::to_string(options.localWeaponLevel)},
+                                       {"characterType", "JonesJr"}};
 
     // Drawing.
     auto* drawObject = Engine::GameObject::Create("DrawArea", m.root);

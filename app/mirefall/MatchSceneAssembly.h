@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "game/backend/records/SharedTypes.h"
@@ -42,11 +42,10 @@ class C_DataManager;
 
 namespace Mirefall {
 
-
 struct MatchOptions {
-    int32_t seed = 1;          // room creation stamp and the local random sources
-    float skill = 0.5f;        // the autoplayer's, 0 to 1
-    bool autoplay = true;      // someone draws for the local player
+    int32_t seed = 1;      // room creation stamp and the local random sources
+    float skill = 0.5f;    // the autoplayer's, 0 to 1
+    bool autoplay = true;  // someone draws for the local player
     Corvane::Core::WeaponType localWeapon = Corvane::Core::WeaponType::Default;
     int localWeaponLevel = 1;
     int16_t startingHp = 3;  // more makes the match run to its clock (benchmarks)

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "app/mirefall/HeadlessMatch.h"
 #include "engine/core/Log.h"

@@ -31,7 +31,7 @@ struct PlayerLoadout {
 
 class GamePhotonManager : public Engine::Component, public ISceneSwitchedHandler {
   public:
-    Core::WeaponType defaultWpnType = Core::WeaponType::Default;                // not used
+    Core::WeaponType defaultWpnType = Core::WeaponType::Default;                 // not used
     Core::CharacterType defaultCharacterType = Core::CharacterType::ShrineMaid;  // not used
     PlayersManager* playerManagerInst = nullptr;
     OccultGateManager* occultGateManagerInst = nullptr;
@@ -47,7 +47,9 @@ class GamePhotonManager : public Engine::Component, public ISceneSwitchedHandler
     void Awake() override;
     void SignalSceneSwitched() override;
     void CommenceGame();
-    void SetOnLeftRoomAction(std::function<void()> action) { _onLeftRoomAction = std::move(action); }
+    void SetOnLeftRoomAction(std::function<void()> action) {
+        _onLeftRoomAction = std::move(action);
+    }
     void OnLeftRoom();
 
     // The bot's loadout for a room creation stamp and the local weapon level.

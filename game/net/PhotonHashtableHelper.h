@@ -19,8 +19,10 @@ class PhotonHashtableHelper {
     static int GetServerCreationTimestamp(const PhotonProperties& roomProperties);
     static int GetPlayerWeaponLevel(const PhotonProperties& props);  // 1 / 1
     static int GetPlayerTrophies(const PhotonProperties& props);     // 1 / 1
-    static Core::WeaponType GetPlayerWeaponType(const PhotonProperties& props);  // Default / Default
-    static Core::CharacterType GetPlayerCharacterType(const PhotonProperties& props);  // ShrineMaid / Teddy
+    static Core::WeaponType GetPlayerWeaponType(
+        const PhotonProperties& props);  // Default / Default
+    static Core::CharacterType GetPlayerCharacterType(
+        const PhotonProperties& props);  // ShrineMaid / Teddy
 
     // Exact member name (letter case included) or member number.
     static bool ParseWeaponType(const std::string& text, Core::WeaponType& out);

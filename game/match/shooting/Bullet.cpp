@@ -20,7 +20,8 @@ void Bullet::CommenceFiring(Units::Ghost* targetGhost, OnReachedGhostAction onRe
 
     Engine::Vector3 from = transform().position();
     Engine::Vector2 direction(_lastAimPoint.x - from.x, _lastAimPoint.y - from.y);
-    if (direction.sqrMagnitude() > 0.0f) transform().SetRotationZ(FacingRotation(direction.normalized()));
+    if (direction.sqrMagnitude() > 0.0f)
+        transform().SetRotationZ(FacingRotation(direction.normalized()));
 
     _onReachedGhostAction = std::move(onReachedGhostAction);
     _flight = StartCoroutine(IeFlight(commandDelayed));
@@ -47,15 +48,24 @@ const char* Bullet::ShotSfx(Core::WeaponType weaponType) {
     using W = Core::WeaponType;
     switch (weaponType) {
         case W::Default:
-        case W::DualShot: return "Default_Gun";
-        case W::QuantumFreeze: return "Quantum_Freeze";
-        case W::TimeLag: return "Time_Lag";
-        case W::DevolveParticle: return "Devolve_Particle";
-        case W::EctoBlast: return "Ecto_Blast";
-        case W::LaserBeam: return "Laser_Beam";
-        case W::EctoRadiation: return "Ecto_Radiation";
-        case W::PhotonWave: return "Photon_Wave";
-        case W::SingleNote: return "Single_Note";
+        case W::DualShot:
+            return "Default_Gun";
+        case W::QuantumFreeze:
+            return "Quantum_Freeze";
+        case W::TimeLag:
+            return "Time_Lag";
+        case W::DevolveParticle:
+            return "Devolve_Particle";
+        case W::EctoBlast:
+            return "Ecto_Blast";
+        case W::LaserBeam:
+            return "Laser_Beam";
+        case W::EctoRadiation:
+            return "Ecto_Radiation";
+        case W::PhotonWave:
+            return "Photon_Wave";
+        case W::SingleNote:
+            return "Single_Note";
     }
     return "Default_Gun";
 }
@@ -95,7 +105,9 @@ void Bullet::OnBulletReachedTarget(Units::Ghost* ghostTarget) {
     }
 }
 
-void Bullet::OnBulletLifespanEnded() { gameObject().SetActive(false); }
+void Bullet::OnBulletLifespanEnded() {
+    gameObject().SetActive(false);
+}
 
 void Bullet::OnDisable() {
     _flight = {};

@@ -25,7 +25,9 @@ void PlayerBehaviour::Awake() {
     if (opponentPlayerCharacter) opponentPlayerCharacter->SetPlayerBehaviour(this);
 }
 
-void PlayerBehaviour::Start() { StartCoroutine(IeCollectPoolsNextFrame()); }
+void PlayerBehaviour::Start() {
+    StartCoroutine(IeCollectPoolsNextFrame());
+}
 
 Engine::Coroutine PlayerBehaviour::IeCollectPoolsNextFrame() {
     // The pools build their copies in their own Start; read them once that has happened.
@@ -37,7 +39,8 @@ void PlayerBehaviour::CollectBulletPools() {
     _poolsCollected = true;
     _bulletPoolsDictionary.clear();
     if (!bulletPoolsTransform) return;
-    for (BulletPool* pool : bulletPoolsTransform->gameObject().GetComponentsInChildren<BulletPool>(true))
+    for (BulletPool* pool :
+         bulletPoolsTransform->gameObject().GetComponentsInChildren<BulletPool>(true))
         _bulletPoolsDictionary.try_emplace(pool->representedPowerUp, pool);
 }
 
@@ -82,7 +85,8 @@ void PlayerBehaviour::PlayerShootAtGhostBehaviour(bool isLocalPlayer, int laneIn
         switch (shooter->PowerUpPowerUpActivationType()) {
             case Core::PowerUpActivationType::TargetBasedAim:
                 Engine::Log::Info("Commence power up usage");
-                CommencePowerUpUsageDirectional(isLocalPlayer, &target->PivotTransform(), lagOffset);
+                CommencePowerUpUsageDirectional(isLocalPlayer, &target->PivotTransform(),
+                                                lagOffset);
                 return;
             case Core::PowerUpActivationType::TargetBasedBullet:
                 Engine::Log::Info("Commence power up usage");
@@ -182,8 +186,9 @@ void PlayerBehaviour::CommencePowerUpUsageDirectional(bool isLocalPlayer,
     PlayerCharacter* shooter = CharacterOf(isLocalPlayer);
     if (!shooter) return;
     shooter->ResetPowerUpKillCount();
-    Units::Ghost* ghost =
-        directionTarget ? directionTarget->gameObject().GetComponentInParent<Units::Ghost>() : nullptr;
+    Units::Ghost* ghost = directionTarget
+                              ? directionTarget->gameObject().GetComponentInParent<Units::Ghost>()
+                              : nullptr;
     if (!ghost) return;
     if (Bullet* bullet = GetBullet(Core::WeaponType::Default)) {
         ++(isLocalPlayer ? _localStats : _opponentStats).shots;
@@ -191,8 +196,7 @@ void PlayerBehaviour::CommencePowerUpUsageDirectional(bool isLocalPlayer,
     }
 }
 
-void PlayerBehaviour::CommencePowerUpUsageBulletBased(bool isLocalPlayer,
-                                                      Units::Ghost* targetGhost,
+void PlayerBehaviour::CommencePowerUpUsageBulletBased(bool isLocalPlayer, Units::Ghost* targetGhost,
                                                       float lagOffset) {
     if (powerUpUsage) {
         powerUpUsage->CommencePowerUpUsageBulletBased(isLocalPlayer, targetGhost, lagOffset);
@@ -207,14 +211,16 @@ void PlayerBehaviour::CommencePowerUpUsageBulletBased(bool isLocalPlayer,
     }
 }
 
-void PlayerBehaviour::CommencePowerUpUsageInPlace(bool isLocalPlayer, Engine::Vector2 spawnPosition) {
+void PlayerBehaviour::CommencePowerUpUsageInPlace(bool isLocalPlayer,
+                                                  Engine::Vector2 spawnPosition) {
     if (powerUpUsage) powerUpUsage->CommencePowerUpUsageInPlace(isLocalPlayer, spawnPosition);
 }
 
 void PlayerBehaviour::OnPowerUpActivated(bool isLocalPlayer, float duration) {
     // A handle already there is overwritten, not stopped: both countdowns run out on their own.
     Engine::CoroutineHandle handle = StartCoroutine(IePowerUpCountdown(isLocalPlayer, duration));
-    if (handle.IsRunning()) (isLocalPlayer ? _localPlayerPowerUpCoroutine : _opponentPowerUpCoroutine) = handle;
+    if (handle.IsRunning())
+        (isLocalPlayer ? _localPlayerPowerUpCoroutine : _opponentPowerUpCoroutine) = handle;
 }
 
 Engine::Coroutine PlayerBehaviour::IePowerUpCountdown(bool isLocalPlayer, float duration) {

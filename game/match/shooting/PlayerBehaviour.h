@@ -39,11 +39,11 @@ class PlayerCharacter;
 
 // What each side did during the match (results, headless reports, tests).
 struct ShootingStats {
-    int shots = 0;         // bullets fired
-    int kills = 0;         // ghosts a bullet or beam removed
-    int failedKills = 0;   // impacts on a ghost already gone
-    int combos = 0;        // finished combos of more than one kill
-    int misses = 0;        // drawn strokes that hit nothing (local side only)
+    int shots = 0;        // bullets fired
+    int kills = 0;        // ghosts a bullet or beam removed
+    int failedKills = 0;  // impacts on a ghost already gone
+    int combos = 0;       // finished combos of more than one kill
+    int misses = 0;       // drawn strokes that hit nothing (local side only)
 };
 
 class PlayerBehaviour : public Engine::Component, public IComboOwner {
@@ -59,8 +59,8 @@ class PlayerBehaviour : public Engine::Component, public IComboOwner {
     LaneManager* laneManager = nullptr;
     IMatchSession* session = nullptr;
     IMatchMessageSender* messageSender = nullptr;
-    IComboOwner* comboOwner = nullptr;       // what finished combos send
-    IPowerUpUsage* powerUpUsage = nullptr;   // the power-up framework, when present
+    IComboOwner* comboOwner = nullptr;      // what finished combos send
+    IPowerUpUsage* powerUpUsage = nullptr;  // the power-up framework, when present
     INetworkTime* networkTime = &LocalNetworkTime::Default();
     // Whether the client is in a room; unset counts as in one (a bot match plays alone).
     std::function<bool()> isInRoom;
@@ -79,7 +79,8 @@ class PlayerBehaviour : public Engine::Component, public IComboOwner {
     void OnTargetLanePatternDrawn(const std::string& patternString);
     void PlayerShootAtGhostBehaviour(bool isLocalPlayer, int laneIndex, float lagOffset = 0.0f);
     void OpponentAttackGhostRPC(int laneIndex, const MessageInfo& info);
-    void KillGhost(Units::Ghost* ghost, Core::WeaponType bulletWeaponType = Core::WeaponType::Default);
+    void KillGhost(Units::Ghost* ghost,
+                   Core::WeaponType bulletWeaponType = Core::WeaponType::Default);
     void CancelLocalPlayerCombo();
     // An impact whose ghost had already left the board (or whose object now serves another).
     void OnKillFailed(bool isLocalSide);
@@ -99,7 +100,9 @@ class PlayerBehaviour : public Engine::Component, public IComboOwner {
     void OnPowerUpActivated(bool isLocalPlayer, float duration);
     bool IsPowerUpActive(bool isLocalPlayer) const;
     bool IsPowerUpActive(Core::WeaponType weaponType, bool isLocalPlayer) const;
-    void SetOnPowerUpDeactive(std::function<void()> action) { OnPowerUpDeactivate = std::move(action); }
+    void SetOnPowerUpDeactive(std::function<void()> action) {
+        OnPowerUpDeactivate = std::move(action);
+    }
     void SetOnRandomizerDeactiveAction(std::function<void()> action) {
         OnRandomizerDeactivateAction = std::move(action);
     }

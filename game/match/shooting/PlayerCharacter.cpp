@@ -97,7 +97,8 @@ void PlayerCharacter::SetActivePowerUpReadyObj(bool value) {
 }
 
 Engine::Vector2 PlayerCharacter::FiringPivotPos() const {
-    Engine::Vector3 p = aimingPivotTransform ? aimingPivotTransform->position() : transform().position();
+    Engine::Vector3 p =
+        aimingPivotTransform ? aimingPivotTransform->position() : transform().position();
     return {p.x, p.y};
 }
 

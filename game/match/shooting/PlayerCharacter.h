@@ -30,8 +30,7 @@ class PlayerCharacter : public Engine::Component, public IPlayerCharacter {
     Engine::Transform* aimingPivotTransform = nullptr;
 
     void SetPlayerBehaviour(PlayerBehaviour* owner) { _playerBehaviour = owner; }
-    void SetupPlayerData(Core::WeaponType weaponType, int weaponLevel,
-                         bool isLocalPlayer) override;
+    void SetupPlayerData(Core::WeaponType weaponType, int weaponLevel, bool isLocalPlayer) override;
     void ShootAtGhost(Units::Ghost* theGhost, Bullet* bulletToUse, float commandDelayed = 0.0f);
     void OnBulletReachedGhost(Units::Ghost* ghostTarget, Core::WeaponType bulletWeaponTypeSource);
     void IncrementPowerUpKillCount();

@@ -26,7 +26,9 @@ void S_DrawArea::Start() {
     }
 }
 
-void S_DrawArea::OnDestroy() { _listening = false; }
+void S_DrawArea::OnDestroy() {
+    _listening = false;
+}
 
 void S_DrawArea::SetPointer(Engine::Vector2 screenPosition) {
     pointerPosition = screenPosition;
@@ -43,8 +45,8 @@ S_LineRenderer* S_DrawArea::TakeTrail() {
         linePool.pop_front();
         if (idle) return idle;
     }
-    Engine::GameObject* made = trailTemplate ? Engine::Prefabs::Instantiate(trailTemplate, &gameObject())
-                                             : nullptr;
+    Engine::GameObject* made =
+        trailTemplate ? Engine::Prefabs::Instantiate(trailTemplate, &gameObject()) : nullptr;
     S_LineRenderer* trail = made ? made->GetComponentInChildren<S_LineRenderer>(true) : nullptr;
     if (!trail) {
         made = Engine::GameObject::Create("Trail", &gameObject());

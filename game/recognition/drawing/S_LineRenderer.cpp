@@ -19,7 +19,9 @@ S_LineRenderer* S_LineRenderer::Enable() {
     return this;
 }
 
-void S_LineRenderer::AddPoint(Engine::Vector3 worldPoint) { renderer.points.push_back(worldPoint); }
+void S_LineRenderer::AddPoint(Engine::Vector3 worldPoint) {
+    renderer.points.push_back(worldPoint);
+}
 
 void S_LineRenderer::SetColors(Engine::Color c) {
     renderer.startColor = c;
@@ -40,8 +42,9 @@ Engine::GameObject* S_LineRenderer::TakeSpark() {
             return spark;
         }
     }
-    Engine::GameObject* made = successParticle ? Engine::Prefabs::Instantiate(successParticle, &gameObject())
-                                               : Engine::GameObject::Create("Spark", &gameObject());
+    Engine::GameObject* made = successParticle
+                                   ? Engine::Prefabs::Instantiate(successParticle, &gameObject())
+                                   : Engine::GameObject::Create("Spark", &gameObject());
     if (made) particleList.push_back(made);
     return made;
 }
@@ -67,9 +70,7 @@ Engine::Coroutine S_LineRenderer::IeFade(Engine::Color c) {
     SetColors(c);
     if (timeBeforeStartFade > 0.0f) co_await Engine::WaitForSeconds{timeBeforeStartFade};
     // A zero life fades in one step.
-    auto step = [this] {
-        return lifeTime > 0.0f ? Engine::Time::deltaTime() / lifeTime : 1.0f;
-    };
+    auto step = [this] { return lifeTime > 0.0f ? Engine::Time::deltaTime() / lifeTime : 1.0f; };
     if (fadeMode == FadeMode::Alpha) {
         while (c.a > 0.0f) {
             c.a -= step();

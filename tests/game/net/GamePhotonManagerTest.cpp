@@ -103,7 +103,8 @@ class BotMatchStartTest : public ::testing::Test {
         options.startLocally = false;
         options.networkTime = &clock;
         LanePatternCatalogue catalogue;
-        for (int i = 0; i < 6; ++i) catalogue.allPatternsInfos.push_back({"P" + std::to_string(i), "", 0, 1});
+        for (int i = 0; i < 6; ++i)
+            catalogue.allPatternsInfos.push_back({"P" + std::to_string(i), "", 0, 1});
         options.patternCatalogue = [catalogue] { return catalogue; };
         root = GameSceneBuilder::Build(options, BoardData{});
         MatchPlayOptions play;

@@ -26,7 +26,8 @@ TEST(PhotonHashtableHelperTest, CharacterByNameOrNumberWithItsTwoFallbacks) {
 }
 
 TEST(PhotonHashtableHelperTest, WeaponAndNumbersFallBackToTheirDefaults) {
-    PhotonProperties props{{"weaponType", "QuantumFreeze"}, {"weaponLevel", "4"}, {"trophy", "250"}};
+    PhotonProperties props{
+        {"weaponType", "QuantumFreeze"}, {"weaponLevel", "4"}, {"trophy", "250"}};
     EXPECT_EQ(PhotonHashtableHelper::GetPlayerWeaponType(props), WeaponType::QuantumFreeze);
     EXPECT_EQ(PhotonHashtableHelper::GetPlayerWeaponLevel(props), 4);
     EXPECT_EQ(PhotonHashtableHelper::GetPlayerTrophies(props), 250);
@@ -43,10 +44,11 @@ TEST(PhotonHashtableHelperTest, WeaponAndNumbersFallBackToTheirDefaults) {
 TEST(PhotonHashtableHelperTest, CreationStampIsOneWhenMissingOrNotANumber) {
     EXPECT_EQ(PhotonHashtableHelper::GetServerCreationTimestamp({{"creationTimestamp", "-12345"}}),
               -12345);
-    EXPECT_EQ(PhotonHashtableHelper::GetServerCreationTimestamp({{"creationTimestamp", "soon"}}), 1);
-    EXPECT_EQ(PhotonHashtableHelper::GetServerCreationTimestamp(
-                  {{"creationTimestamp", "99999999999"}}),
-              1);  // beyond 32 bits is no stamp
+    EXPECT_EQ(PhotonHashtableHelper::GetServerCreationTimestamp({{"creationTimestamp", "soon"}}),
+              1);
+    EXPECT_EQ(
+        PhotonHashtableHelper::GetServerCreationTimestamp({{"creationTimestamp", "99999999999"}}),
+        1);  // beyond 32 bits is no stamp
     EXPECT_EQ(PhotonHashtableHelper::GetServerCreationTimestamp({}), 1);
 }
 

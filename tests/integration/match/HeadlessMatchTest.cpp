@@ -26,7 +26,9 @@ void ExpectInvariants(const MatchReport& r, bool localCanDraw) {
     EXPECT_GE(r.botHp, 0);
     EXPECT_LE(r.localHp, 3);
     EXPECT_LE(r.botHp, 3);
-    const std::string expected = r.localHp > r.botHp ? "local" : r.localHp < r.botHp ? "bot" : "draw";
+    const std::string expected = r.localHp > r.botHp   ? "local"
+                                 : r.localHp < r.botHp ? "bot"
+                                                       : "draw";
     EXPECT_EQ(r.winner, expected);
     if (r.endCause == "hit points") {
         EXPECT_TRUE(r.localHp == 0 || r.botHp == 0);

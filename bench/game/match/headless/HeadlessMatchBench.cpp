@@ -42,7 +42,10 @@ void BM_HeadlessMatchFullClock(benchmark::State& state) {
     state.counters["matchSeconds"] = simulated;
 }
 
-BENCHMARK(BM_HeadlessMatchFullClock)->DenseRange(1, 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessMatchFullClock)
+    ->DenseRange(1, 20)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

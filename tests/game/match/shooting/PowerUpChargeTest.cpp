@@ -7,7 +7,8 @@ namespace ShootingTest {
 
 TEST_F(ShootingRig, DefaultWeaponNeverCharges) {
     local->SetupPlayerData(WeaponType::Default, 1, true);
-    for (int i = 0; i < 200; ++i) local->IncrementPowerUpKillCount();
+    for (int i = 0; i < 200; ++i)
+        local->IncrementPowerUpKillCount();
     EXPECT_FALSE(local->PowerUpReady());
 }
 

@@ -65,13 +65,14 @@ class ShootingRig : public ::testing::Test {
         local = MakeCharacter<LocalPlayerCharacter>("Local", -22.0f, 1.0f);
         opponent = MakeCharacter<OpponentPlayerCharacter>("Opponent", 22.0f, -1.0f);
         auto* pools = Engine::GameObject::Create("BulletPools", root);
-        auto* pool = Engine::GameObject::Create("Default", pools)->AddComponent<BulletPool>(
-            Engine::Prefab([](Engine::GameObject* parent) {
-                auto* o = Engine::GameObject::Create("Bullet", parent);
-                o->AddComponent<Bullet>();
-                return o;
-            }),
-            4);
+        auto* pool = Engine::GameObject::Create("Default", pools)
+                         ->AddComponent<BulletPool>(Engine::Prefab([](Engine::GameObject* parent) {
+                                                        auto* o = Engine::GameObject::Create(
+                                                            "Bullet", parent);
+                                                        o->AddComponent<Bullet>();
+                                                        return o;
+                                                    }),
+                                                    4);
         pool->representedPowerUp = WeaponType::Default;
 
         auto table = std::make_shared<Scriptable::WeaponDataScriptable>();
@@ -139,7 +140,8 @@ class ShootingRig : public ::testing::Test {
     }
 
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) rt.RunFrame(0.02);
+        for (int i = 0; i < n; ++i)
+            rt.RunFrame(0.02);
     }
 
     int SentShots() const { return links->LocalSender().CountSent("OpponentAttackGhostRPC"); }

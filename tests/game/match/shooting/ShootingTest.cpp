@@ -99,8 +99,7 @@ TEST_F(ShootingRig, ReplayedShotIsMirroredAndFliesFasterByItsLag) {
     for (Case c : {Case{0.1, false}, Case{5.0, true}}) {
         SCOPED_TRACE(c.lag);
         target->Targeted = false;
-        info.serverTimestamp =
-            static_cast<int32_t>(std::llround((clock.Time() - c.lag) * 1000.0));
+        info.serverTimestamp = static_cast<int32_t>(std::llround((clock.Time() - c.lag) * 1000.0));
         shooting->OpponentAttackGhostRPC(0, info);
         ASSERT_TRUE(target->Targeted);
         Bullet* bullet = nullptr;

@@ -49,7 +49,8 @@ class DrawAreaTest : public ::testing::Test {
             infos.push_back({name, "", 0.0f, 1.0f});
             templates.emplace_back(name + "1");
             templates.back().BeginPoints();
-            for (Vector2 p : points) templates.back().AddPoint(0, p);
+            for (Vector2 p : points)
+                templates.back().AddPoint(0, p);
             templates.back().EndPoints();
         }
         rt.BeginBatch();
@@ -168,7 +169,8 @@ TEST_F(DrawAreaTest, TrailsAreReusedFromThePoolAfterTheirFade) {
     Draw(tap);
     Draw(tap, {50, 50});  // the first still fades: a second trail
     EXPECT_EQ(area->AllTrails().size(), 2u);
-    for (int i = 0; i < 120; ++i) Frame();
+    for (int i = 0; i < 120; ++i)
+        Frame();
     EXPECT_EQ(area->linePool.size(), 2u);
     Draw(tap);
     EXPECT_EQ(area->AllTrails().size(), 2u);

@@ -17,7 +17,8 @@ class LineRendererTest : public ::testing::Test {
         rt.RunFrame(0.02);
     }
     void Frames(int n, double dt = 0.02) {
-        for (int i = 0; i < n; ++i) rt.RunFrame(dt);
+        for (int i = 0; i < n; ++i)
+            rt.RunFrame(dt);
     }
     Engine::Runtime rt;
     S_LineRenderer::Pool pool;
@@ -26,7 +27,8 @@ class LineRendererTest : public ::testing::Test {
 
 TEST_F(LineRendererTest, MatchedStrokeShowsASparkEveryTenPoints) {
     trail->Enable();
-    for (int i = 0; i < 25; ++i) trail->AddPoint({static_cast<float>(i), 0, 0});
+    for (int i = 0; i < 25; ++i)
+        trail->AddPoint({static_cast<float>(i), 0, 0});
     trail->StartFadeOut(true);
     EXPECT_EQ(trail->renderer.startColor, S_LineRenderer::successColor);
     ASSERT_EQ(trail->particleList.size(), 3u);
@@ -41,7 +43,8 @@ TEST_F(LineRendererTest, MatchedStrokeShowsASparkEveryTenPoints) {
     pool.clear();
     trail->Enable();
     EXPECT_EQ(trail->ShownSparks(), 0);
-    for (int i = 0; i < 5; ++i) trail->AddPoint({0, static_cast<float>(i), 0});
+    for (int i = 0; i < 5; ++i)
+        trail->AddPoint({0, static_cast<float>(i), 0});
     trail->StartFadeOut(true);
     EXPECT_EQ(trail->particleList.size(), 3u);
     EXPECT_EQ(trail->ShownSparks(), 1);
