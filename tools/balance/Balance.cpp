@@ -1,0 +1,170 @@
+// The balance report: for each skill level, many headless matches of the autoplayer against
+// the learning bot, with the win rate and the distribution of match lengths. "fresh" starts
+// every match with no learning stored; "learned" lets the bot keep learning from match to
+// match, as it would against one player over many games.
+//
+//   mirefall_balance [--seeds N] [--first-seed S] [--skills 0,0.5,1] [--mode fresh|learned|both]
+//                    [--bot-reaction MIN,MAX] [--json FILE]
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/settings/PrefsFacade.h"
+#include "engine/platform/settings/TemporarySettings.h"
+#include "game/bot/FakeAiLearnStore.h"
+#include "tools/balance/BalanceMatch.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "mirefall_balance: %s\n", message.c_str());
+    return 2;
+}
+
+bool ParseInt(const char* text, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text, &end, 10);
+    return end && end != text && *end == '\0';
+}
+
+bool ParseNumbers(const std::string& text, std::vector<float>& out, float low, float high) {
+    std::stringstream in(text);
+    std::string item;
+    out.clear();
+    while (std::getline(in, item, ',')) {
+        char* end = nullptr;
+        float value = std::strtof(item.c_str(), &end);
+        if (!end || end == item.c_str() || *end != '\0' || value < low || value > high) return false;
+        out.push_back(value);
+    }
+    return !out.empty();
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    double index = p * static_cast<double>(values.size() - 1);
+    auto low = static_cast<size_t>(index);
+    size_t high = std::min(low + 1, values.size() - 1);
+    return values[low] + (values[high] - values[low]) * (index - static_cast<double>(low));
+}
+
+struct Summary {
+    int matches = 0, wins = 0, losses = 0, draws = 0, byHp = 0, byTime = 0, unfinished = 0;
+    int decidedBefore60 = 0, invariantFailures = 0;
+    double localKills = 0, botKills = 0, strokes = 0, strokesMissed = 0;
+    std::vector<double> lengths;
+
+    void Add(const Balance::BalanceReport& r) {
+        ++matches;
+        wins += r.winner == "local";
+        losses += r.winner == "bot";
+        draws += r.winner == "draw";
+        byHp += r.endCause == "hit points";
+        byTime += r.endCause == "time";
+        unfinished += r.endCause == "unfinished";
+        if (r.endCause == "hit points" && r.lengthSeconds < 60.0) ++decidedBefore60;
+        if (r.endCount != 1 || !r.hpOnlyFell || r.ghostsLeft != 0 || r.activeGhosts != 0)
+            ++invariantFailures;
+        localKills += r.localKills;
+        botKills += r.botKills;
+        strokes += r.strokes;
+        strokesMissed += r.strokesMissed;
+        lengths.push_back(r.lengthSeconds);
+    }
+
+    void Print(const char* mode, float skill) const {
+        double n = std::max(matches, 1);
+        std::printf(
+            "%-8s skill %.2f  matches %d  win %.1f%%  loss %.1f%%  draw %.1f%%  | ended by hp %d, "
+            "by time %d, unfinished %d | length s: min %.0f p10 %.0f p25 %.0f median %.0f p75 %.0f "
+            "p90 %.0f max %.0f | decided < 60 s: %d (%.1f%%) | kills %.1f vs %.1f, strokes %.1f "
+            "(%.0f%% hit nothing) | invariant failures %d\n",
+            mode, skill, matches, 100.0 * wins / n, 100.0 * losses / n, 100.0 * draws / n, byHp,
+            byTime, unfinished, Percentile(lengths, 0.0), Percentile(lengths, 0.1),
+            Percentile(lengths, 0.25), Percentile(lengths, 0.5), Percentile(lengths, 0.75),
+            Percentile(lengths, 0.9), Percentile(lengths, 1.0), decidedBefore60,
+            100.0 * decidedBefore60 / n, localKills / n, botKills / n, strokes / n,
+            strokes > 0 ? 100.0 * strokesMissed / strokes : 0.0, invariantFailures);
+        std::fflush(stdout);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long seeds = 200, firstSeed = 1;
+    std::vector<float> skills{0.0f, 0.5f, 1.0f};
+    std::string mode = "both", jsonFile;
+    std::optional<std::pair<float, float>> botReaction;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--seeds") {
+            if (!hasValue || !ParseInt(argv[++i], seeds) || seeds < 1 || seeds > 100000)
+                return Fail("--seeds needs a whole number from 1 to 100000");
+        } else if (arg == "--first-seed") {
+            if (!hasValue || !ParseInt(argv[++i], firstSeed) || firstSeed < 0 || firstSeed > 1000000000)
+                return Fail("--first-seed needs a whole number from 0 to 1000000000");
+        } else if (arg == "--skills") {
+            if (!hasValue || !ParseNumbers(argv[++i], skills, 0.0f, 1.0f))
+                return Fail("--skills needs a comma-separated list of numbers from 0 to 1");
+        } else if (arg == "--mode") {
+            if (!hasValue) return Fail("--mode needs fresh, learned or both");
+            mode = argv[++i];
+            if (mode != "fresh" && mode != "learned" && mode != "both")
+                return Fail("--mode needs fresh, learned or both");
+        } else if (arg == "--bot-reaction") {
+            std::vector<float> range;
+            if (!hasValue || !ParseNumbers(argv[++i], range, 0.05f, 30.0f) || range.size() != 2 ||
+                range[0] > range[1])
+                return Fail("--bot-reaction needs MIN,MAX seconds, MIN at most MAX");
+            botReaction = std::pair{range[0], range[1]};
+        } else if (arg == "--json") {
+            if (!hasValue) return Fail("--json needs a file name");
+            jsonFile = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            std::puts("usage: mirefall_balance [--seeds N] [--first-seed S] [--skills 0,0.5,1] "
+                      "[--mode fresh|learned|both] [--bot-reaction MIN,MAX] [--json FILE]");
+            return 0;
+        } else {
+            return Fail("unknown argument " + arg + " (see --help)");
+        }
+    }
+    std::ofstream json;
+    if (!jsonFile.empty()) {
+        json.open(jsonFile);
+        if (!json) return Fail("cannot write " + jsonFile);
+    }
+    Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
+
+    std::vector<std::string> modes;
+    if (mode == "fresh" || mode == "both") modes.push_back("fresh");
+    if (mode == "learned" || mode == "both") modes.push_back("learned");
+    for (const std::string& m : modes) {
+        for (float skill : skills) {
+            // Never the player's own stored settings: a folder of its own per run.
+            Engine::TemporarySettings settings;
+            Summary summary;
+            for (long k = 0; k < seeds; ++k) {
+                if (m == "fresh") Engine::PlayerPrefs::DeleteKey(Corvane::Gameplay::FakeAiLearnStore::Key);
+                Balance::BalanceOptions options;
+                options.seed = static_cast<int32_t>(firstSeed + k);
+                options.skill = skill;
+                options.botReaction = botReaction;
+                Balance::BalanceReport report = Balance::BalanceMatch::Play(options);
+                summary.Add(report);
+                if (json) json << "{\"mode\": \"" << m << "\", \"match\": " << report.ToJson() << "}\n";
+            }
+            summary.Print(m.c_str(), skill);
+        }
+    }
+    return 0;
+}

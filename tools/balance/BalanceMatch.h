@@ -1,0 +1,52 @@
+#pragma once
+// Plays one headless bot match on the virtual clock through the real frame loop, with the
+// learning bot on the opponent side and an autoplayer of a given skill drawing for the local
+// player, and tells how it went. It also watches what must hold of every match: the end comes
+// exactly once, hit points only fall, and once it is over every ghost is dead or gone.
+//
+// The stored settings in use (and so the bot's learning) stay as they are between matches.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace Balance {
+
+struct BalanceOptions {
+    int32_t seed = 1;
+    float skill = 0.5f;
+    // The bot's delay range in seconds; unset, the authored one.
+    std::optional<std::pair<float, float>> botReaction;
+};
+
+struct BalanceReport {
+    int32_t seed = 0;
+    float skill = 0.0f;
+    std::string winner;    // "local", "bot" or "draw"
+    std::string endCause;  // "hit points", "time" or "unfinished"
+    int localHp = 0, botHp = 0;
+    int localKills = 0, botKills = 0;
+    int localCombos = 0, botCombos = 0;
+    int ghostsSentByLocal = 0, ghostsSentByBot = 0;
+    double lengthSeconds = 0.0;  // from the match clock's start to the end
+    int strokes = 0, strokesMissed = 0, misreads = 0;
+    int botShots = 0, botMisses = 0, botReplayedDelays = 0, botDefaultDelays = 0;
+    int learnedSequences = 0;  // what the bot knew at the end
+
+    // Invariants seen while the match ran.
+    int endCount = 0;
+    bool hpOnlyFell = true;
+    int ghostsLeft = 0;    // on the lanes once the board settled, targeted ones included
+    int activeGhosts = 0;  // pooled ghost objects still shown then
+
+    std::string ToJson() const;
+};
+
+class BalanceMatch {
+  public:
+    static constexpr double FrameSeconds = 1.0 / 60.0;
+    static BalanceReport Play(const BalanceOptions& options);
+};
+
+}  // namespace Balance
