@@ -1,7 +1,8 @@
 #pragma once
 // The audio device that plays: SDL_mixer with a channel per playing source (the channel count
 // grows when every channel is busy, so overlapping effects are never cut). Clips are decoded
-// once into mixer chunks. In CI SDL's dummy audio driver stands in for a sound card.
+// once into mixer chunks. In CI SDL's dummy audio driver stands in for a sound card. The
+// mixer's channels are process-wide: make one device at a time.
 
 #include <memory>
 #include <string>

@@ -78,8 +78,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
         if (!r->_renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
     }
     SDL_SetRenderDrawBlendMode(r->_renderer, SDL_BLENDMODE_BLEND);
-    int imgFlags = IMG_INIT_PNG;
-    r->_imageStarted = (IMG_Init(imgFlags) & imgFlags) == imgFlags;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+        Log::Warning(std::string("SdlRenderer: no PNG support: ") + IMG_GetError());
+    }
     r->_fonts = std::make_unique<FontCache>();
     r->_textures = std::make_unique<TextureCache>(r->_renderer);
     SDL_RendererInfo info{};
@@ -97,7 +98,7 @@ SdlRenderer::~SdlRenderer() {
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
     if (_surface) SDL_FreeSurface(_surface);
-    if (_imageStarted) IMG_Quit();
+    // No IMG_Quit: the image library is process-wide and other renderers may still load.
     if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

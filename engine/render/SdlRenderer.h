@@ -94,7 +94,6 @@ private:
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;
     bool _videoStarted = false;
-    bool _imageStarted = false;
     std::unique_ptr<FontCache> _fonts;
     std::unique_ptr<TextureCache> _textures;
 
