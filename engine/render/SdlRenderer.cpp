@@ -253,8 +253,9 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     const float top = std::round(pivot.y - (1.0f - s.pivot.y) * h);
     const int iw = std::max(1, static_cast<int>(std::lround(w)));
     const int ih = std::max(1, static_cast<int>(std::lround(h)));
-    const int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(iw) / s.uv.width)));
-    const int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(ih) / s.uv.height)));
+    const int exactW = std::max(1, static_cast<int>(std::lround(static_cast<float>(iw) / s.uv.width)));
+    const int exactH = std::max(1, static_cast<int>(std::lround(static_cast<float>(ih) / s.uv.height)));
+    const auto [rw, rh] = _textures->RasterSize(s.sprite, exactW, exactH, s.desaturate);
     if (s.radial.degrees != 0) {
         DrawRadialSprite(s, rw, rh);
         return;
@@ -277,12 +278,15 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
                  static_cast<int>(std::lround((1.0f - s.uv.y - s.uv.height) * tex->height)),
                  std::max(1, static_cast<int>(std::lround(s.uv.width * tex->width))),
                  std::max(1, static_cast<int>(std::lround(s.uv.height * tex->height)))};
-    if (tex->width == rw && tex->height == rh) {
+    // Rasterised at the drawn size: copy pixel for pixel. Otherwise (a PNG, or a coarse step
+    // while the size animates) stretch to the drawn size.
+    const bool oneToOne = tex->width == exactW && tex->height == exactH;
+    if (oneToOne) {
         src.w = std::min(src.w, iw);
         src.h = std::min(src.h, ih);
     }
-    const float dw = tex->width == rw ? static_cast<float>(src.w) : static_cast<float>(iw);
-    const float dh = tex->height == rh ? static_cast<float>(src.h) : static_cast<float>(ih);
+    const float dw = oneToOne ? static_cast<float>(src.w) : static_cast<float>(iw);
+    const float dh = oneToOne ? static_cast<float>(src.h) : static_cast<float>(ih);
     SDL_FRect dst{left, top, dw, dh};
     SDL_FPoint center{pivot.x - left, pivot.y - top};
     int flip = SDL_FLIP_NONE;

@@ -135,7 +135,34 @@ TextureCache::Entry* TextureCache::SpriteEntry(const std::string& asset, int pix
         it->second.lastUsed = _frame;
         return &it->second;
     }
+    if (svg) {
+        auto& misses = _rasterFrames[asset];
+        misses.push_back(_frame);
+        while (!misses.empty() && _frame - misses.front() > HotWindowFrames) misses.pop_front();
+    }
     return Load(key, asset, pixelWidth, pixelHeight, svg, desaturate);
+}
+
+std::pair<int, int> TextureCache::RasterSize(const std::string& asset, int pixelWidth,
+                                             int pixelHeight, bool desaturate) const {
+    if (!IsSvg(asset)) return {pixelWidth, pixelHeight};
+    std::string key = "svg:" + asset + "@" + std::to_string(std::clamp(pixelWidth, 1, 4096)) + "x" +
+                      std::to_string(std::clamp(pixelHeight, 1, 4096));
+    if (desaturate) key += ":grey";
+    if (_entries.contains(key)) return {pixelWidth, pixelHeight};
+    auto it = _rasterFrames.find(asset);
+    int recent = 0;
+    if (it != _rasterFrames.end()) {
+        for (int f : it->second) recent += _frame - f <= HotWindowFrames ? 1 : 0;
+    }
+    if (recent < HotRasterCount) return {pixelWidth, pixelHeight};
+    // Coarse steps of a fifth, on the larger side, the other side in proportion.
+    const int larger = std::max(pixelWidth, pixelHeight);
+    int step = 16;
+    while (step < larger) step = static_cast<int>(std::ceil(step * 1.2f));
+    const float k = static_cast<float>(step) / static_cast<float>(std::max(larger, 1));
+    return {std::max(1, static_cast<int>(std::lround(pixelWidth * k))),
+            std::max(1, static_cast<int>(std::lround(pixelHeight * k)))};
 }
 
 const CachedTexture* TextureCache::Sprite(const std::string& asset, int pixelWidth,

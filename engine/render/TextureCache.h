@@ -4,7 +4,9 @@
 // particles use. A picture that cannot be loaded is logged once and then skipped. Entries not
 // used for a while are dropped at the end of a frame, so sizes that animate do not pile up.
 
+#include <deque>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,12 @@ public:
     const CachedTexture* Tinted(const std::string& asset, int pixelWidth, int pixelHeight,
                                 bool desaturate, const uint8_t tintLevels[4], int& budget);
     void KeepPixels(bool keep) { _keepPixels = keep; }
+
+    // The size to rasterise an SVG at for a draw of about w x h: that size, unless the picture
+    // has been rasterised at many sizes lately (it is being animated); then one of a few
+    // coarse steps, and the draw stretches it, so a tween does not rasterise every frame.
+    std::pair<int, int> RasterSize(const std::string& asset, int pixelWidth, int pixelHeight,
+                                   bool desaturate = false) const;
 
     // Natural size in pixels; zero when the picture cannot be had.
     Vector2 NaturalSize(const std::string& asset);
@@ -77,6 +85,9 @@ private:
     SDL_Renderer* _renderer;
     std::map<std::string, Entry> _entries;
     std::map<std::string, Vector2> _naturalSizes;
+    std::map<std::string, std::deque<int>> _rasterFrames;  // SVG rasterisations per asset
+    static constexpr int HotWindowFrames = 30;
+    static constexpr int HotRasterCount = 4;
     int _frame = 0;
     bool _keepPixels = false;
 };

@@ -144,6 +144,30 @@ TEST_F(SdlRendererTest, PngSpritesLoadOnceAndTheMutedLookIsGrey) {
     EXPECT_LT(grey[0], 140);
 }
 
+TEST_F(SdlRendererTest, AGrowingSpriteStopsRasterisingEveryFrameButKeepsItsSize) {
+    size_t before = renderer->textures().size();
+    float last = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+        last = 100.0f + 4.0f * frame;  // a pop-in tween
+        Bitmap f = Draw([&](Renderer& r) {
+            SpriteDraw s;
+            s.sprite = "square.svg";
+            s.space = DrawSpace::Canvas;
+            s.position = {100, 100};
+            s.size = {last, last / 2};
+            s.pivot = {0, 0};
+            r.Draw(s);
+        });
+        if (frame == 29) {
+            int right = static_cast<int>(100 + last);
+            EXPECT_EQ(PixelAt(f, right - 3, 120)[2], 255);  // reaches the drawn size
+            EXPECT_EQ(PixelAt(f, right + 3, 120)[2], 0);    // and no further
+        }
+    }
+    // Thirty sizes, far fewer rasterisations.
+    EXPECT_LT(renderer->textures().size() - before, 15u);
+}
+
 TEST_F(SdlRendererTest, FilledSpritesDrawThePartOfThePicture) {
     Bitmap f = Draw([](Renderer& r) {
         SpriteDraw s;
