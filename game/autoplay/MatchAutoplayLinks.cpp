@@ -25,6 +25,8 @@ std::string LaneManagerAutoplayBoard::PatternOnLane(int laneIndex) const {
     return _lanes ? _lanes->GetPatternStringFromLane(laneIndex) : std::string();
 }
 
+DrawAreaPointerInput::DrawAreaPointerInput(PatternRecognition::S_DrawArea* area) : _area(area) {}
+
 void DrawAreaPointerInput::OnPointerDown(int pointerId, Engine::Vector2 screenPosition) {
     if (_area) _area->OnPointerDown(pointerId, screenPosition);
 }

@@ -2,6 +2,7 @@
 // The match as the autoplayer sees and touches it: the lane manager's local side and the
 // match flags behind IAutoplayBoard, the drawing area behind IPointerInput.
 
+#include "engine/core/Object.h"
 #include "game/autoplay/IAutoplayBoard.h"
 #include "game/autoplay/IPointerInput.h"
 
@@ -31,13 +32,14 @@ class LaneManagerAutoplayBoard final : public IAutoplayBoard {
 
 class DrawAreaPointerInput final : public IPointerInput {
   public:
-    explicit DrawAreaPointerInput(PatternRecognition::S_DrawArea* area = nullptr) : _area(area) {}
+    explicit DrawAreaPointerInput(PatternRecognition::S_DrawArea* area = nullptr);
     void OnPointerDown(int pointerId, Engine::Vector2 screenPosition) override;
     void OnDrag(int pointerId, Engine::Vector2 screenPosition) override;
     void OnPointerUp(int pointerId, Engine::Vector2 screenPosition) override;
 
   private:
-    PatternRecognition::S_DrawArea* _area;
+    // Weak: a finger lifted while the scene ends must not reach a drawing area already gone.
+    Engine::Ref<PatternRecognition::S_DrawArea> _area;
 };
 
 }  // namespace Corvane::Gameplay

@@ -11,15 +11,27 @@
 
 namespace AutoplayTest {
 
+Balance::BalanceOptions Options(int32_t seed, float skill) {
+    Balance::BalanceOptions options;
+    options.seed = seed;
+    options.skill = skill;
+    return options;
+}
+
 void ExpectSoundMatch(const Balance::BalanceReport& r) {
     EXPECT_EQ(r.endCount, 1);
     EXPECT_TRUE(r.hpOnlyFell);
     EXPECT_EQ(r.ghostsLeft, 0);
     EXPECT_EQ(r.activeGhosts, 0);
     EXPECT_NE(r.endCause, "unfinished");
-    if (r.localHp > r.botHp) EXPECT_EQ(r.winner, "local");
-    if (r.localHp < r.botHp) EXPECT_EQ(r.winner, "bot");
-    if (r.endCause == "hit points") EXPECT_TRUE(r.localHp <= 0 || r.botHp <= 0);
+    if (r.localHp > r.botHp) {
+        EXPECT_EQ(r.winner, "local");
+    } else if (r.localHp < r.botHp) {
+        EXPECT_EQ(r.winner, "bot");
+    }
+    if (r.endCause == "hit points") {
+        EXPECT_TRUE(r.localHp <= 0 || r.botHp <= 0);
+    }
     EXPECT_GT(r.strokes, 5);
     EXPECT_GT(r.localKills, 5);
     EXPECT_GT(r.botShots, 5);
@@ -33,7 +45,7 @@ TEST(AutoplayMatch, MatchesAtEverySkillEndSoundly) {
     for (float skill : {0.0f, 0.5f, 1.0f}) {
         SCOPED_TRACE(skill);
         Engine::PlayerPrefs::DeleteKey(Corvane::Gameplay::FakeAiLearnStore::Key);
-        Balance::BalanceReport r = Balance::BalanceMatch::Play({static_cast<int32_t>(7 + skill * 10), skill});
+        Balance::BalanceReport r = Balance::BalanceMatch::Play(Options(static_cast<int32_t>(7 + skill * 10), skill));
         ExpectSoundMatch(r);
         // Most strokes reach a ghost; the sloppier the hand, the more miss.
         EXPECT_LT(r.strokesMissed, r.strokes / 4);
@@ -42,7 +54,7 @@ TEST(AutoplayMatch, MatchesAtEverySkillEndSoundly) {
 
 TEST(AutoplayMatch, TheBotLearnsFromOneMatchAndReplaysInTheNext) {
     Engine::TemporarySettings settings;
-    Balance::BalanceReport first = Balance::BalanceMatch::Play({21, 0.5f});
+    Balance::BalanceReport first = Balance::BalanceMatch::Play(Options(21, 0.5f));
     ExpectSoundMatch(first);
     EXPECT_GT(first.learnedSequences, 0);
     auto stored = Corvane::Gameplay::FakeAiLearnStore::Parse(
@@ -51,7 +63,7 @@ TEST(AutoplayMatch, TheBotLearnsFromOneMatchAndReplaysInTheNext) {
     // Saved when the match ended; a bullet still in flight then may have added one since.
     EXPECT_GE(static_cast<int>(stored->size()), first.learnedSequences - 1);
     EXPECT_LE(static_cast<int>(stored->size()), first.learnedSequences);
-    Balance::BalanceReport second = Balance::BalanceMatch::Play({22, 0.5f});
+    Balance::BalanceReport second = Balance::BalanceMatch::Play(Options(22, 0.5f));
     ExpectSoundMatch(second);
     EXPECT_GT(second.botReplayedDelays, 0);
     EXPECT_GE(second.learnedSequences, static_cast<int>(stored->size()));
@@ -59,9 +71,9 @@ TEST(AutoplayMatch, TheBotLearnsFromOneMatchAndReplaysInTheNext) {
 
 TEST(AutoplayMatch, TheSameSeedPlaysTheSameMatch) {
     Engine::TemporarySettings settings;
-    Balance::BalanceReport a = Balance::BalanceMatch::Play({5, 0.5f});
+    Balance::BalanceReport a = Balance::BalanceMatch::Play(Options(5, 0.5f));
     Engine::PlayerPrefs::DeleteKey(Corvane::Gameplay::FakeAiLearnStore::Key);
-    Balance::BalanceReport b = Balance::BalanceMatch::Play({5, 0.5f});
+    Balance::BalanceReport b = Balance::BalanceMatch::Play(Options(5, 0.5f));
     EXPECT_EQ(a.ToJson(), b.ToJson());
 }
 

@@ -27,9 +27,9 @@ class AutoplayerRig : public ::testing::Test {
         for (int i = 0; i < n; ++i) rt.RunFrame(1.0 / 60.0);
     }
 
-    Engine::Runtime rt;
     FakeBoard board;
     RecordingSurface surface;
+    Engine::Runtime rt;  // after the fakes, so it ends (and the autoplayer with it) first
     AutoplayerSkill skill{0.5f, 0.4f, 0.6f, 1.0f, 0.3f, 1.0f, 0.0f};
     Autoplayer* player = nullptr;
     std::vector<AutoplayStroke> strokes;

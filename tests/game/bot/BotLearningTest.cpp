@@ -118,7 +118,9 @@ TEST(FakeAiLearnStore, ParsesOnlyArraysOfArraysOfNumbers) {
         SCOPED_TRACE(c.text);
         auto parsed = FakeAiLearnStore::Parse(c.text);
         ASSERT_EQ(parsed.has_value(), c.readable);
-        if (c.readable) EXPECT_EQ(*parsed, c.expected);
+        if (c.readable) {
+            EXPECT_EQ(*parsed, c.expected);
+        }
     }
 }
 

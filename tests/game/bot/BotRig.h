@@ -99,10 +99,10 @@ class BotRig : public ::testing::Test {
     }
 
     Engine::TemporarySettings settings;
-    Engine::Runtime rt;
     FakeLanes lanes;
     FakeShooter shooter;
     FakeSession session;
+    Engine::Runtime rt;  // after the fakes, so it ends (and the bot with it) first
     BotBehaviour* bot = nullptr;
     std::vector<BotDecision> decisions;
 };
