@@ -88,6 +88,63 @@ TEST(SynthAudioFiles, BothMusicLoopsExistAndRunLongEnoughToLoop) {
     }
 }
 
+// Share of the energy below `hz` (a one-pole low-pass), for telling booms from hisses.
+double LowShare(const Engine::WavData& w, float hz) {
+    const double a = std::exp(-2.0 * 3.14159265358979 * hz / w.sampleRate);
+    double y = 0.0, low = 0.0, all = 0.0;
+    for (float s : w.samples) {
+        y = (1.0 - a) * s + a * y;
+        low += y * y;
+        all += double(s) * s;
+    }
+    return all > 0.0 ? low / all : 0.0;
+}
+
+double EnergyBetween(const Engine::WavData& w, float from, float to) {
+    double e = 0.0;
+    size_t a = static_cast<size_t>(from * w.sampleRate);
+    size_t b = std::min(w.samples.size(), static_cast<size_t>(to * w.sampleRate));
+    for (size_t i = a; i < b; ++i) e += double(w.samples[i]) * w.samples[i];
+    return e;
+}
+
+Engine::WavData Effect(const std::string& name) {
+    auto wav = Engine::WavFile::Read(AudioRoot() + "/sfx/" + name + ".wav");
+    EXPECT_TRUE(wav) << name;
+    return wav ? *wav : Engine::WavData{};
+}
+
+// Rough character checks: not a judgement of taste, but they catch a shot that rings on, a
+// boom without bass or a freeze without glassy highs.
+TEST(SynthAudioFiles, EffectsHaveTheCharacterOfWhatTheyName) {
+    auto gun = Effect("Default_Gun");
+    EXPECT_GT(EnergyBetween(gun, 0.0f, 0.15f) / EnergyBetween(gun, 0.0f, 10.0f), 0.9);  // sharp
+    EXPECT_GT(LowShare(gun, 250.0f), 0.4);                                               // punch
+    for (const char* boom : {"Ecto_Blast", "Chest_Drop"}) {
+        EXPECT_GT(LowShare(Effect(boom), 250.0f), 0.6) << boom;
+    }
+    for (const char* icy : {"Ice_Gun", "Quantum_Freeze", "Photon_Wave"}) {
+        EXPECT_LT(LowShare(Effect(icy), 2000.0f), 0.6) << icy;  // mostly above 2 kHz
+    }
+    for (const char* sustained : {"Laser_Beam", "Ecto_Radiation"}) {
+        auto w = Effect(sustained);
+        double start = EnergyBetween(w, 0.0f, 0.3f) / 0.3, middle = EnergyBetween(w, 0.3f, 0.9f) / 0.6;
+        EXPECT_GT(middle / start, 0.5) << sustained;  // a beam holds, it does not just hit
+    }
+    EXPECT_LE(Effect("Button_Press").lengthSeconds(), 0.15f);
+    EXPECT_LE(Effect("Window_Pop_Up").lengthSeconds(), 0.4f);
+    // Bigger combos run longer and brighter.
+    float length = 0.0f;
+    double bright = 1.0;
+    for (int n = 2; n <= 6; ++n) {
+        auto w = Effect("Combo_" + std::to_string(n));
+        EXPECT_GT(w.lengthSeconds(), length) << n;
+        EXPECT_LT(LowShare(w, 2000.0f), bright) << n;
+        length = w.lengthSeconds();
+        bright = LowShare(w, 2000.0f);
+    }
+}
+
 TEST(SynthAudioFiles, TheCommittedFilesAreWhatTheSynthesiserRenders) {
     ASSERT_EQ(Synth::SoundEffects().size(), std::size(EffectNames));
     for (size_t i = 0; i < Synth::SoundEffects().size(); ++i) {
