@@ -10,6 +10,8 @@
 #include "game/match/board/GhostSpawner.h"
 #include "game/match/board/LocalMatchStarter.h"
 #include "game/match/board/SpawningLane.h"
+#include "game/powerups/physics/CircleCollider2D.h"
+#include "game/powerups/physics/Physics2D.h"
 
 namespace Corvane::Gameplay {
 
@@ -27,6 +29,11 @@ Engine::GameObject* GameSceneBuilder::MakeGhost(Engine::GameObject* parent) {
     pivot->transform().SetLocalPosition(Engine::Vector3(0.0f, 0.5f, 0.0f));
     auto* ghost = object->AddComponent<Units::Ghost>();
     ghost->ghostPivotTransform = &pivot->transform();
+    // Blasts and beams find ghosts by their colliders.
+    object->SetLayer(Physics::PhysicsLayers::Ghost);
+    auto* collider = object->AddComponent<Physics::CircleCollider2D>();
+    collider->radius = 0.5f;
+    collider->offset = Engine::Vector2(0.0f, 0.5f);
     return object;
 }
 
