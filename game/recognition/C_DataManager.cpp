@@ -95,7 +95,8 @@ std::vector<PointCloudGestureTemplate> ReadTemplates(const Json& root) {
         if (auto ids = entry.find("strokeIds"); ids != entry.end()) {
             if (!ids->is_array()) throw DataError{what + " strokeIds is not a list"};
             for (const Json& id : *ids) {
-                if (!id.is_number_integer()) throw DataError{what + " has a stroke id that is not an integer"};
+                if (!id.is_number_integer())
+                    throw DataError{what + " has a stroke id that is not an integer"};
                 strokeIds.push_back(id.get<int>());
             }
         }
@@ -116,7 +117,9 @@ C_DataManager::~C_DataManager() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-C_DataManager* C_DataManager::Instance() { return g_instance; }
+C_DataManager* C_DataManager::Instance() {
+    return g_instance;
+}
 
 void C_DataManager::Awake() {
     if (g_instance && g_instance != this) {
@@ -150,11 +153,14 @@ bool C_DataManager::LoadFromFolder(const std::string& folder, std::string* error
     try {
         current = "catalogue.json";
         bool weightage = false;
-        std::vector<PatternsInfo> catalogue = ReadCatalogue(ReadFile(folder + "/" + current), weightage);
+        std::vector<PatternsInfo> catalogue =
+            ReadCatalogue(ReadFile(folder + "/" + current), weightage);
         current = "templates.json";
-        std::vector<PointCloudGestureTemplate> samples = ReadTemplates(ReadFile(folder + "/" + current));
+        std::vector<PointCloudGestureTemplate> samples =
+            ReadTemplates(ReadFile(folder + "/" + current));
         current = "batch.json";
-        std::vector<PointCloudGestureTemplate> batch = ReadTemplates(ReadFile(folder + "/" + current));
+        std::vector<PointCloudGestureTemplate> batch =
+            ReadTemplates(ReadFile(folder + "/" + current));
         SetData(std::move(catalogue), std::move(samples), std::move(batch), weightage);
         return true;
     } catch (const DataError& e) {
@@ -193,8 +199,10 @@ std::vector<const PointCloudGestureTemplate*> C_DataManager::GetPointSampleFilte
         if (it != _pointSamplesFilterByPattern.end())
             out.insert(out.end(), it->second.begin(), it->second.end());
     };
-    for (const std::string& name : patternToCompare) append(name);
-    for (const std::string& name : defaultPatternToInlude) append(name);
+    for (const std::string& name : patternToCompare)
+        append(name);
+    for (const std::string& name : defaultPatternToInlude)
+        append(name);
     return out;
 }
 

@@ -19,7 +19,7 @@
 namespace PatternRecognition {
 
 class C_DataManager : public Engine::Component {
-public:
+  public:
     // Added to every filtered request.
     static const std::vector<std::string> defaultPatternToInlude;
 
@@ -68,7 +68,7 @@ public:
     // Templates of one pattern, in stored order; empty when the store has none.
     std::span<const PointCloudGestureTemplate* const> GetTemplatesOf(std::string_view name) const;
 
-private:
+  private:
     void BuildFilterMap();
 
     std::vector<PatternsInfo> _allPatternsInfos;

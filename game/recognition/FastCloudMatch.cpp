@@ -19,7 +19,8 @@ constexpr float kLargest = std::numeric_limits<float>::max();
 
 // Squared distances from (px, py, pt) to every point of the cloud, written to out; answers
 // the smallest. Same expression as the plain search, term for term.
-[[maybe_unused]] float SquaresPortable(float px, float py, float pt, const PreparedCloud& c, float* out) {
+[[maybe_unused]] float SquaresPortable(float px, float py, float pt, const PreparedCloud& c,
+                                       float* out) {
     float smallest = std::numeric_limits<float>::infinity();
     for (int j = 0; j < c.count; ++j) {
         const size_t jj = static_cast<size_t>(j);
@@ -49,14 +50,17 @@ __attribute__((target("avx2"))) float SquaresAvx2(float px, float py, float pt,
             const __m256 sq = _mm256_add_ps(
                 _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dt, dt));
             _mm256_storeu_ps(out + o, sq);
-            if (h == 0) m0 = _mm256_min_ps(m0, sq);
-            else m1 = _mm256_min_ps(m1, sq);
+            if (h == 0)
+                m0 = _mm256_min_ps(m0, sq);
+            else
+                m1 = _mm256_min_ps(m1, sq);
         }
     }
     alignas(32) float lanes[8];
     _mm256_store_ps(lanes, _mm256_min_ps(m0, m1));
     float smallest = lanes[0];
-    for (int k = 1; k < 8; ++k) smallest = std::min(smallest, lanes[k]);
+    for (int k = 1; k < 8; ++k)
+        smallest = std::min(smallest, lanes[k]);
     for (; j < n; ++j) {
         const size_t jj = static_cast<size_t>(j);
         const float dx = px - c.x[jj];
@@ -74,7 +78,8 @@ float SquaresSse2(float px, float py, float pt, const PreparedCloud& c, float* o
     const int n = c.count;
     const __m128 vx = _mm_set1_ps(px), vy = _mm_set1_ps(py), vt = _mm_set1_ps(pt);
     __m128 m[4];
-    for (auto& v : m) v = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    for (auto& v : m)
+        v = _mm_set1_ps(std::numeric_limits<float>::infinity());
     int j = 0;
     for (; j + 16 <= n; j += 16) {
         for (int h = 0; h < 4; ++h) {
@@ -82,8 +87,8 @@ float SquaresSse2(float px, float py, float pt, const PreparedCloud& c, float* o
             const __m128 dx = _mm_sub_ps(vx, _mm_loadu_ps(c.x.data() + o));
             const __m128 dy = _mm_sub_ps(vy, _mm_loadu_ps(c.y.data() + o));
             const __m128 dt = _mm_sub_ps(vt, _mm_loadu_ps(c.theta.data() + o));
-            const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)),
-                                         _mm_mul_ps(dt, dt));
+            const __m128 sq =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dt, dt));
             _mm_storeu_ps(out + o, sq);
             m[h] = _mm_min_ps(m[h], sq);
         }
@@ -105,52 +110,69 @@ float SquaresSse2(float px, float py, float pt, const PreparedCloud& c, float* o
 
 // The first index whose square is at most near and whose root equals root; the candidates
 // are found a vector at a time, and the first of them is nearly always the answer.
-[[maybe_unused]] int FirstIndexPortable(const float* squares, int n, float near, float root) {
+[[maybe_unused]] int FirstIndexPortable(const float* squares, int n, float smallest, float near,
+                                        float root) {
     for (int j = 0; j < n; ++j)
-        if (squares[j] <= near && std::sqrt(squares[j]) == root) return j;
+        if (squares[j] == smallest || (squares[j] <= near && std::sqrt(squares[j]) == root))
+            return j;
     return -1;
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) int FirstIndexAvx2(const float* squares, int n, float near,
-                                                   float root) {
+__attribute__((target("avx2"))) int FirstIndexAvx2(const float* squares, int n, float smallest,
+                                                   float near, float root) {
+    if (n != 64) return FirstIndexPortable(squares, n, smallest, near, root);
+    // One bit per point at most near the smallest square, built without branches; the first
+    // is nearly always the answer.
     const __m256 vnear = _mm256_set1_ps(near);
-    int j = 0;
-    for (; j + 8 <= n; j += 8) {
-        unsigned mask = static_cast<unsigned>(
+    uint64_t mask = 0;
+    for (int j = 0; j < 64; j += 8) {
+        const unsigned bits = static_cast<unsigned>(
             _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(squares + j), vnear, _CMP_LE_OQ)));
-        while (mask) {
-            const int k = j + std::countr_zero(mask);
-            if (std::sqrt(squares[k]) == root) return k;
-            mask &= mask - 1;
-        }
+        mask |= static_cast<uint64_t>(bits) << j;
     }
-    for (; j < n; ++j)
-        if (squares[j] <= near && std::sqrt(squares[j]) == root) return j;
+    while (mask) {
+        const int k = std::countr_zero(mask);
+        // The smallest square itself needs no root to compare.
+        if (squares[k] == smallest || std::sqrt(squares[k]) == root) return k;
+        mask &= mask - 1;
+    }
     return -1;
+}
+
+__attribute__((target("avx2"))) void ColumnMinimumsAvx2(const float* table, float* colMin) {
+    for (int j = 0; j < 64; j += 8) {
+        __m256 m0 = _mm256_loadu_ps(table + j), m1 = _mm256_loadu_ps(table + 64 + j);
+        for (int i = 2; i < 64; i += 2) {
+            m0 = _mm256_min_ps(m0, _mm256_loadu_ps(table + i * 64 + j));
+            m1 = _mm256_min_ps(m1, _mm256_loadu_ps(table + (i + 1) * 64 + j));
+        }
+        _mm256_storeu_ps(colMin + j, _mm256_min_ps(m0, m1));
+    }
 }
 #endif
 
 #if defined(__SSE2__)
-int FirstIndexSse2(const float* squares, int n, float near, float root) {
+int FirstIndexSse2(const float* squares, int n, float smallest, float near, float root) {
     const __m128 vnear = _mm_set1_ps(near);
     int j = 0;
     for (; j + 4 <= n; j += 4) {
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(squares + j), vnear)));
+        unsigned mask =
+            static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(squares + j), vnear)));
         while (mask) {
             const int k = j + std::countr_zero(mask);
-            if (std::sqrt(squares[k]) == root) return k;
+            if (squares[k] == smallest || std::sqrt(squares[k]) == root) return k;
             mask &= mask - 1;
         }
     }
     for (; j < n; ++j)
-        if (squares[j] <= near && std::sqrt(squares[j]) == root) return j;
+        if (squares[j] == smallest || (squares[j] <= near && std::sqrt(squares[j]) == root))
+            return j;
     return -1;
 }
 #endif
 
-using FirstIndexFn = int (*)(const float*, int, float, float);
+using FirstIndexFn = int (*)(const float*, int, float, float, float);
 
 FirstIndexFn ChooseFirstIndex() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -164,6 +186,70 @@ FirstIndexFn ChooseFirstIndex() {
 }
 
 const FirstIndexFn FirstIndex = ChooseFirstIndex();
+
+void ColumnMinimumsPortable(const float* table, float* colMin) {
+    for (int j = 0; j < 64; ++j)
+        colMin[j] = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j)
+            colMin[j] = std::min(colMin[j], table[i * 64 + j]);
+}
+
+using ColumnMinimumsFn = void (*)(const float*, float*);
+
+ColumnMinimumsFn ChooseColumnMinimums() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2")) return ColumnMinimumsAvx2;
+#endif
+    return ColumnMinimumsPortable;
+}
+
+const ColumnMinimumsFn ColumnMinimums = ChooseColumnMinimums();
+
+// For every column of the 64 x 64 table: the root of its minimum and the first row whose root
+// equals it (-1 when every square overflowed). Rows are walked eight columns at a time and a
+// column stops being looked at once its row is found.
+void ColumnFirstIndices(const float* table, const float* colMin, float* colRoot, int* colIndex) {
+    for (int j = 0; j < 64; ++j) {
+        const bool overflow = colMin[j] == std::numeric_limits<float>::infinity();
+        colRoot[j] = overflow ? kLargest : std::sqrt(colMin[j]);
+        colIndex[j] = -1;
+    }
+    for (int j0 = 0; j0 < 64; j0 += 8) {
+        float near[8];
+        unsigned open = 0;
+        for (int k = 0; k < 8; ++k) {
+            near[k] = colMin[j0 + k] * 1.000001f;
+            if (colMin[j0 + k] != std::numeric_limits<float>::infinity()) open |= 1u << k;
+        }
+#if defined(__SSE2__)
+        const __m128 near0 = _mm_loadu_ps(near), near1 = _mm_loadu_ps(near + 4);
+#endif
+        for (int i = 0; i < 64 && open; ++i) {
+            const float* row = table + i * 64 + j0;
+#if defined(__SSE2__)
+            unsigned hit =
+                static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(row), near0))) |
+                static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(row + 4), near1)))
+                    << 4;
+#else
+            unsigned hit = 0;
+            for (int k = 0; k < 8; ++k)
+                hit |= static_cast<unsigned>(row[k] <= near[k]) << k;
+#endif
+            hit &= open;
+            while (hit) {
+                const int k = std::countr_zero(hit);
+                hit &= hit - 1;
+                const int j = j0 + k;
+                if (row[k] == colMin[j] || std::sqrt(row[k]) == colRoot[j]) {
+                    colIndex[j] = i;
+                    open &= ~(1u << k);
+                }
+            }
+        }
+    }
+}
 
 using SquaresFn = float (*)(float, float, float, const PreparedCloud&, float*);
 
@@ -192,7 +278,7 @@ float Nearest(float px, float py, float pt, const PreparedCloud& c, float* squar
     }
     const float d = std::sqrt(smallest);
     if (index) {
-        *index = FirstIndex(squares, c.count, smallest * 1.000001f, d);
+        *index = FirstIndex(squares, c.count, smallest, smallest * 1.000001f, d);
     }
     return d;
 }
@@ -204,13 +290,39 @@ const std::array<uint8_t, 64>& SpreadOrder() {
         std::array<uint8_t, 64> o{};
         size_t k = 0;
         for (int offset : {0, 2, 1, 3})
-            for (int i = offset; i < 64; i += 4) o[k++] = static_cast<uint8_t>(i);
+            for (int i = offset; i < 64; i += 4)
+                o[k++] = static_cast<uint8_t>(i);
         return o;
     }();
     return order;
 }
 
 }  // namespace
+
+float FastCloudMatch::LowerBound(const PreparedCloud& a, const PreparedCloud& b, float* each) {
+    const size_t na = static_cast<size_t>(a.count);
+    float sum = 0.0f;
+    const std::vector<uint16_t>* cells = b.fieldSize == 16   ? &a.cells16
+                                         : b.fieldSize == 32 ? &a.cells32
+                                                             : nullptr;
+    if (!cells || cells->size() != na) {
+        if (each) std::fill(each, each + na, 0.0f);
+        return 0.0f;
+    }
+    // The field's last entry is the 0 bound of positions outside the grid.
+    const uint16_t* c = cells->data();
+    const float* field = b.field.data();
+    if (each) {
+        for (size_t i = 0; i < na; ++i) {
+            each[i] = field[c[i]];
+            sum += each[i];
+        }
+    } else {
+        for (size_t i = 0; i < na; ++i)
+            sum += field[c[i]];
+    }
+    return sum;
+}
 
 float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound) {
     const size_t na = static_cast<size_t>(a.count), nb = static_cast<size_t>(b.count);
@@ -231,21 +343,34 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
         matched = reinterpret_cast<bool*>(largeMatched.data());
     }
 
-    // The running total only decides when to stop; it is summed in another order than the
-    // plain one, so it must clear the bound by more than any rounding difference.
+    // The running total only decides when to stop: the distances found so far plus the
+    // distance field's lower bounds for the points not yet searched. It is summed in another
+    // order than the plain sum, so it must clear the bound by more than any rounding.
     const float stopAt = bound * 1.0001f;
-    float running = 0.0f;
+    float running = LowerBound(a, b, squares);
+    float* lower = squares;  // LowerBound left each point's bound here
+    std::array<float, 64> smallLower{};
+    std::vector<float> largeLower;
+    if (na > 64) {
+        largeLower.assign(lower, lower + na);
+        lower = largeLower.data();
+    } else {
+        std::copy(lower, lower + na, smallLower.begin());
+        lower = smallLower.data();
+    }
+    if (running >= stopAt) return running;
     const bool spread = na == 64;
     for (size_t k = 0; k < na; ++k) {
         const size_t i = spread ? SpreadOrder()[k] : k;
         int index = -1;
         terms[i] = Nearest(a.x[i], a.y[i], a.theta[i], b, squares, &index);
         if (index >= 0) matched[index] = true;
-        running += terms[i];
+        running += terms[i] - lower[i];
         if (running >= stopAt) return running;
     }
     float sum = 0.0f;
-    for (size_t i = 0; i < na; ++i) sum += terms[i];
+    for (size_t i = 0; i < na; ++i)
+        sum += terms[i];
     if (sum >= bound) return sum;
     for (size_t j = 0; j < nb; ++j) {
         if (matched[j]) continue;
@@ -255,8 +380,68 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
     return sum;
 }
 
-float FastCloudMatch::GreedyCloudMatch(const PreparedCloud& a, const PreparedCloud& b,
-                                       float bound) {
+namespace {
+
+// Both directions of two 64-point clouds from one table of squared distances. The first
+// direction fills the table row by row (and may still be given up early); when it completes,
+// every distance the second direction needs is in the table: its nearest points are the
+// column minimums, and the leftover points of the first cloud use their row minimums.
+float MatchThroughTable(const PreparedCloud& a, const PreparedCloud& b, float bound,
+                        const float* knownLower, float knownSum) {
+    constexpr size_t N = 64;
+    alignas(32) static thread_local float table[N * N];
+    std::array<float, N> lower{};
+    std::array<float, N> rowRoot{};
+    std::array<bool, N> matchedB{};
+    std::array<bool, N> matchedA{};
+
+    const float stopAt = bound * 1.0001f;
+    float running = knownSum;
+    if (knownLower)
+        std::copy(knownLower, knownLower + N, lower.begin());
+    else
+        running = FastCloudMatch::LowerBound(a, b, lower.data());
+    if (running >= stopAt) return std::min(running, FastCloudMatch::CloudDistance(b, a, bound));
+    for (size_t k = 0; k < N; ++k) {
+        const size_t i = SpreadOrder()[k];
+        int index = -1;
+        rowRoot[i] = Nearest(a.x[i], a.y[i], a.theta[i], b, table + i * N, &index);
+        if (index >= 0) matchedB[static_cast<size_t>(index)] = true;
+        running += rowRoot[i] - lower[i];
+        if (running >= stopAt) {
+            // Given up one way; the other way still has its own chance below the bound.
+            return std::min(running, FastCloudMatch::CloudDistance(b, a, bound));
+        }
+    }
+
+    // Column minimums and, as the plain search picks it, the first row at each minimum.
+    alignas(32) std::array<float, N> colMin;
+    ColumnMinimums(table, colMin.data());
+    std::array<float, N> colRoot;
+    std::array<int, N> colIndex;
+    ColumnFirstIndices(table, colMin.data(), colRoot.data(), colIndex.data());
+
+    float forward = 0.0f;
+    for (size_t i = 0; i < N; ++i)
+        forward += rowRoot[i];
+    for (size_t j = 0; j < N; ++j)
+        if (!matchedB[j]) forward += colRoot[j];
+
+    float backward = 0.0f;
+    for (size_t j = 0; j < N; ++j) {
+        backward += colRoot[j];
+        if (colIndex[j] >= 0) matchedA[static_cast<size_t>(colIndex[j])] = true;
+    }
+    for (size_t i = 0; i < N; ++i)
+        if (!matchedA[i]) backward += rowRoot[i];
+    return std::min(forward, backward);
+}
+
+}  // namespace
+
+float FastCloudMatch::GreedyCloudMatch(const PreparedCloud& a, const PreparedCloud& b, float bound,
+                                       const float* lowerAB, float lowerSumAB) {
+    if (a.count == 64 && b.count == 64) return MatchThroughTable(a, b, bound, lowerAB, lowerSumAB);
     const float forward = CloudDistance(a, b, bound);
     // Once the first sum is known and acceptable, the second only matters below it.
     const float backward = CloudDistance(b, a, std::min(bound, forward));

@@ -9,10 +9,16 @@
 namespace PatternRecognition {
 
 class FastCloudMatch {
-public:
+  public:
     // min(CloudDistance(a, b), CloudDistance(b, a)) when that is below bound; otherwise some
     // value >= bound.
-    static float GreedyCloudMatch(const PreparedCloud& a, const PreparedCloud& b, float bound);
+    // lowerAB, when given, holds LowerBound(a, b)'s values per point and lowerSumAB their sum.
+    static float GreedyCloudMatch(const PreparedCloud& a, const PreparedCloud& b, float bound,
+                                  const float* lowerAB = nullptr, float lowerSumAB = 0.0f);
+
+    // A lower bound of the first loop of CloudDistance(a, b) from b's distance field (0 when b
+    // has none); each point's bound goes to each when given (room for a.count values).
+    static float LowerBound(const PreparedCloud& a, const PreparedCloud& b, float* each = nullptr);
 
     // One directed sum, abandoned (answering a value >= bound) once it reaches bound.
     static float CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound);

@@ -36,20 +36,24 @@ std::optional<NBestResult> NBestList::Item(int index) const {
 
 std::vector<std::string> NBestList::Names() const {
     std::vector<std::string> out;
-    for (const NBestResult& r : _results) out.push_back(r.name);
+    for (const NBestResult& r : _results)
+        out.push_back(r.name);
     return out;
 }
 
 std::vector<double> NBestList::Scores() const {
     std::vector<double> out;
-    for (const NBestResult& r : _results) out.push_back(r.score);
+    for (const NBestResult& r : _results)
+        out.push_back(r.score);
     return out;
 }
 
 std::string NBestList::NamesString() const {
     std::string out;
-    for (const NBestResult& r : _results) out += r.name + ",";
-    while (!out.empty() && out.back() == ',') out.pop_back();
+    for (const NBestResult& r : _results)
+        out += r.name + ",";
+    while (!out.empty() && out.back() == ',')
+        out.pop_back();
     return out;
 }
 
@@ -62,7 +66,8 @@ std::string NBestList::ScoresString() const {
         std::snprintf(buf, sizeof buf, "%.3f,", rounded);
         out += buf;
     }
-    while (!out.empty() && out.back() == ',') out.pop_back();
+    while (!out.empty() && out.back() == ',')
+        out.pop_back();
     return out;
 }
 

@@ -23,7 +23,7 @@ struct NBestResult {
 };
 
 class NBestList {
-public:
+  public:
     static const NBestList Empty;
 
     void AddResult(std::string name, double score, double distance, double angle);
@@ -43,7 +43,7 @@ public:
     std::string NamesString() const;
     std::string ScoresString() const;
 
-private:
+  private:
     std::vector<NBestResult> _results;
 };
 

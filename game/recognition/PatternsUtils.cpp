@@ -54,7 +54,8 @@ std::vector<Point> PatternsUtils::Resample(std::span<const Point> path, int n) {
 
 float PatternsUtils::PathLength(std::span<const Point> path) {
     float length = 0.0f;
-    for (size_t i = 1; i < path.size(); ++i) length += EuclideanDistance(path[i - 1], path[i]);
+    for (size_t i = 1; i < path.size(); ++i)
+        length += EuclideanDistance(path[i - 1], path[i]);
     return length;
 }
 
@@ -93,13 +94,15 @@ Point PatternsUtils::Centroid(std::span<const Point> path) {
 std::vector<Point> PatternsUtils::TranslateTo(std::span<const Point> path, Point p) {
     std::vector<Point> out;
     out.reserve(path.size());
-    for (const Point& q : path) out.emplace_back(q.x - p.x, q.y - p.y);
+    for (const Point& q : path)
+        out.emplace_back(q.x - p.x, q.y - p.y);
     return out;
 }
 
 std::string PatternsUtils::ParseName(std::string_view s) {
     size_t end = s.size();
-    while (end > 0 && s[end - 1] >= '0' && s[end - 1] <= '9') --end;
+    while (end > 0 && s[end - 1] >= '0' && s[end - 1] <= '9')
+        --end;
     return std::string(s.substr(0, end));
 }
 
@@ -135,7 +138,8 @@ std::vector<int> PatternsUtils::Random(int low, int high, int num) {
     std::vector<int> values;
     if (num <= 0) return values;
     if (num >= range) {
-        for (long long v = low; v <= high; ++v) values.push_back(static_cast<int>(v));
+        for (long long v = low; v <= high; ++v)
+            values.push_back(static_cast<int>(v));
         std::shuffle(values.begin(), values.end(), SharedGenerator());
         return values;
     }
@@ -147,6 +151,8 @@ std::vector<int> PatternsUtils::Random(int low, int high, int num) {
     return values;
 }
 
-void PatternsUtils::SeedRandom(uint32_t seed) { SharedGenerator().seed(seed); }
+void PatternsUtils::SeedRandom(uint32_t seed) {
+    SharedGenerator().seed(seed);
+}
 
 }  // namespace PatternRecognition

@@ -17,7 +17,7 @@ namespace PatternRecognition {
 using Point = Engine::Vector2;
 
 class PatternsUtils {
-public:
+  public:
     static constexpr int SAMPLING_RESOLUTION = 64;
 
     static std::vector<Point> Resample(std::span<const Point> path, int n);

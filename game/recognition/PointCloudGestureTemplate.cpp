@@ -105,7 +105,7 @@ void PointCloudGestureTemplate::InitPointCloudGestureTemplate(std::vector<Point>
 }
 
 const PreparedCloud& PointCloudGestureTemplate::Cloud() const {
-    if (!_cloud) _cloud = std::make_unique<PreparedCloud>(PreparedCloud::From(_positions));
+    if (!_cloud) _cloud = std::make_unique<PreparedCloud>(PreparedCloud::From(_positions, 32));
     return *_cloud;
 }
 

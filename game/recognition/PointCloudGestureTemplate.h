@@ -16,7 +16,7 @@
 namespace PatternRecognition {
 
 class PointCloudGestureTemplate {
-public:
+  public:
     PointCloudGestureTemplate() = default;
     explicit PointCloudGestureTemplate(std::string templateName);
     // A template as the store holds it, already prepared.
@@ -61,7 +61,7 @@ public:
     // The positions with their turning angles, laid out for the fast matcher.
     const PreparedCloud& Cloud() const;
 
-private:
+  private:
     void Changed() { _cloud.reset(); }
 
     std::string _templateName;

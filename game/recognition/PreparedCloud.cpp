@@ -2,33 +2,124 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/recognition/S_Recognizer.h"
 
 namespace PatternRecognition {
 
-PreparedCloud PreparedCloud::From(std::span<const Point> points) {
+namespace {
+
+void BuildField(PreparedCloud& cloud, int size) {
+    const float cell = 2.0f * PreparedCloud::FieldHalfExtent / static_cast<float>(size);
+    const size_t n = static_cast<size_t>(cloud.count), cells = static_cast<size_t>(size);
+    // Squared gap from every point to every column's and every row's band (0 inside it).
+    std::vector<float> across(n * cells), down(n * cells);
+    std::vector<float> lo(cells);
+    for (size_t k = 0; k < cells; ++k)
+        lo[k] = -PreparedCloud::FieldHalfExtent + cell * static_cast<float>(k);
+    for (size_t i = 0; i < n; ++i) {
+        const float px = cloud.x[i], py = cloud.y[i];
+        float* ax = across.data() + i * cells;
+        float* dy = down.data() + i * cells;
+        size_t k = 0;
+#if defined(__SSE2__)
+        const __m128 vpx = _mm_set1_ps(px), vpy = _mm_set1_ps(py), vcell = _mm_set1_ps(cell);
+        const __m128 zero = _mm_setzero_ps();
+        for (; k + 4 <= cells; k += 4) {
+            const __m128 vlo = _mm_loadu_ps(lo.data() + k);
+            const __m128 vhi = _mm_add_ps(vlo, vcell);
+            const __m128 gx =
+                _mm_max_ps(_mm_max_ps(_mm_sub_ps(vlo, vpx), _mm_sub_ps(vpx, vhi)), zero);
+            const __m128 gy =
+                _mm_max_ps(_mm_max_ps(_mm_sub_ps(vlo, vpy), _mm_sub_ps(vpy, vhi)), zero);
+            _mm_storeu_ps(ax + k, _mm_mul_ps(gx, gx));
+            _mm_storeu_ps(dy + k, _mm_mul_ps(gy, gy));
+        }
+#endif
+        for (; k < cells; ++k) {
+            const float gx = std::max(std::max(lo[k] - px, px - (lo[k] + cell)), 0.0f);
+            const float gy = std::max(std::max(lo[k] - py, py - (lo[k] + cell)), 0.0f);
+            ax[k] = gx * gx;
+            dy[k] = gy * gy;
+        }
+    }
+    std::vector<float> squares(cells * cells, std::numeric_limits<float>::infinity());
+    for (size_t r = 0; r < cells; ++r) {
+        float* row = squares.data() + r * cells;
+        size_t c = 0;
+#if defined(__SSE2__)
+        // Four column blocks at once keep four independent minimum chains going.
+        for (; c + 16 <= cells; c += 16) {
+            __m128 b0 = _mm_set1_ps(std::numeric_limits<float>::infinity());
+            __m128 b1 = b0, b2 = b0, b3 = b0;
+            for (size_t i = 0; i < n; ++i) {
+                const __m128 dy = _mm_set1_ps(down[i * cells + r]);
+                const float* a = across.data() + i * cells + c;
+                b0 = _mm_min_ps(b0, _mm_add_ps(_mm_loadu_ps(a), dy));
+                b1 = _mm_min_ps(b1, _mm_add_ps(_mm_loadu_ps(a + 4), dy));
+                b2 = _mm_min_ps(b2, _mm_add_ps(_mm_loadu_ps(a + 8), dy));
+                b3 = _mm_min_ps(b3, _mm_add_ps(_mm_loadu_ps(a + 12), dy));
+            }
+            _mm_storeu_ps(row + c, b0);
+            _mm_storeu_ps(row + c + 4, b1);
+            _mm_storeu_ps(row + c + 8, b2);
+            _mm_storeu_ps(row + c + 12, b3);
+        }
+#endif
+        for (; c < cells; ++c)
+            for (size_t i = 0; i < n; ++i)
+                row[c] = std::min(row[c], across[i * cells + c] + down[i * cells + r]);
+    }
+    // Shrunk a little so that rounding in the real distances can never dip below the bound.
+    cloud.field.assign(squares.size() + 1, 0.0f);
+    for (size_t k = 0; k < squares.size(); ++k)
+        cloud.field[k] = std::max(0.0f, std::sqrt(squares[k]) * 0.99999f - 1e-6f);
+    cloud.fieldSize = size;
+}
+
+}  // namespace
+
+int PreparedCloud::CellOf(float x, float y, int size) {
+    const float scale = static_cast<float>(size) / (2.0f * FieldHalfExtent);
+    const float fx = (x + FieldHalfExtent) * scale, fy = (y + FieldHalfExtent) * scale;
+    if (!(fx >= 0.0f && fy >= 0.0f && fx < static_cast<float>(size) &&
+          fy < static_cast<float>(size)))
+        return NoCell;
+    return static_cast<int>(fy) * size + static_cast<int>(fx);
+}
+
+PreparedCloud PreparedCloud::From(std::span<const Point> points, int fieldSize) {
     PreparedCloud cloud;
     cloud.count = static_cast<int>(points.size());
     cloud.x.resize(points.size());
     cloud.y.resize(points.size());
-    const std::vector<float> theta = S_Recognizer::ComputeLocalShapeDescriptors(points);
-    cloud.theta = theta;
+    cloud.theta = S_Recognizer::ComputeLocalShapeDescriptors(points);
     bool finite = !points.empty();
     for (size_t i = 0; i < points.size(); ++i) {
         cloud.x[i] = points[i].x;
         cloud.y[i] = points[i].y;
         finite = finite && std::isfinite(points[i].x) && std::isfinite(points[i].y) &&
-                 std::isfinite(theta[i]);
+                 std::isfinite(cloud.theta[i]);
     }
     cloud.usable = finite;
-    if (finite) {
-        for (const Point& p : points) {
-            const int cx = std::clamp(static_cast<int>((p.x + 1.0f) * 4.0f), 0, 7);
-            const int cy = std::clamp(static_cast<int>((p.y + 1.0f) * 4.0f), 0, 7);
-            cloud.occupancy |= uint64_t{1} << (cy * 8 + cx);
-        }
+    if (!finite) return cloud;
+    cloud.cells16.resize(points.size());
+    cloud.cells32.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Point& p = points[i];
+        const int cx = std::clamp(static_cast<int>((p.x + 1.0f) * 4.0f), 0, 7);
+        const int cy = std::clamp(static_cast<int>((p.y + 1.0f) * 4.0f), 0, 7);
+        cloud.occupancy |= uint64_t{1} << (cy * 8 + cx);
+        const int c16 = CellOf(p.x, p.y, 16), c32 = CellOf(p.x, p.y, 32);
+        cloud.cells16[i] = static_cast<uint16_t>(c16 == NoCell ? 16 * 16 : c16);
+        cloud.cells32[i] = static_cast<uint16_t>(c32 == NoCell ? 32 * 32 : c32);
     }
+    if (fieldSize > 0) BuildField(cloud, fieldSize);
     return cloud;
 }
 

@@ -8,13 +8,17 @@ namespace {
 S_PatternRecognizer* g_instance = nullptr;
 }
 
-S_PatternRecognizer::S_PatternRecognizer() { g_instance = this; }
+S_PatternRecognizer::S_PatternRecognizer() {
+    g_instance = this;
+}
 
 S_PatternRecognizer::~S_PatternRecognizer() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-S_PatternRecognizer* S_PatternRecognizer::Instance() { return g_instance; }
+S_PatternRecognizer* S_PatternRecognizer::Instance() {
+    return g_instance;
+}
 
 void S_PatternRecognizer::OnPatternIdentifiedAddListener(Listener listener) {
     if (listener) _onPatternIdentified.push_back(std::move(listener));
@@ -49,7 +53,8 @@ void S_PatternRecognizer::Deliver() {
     // A listener may register another one; call those that were there when the answer came.
     const std::vector<Listener> listeners = _onPatternIdentified;
     const MyResult answer = result;
-    for (const Listener& listener : listeners) listener(answer);
+    for (const Listener& listener : listeners)
+        listener(answer);
 }
 
 }  // namespace PatternRecognition

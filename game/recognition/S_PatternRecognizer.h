@@ -17,7 +17,7 @@
 namespace PatternRecognition {
 
 class S_PatternRecognizer : public Engine::Component {
-public:
+  public:
     using Listener = std::function<void(const MyResult&)>;
 
     S_PatternRecognizer();
@@ -38,7 +38,7 @@ public:
     // The store to read; the live C_DataManager when none is set.
     void SetDataManager(const C_DataManager* dataManager) { _dataManager = dataManager; }
 
-private:
+  private:
     const C_DataManager* Store() const;
     void Deliver();
 

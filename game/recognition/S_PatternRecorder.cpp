@@ -55,7 +55,8 @@ std::vector<std::filesystem::path> S_PatternRecorder::TestBatchButtonClick() {
                      std::filesystem::current_path());
 }
 
-int S_PatternRecorder::FirstCorrect(const std::string& name, const std::vector<std::string>& names) {
+int S_PatternRecorder::FirstCorrect(const std::string& name,
+                                    const std::vector<std::string>& names) {
     const std::string category = PatternsUtils::ParseName(name);
     for (size_t i = 0; i < names.size(); ++i)
         if (PatternsUtils::ParseName(names[i]) == category) return static_cast<int>(i) + 1;
@@ -67,8 +68,10 @@ std::vector<std::filesystem::path> S_PatternRecorder::TestBatch(int subject,
                                                                 const Categories& categories,
                                                                 const std::filesystem::path& dir) {
     const long long start = TickCountMs();
-    const std::filesystem::path mainPath = dir / ("geometric_main_" + std::to_string(start) + ".txt");
-    const std::filesystem::path dataPath = dir / ("geometric_data_" + std::to_string(start) + ".txt");
+    const std::filesystem::path mainPath =
+        dir / ("geometric_main_" + std::to_string(start) + ".txt");
+    const std::filesystem::path dataPath =
+        dir / ("geometric_data_" + std::to_string(start) + ".txt");
     std::ofstream mainFile(mainPath, std::ios::binary | std::ios::trunc);
     std::ofstream dataFile(dataPath, std::ios::binary | std::ios::trunc);
     if (!mainFile || !dataFile) {
@@ -103,9 +106,11 @@ std::vector<std::filesystem::path> S_PatternRecorder::TestBatch(int subject,
                     if (!trained.count(samples[static_cast<size_t>(i)].TemplateName()))
                         untested.push_back(i);
                 if (untested.empty()) continue;
-                const PointCloudGestureTemplate& tested = samples[static_cast<size_t>(
-                    untested[static_cast<size_t>(PatternsUtils::Random(0, static_cast<int>(untested.size()) - 1))])];
-                const NBestList result = S_Recognizer::BatchTestClassify(tested.Points(), _gestures);
+                const PointCloudGestureTemplate& tested =
+                    samples[static_cast<size_t>(untested[static_cast<size_t>(
+                        PatternsUtils::Random(0, static_cast<int>(untested.size()) - 1))])];
+                const NBestList result =
+                    S_Recognizer::BatchTestClassify(tested.Points(), _gestures);
                 const bool isCorrect = category == PatternsUtils::ParseName(result.Name());
                 dataFile << (isCorrect ? 1 : 0) << " " << T << " " << tested.TemplateName() << " "
                          << FirstCorrect(tested.TemplateName(), result.Names()) << " " << -1 << " "
@@ -122,7 +127,8 @@ std::vector<std::filesystem::path> S_PatternRecorder::TestBatch(int subject,
     }
     const long long end = TickCountMs();
     const double minutes = std::round(static_cast<double>(end - start) / 60000.0 * 100.0) / 100.0;
-    const std::string tail = "\nEndTime(ms) = " + std::to_string(end) + ", Minutes = " + Fixed(minutes, 2);
+    const std::string tail =
+        "\nEndTime(ms) = " + std::to_string(end) + ", Minutes = " + Fixed(minutes, 2);
     mainFile << tail;
     dataFile << tail;
     return {mainPath, dataPath};

@@ -15,7 +15,7 @@
 namespace PatternRecognition {
 
 class S_PatternRecorder : public Engine::Component {
-public:
+  public:
     using Categories = std::vector<std::pair<std::string, std::vector<PointCloudGestureTemplate>>>;
 
     static constexpr int NumRandomTests = 100;
@@ -37,7 +37,7 @@ public:
 
     void SetDataManager(const C_DataManager* dataManager) { _dataManager = dataManager; }
 
-private:
+  private:
     const C_DataManager* _dataManager = nullptr;
     // The training set of one trial, by template name.
     std::vector<const PointCloudGestureTemplate*> _gestures;

@@ -64,7 +64,8 @@ std::vector<Point> S_Recognizer::PrepareCandidate(std::span<const Point> candida
         if (!AllFinite(candidate)) return {};
         points.assign(candidate.begin(), candidate.end());
     }
-    for (Point& p : points) p.y = -p.y;
+    for (Point& p : points)
+        p.y = -p.y;
     return points;
 }
 
@@ -74,7 +75,7 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
     if (trainingSamples.empty()) return MyResult::None();
     const std::vector<Point> points = PrepareCandidate(candidate, normalisePoint);
     if (points.empty()) return MyResult::None();
-    const PreparedCloud cloud = PreparedCloud::From(points);
+    const PreparedCloud cloud = PreparedCloud::From(points, 16);
     if (!cloud.usable) return MyResult::None();
 
     // Limits are looked up once per category, not once per template.
@@ -91,10 +92,13 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
     // the others are abandoned sooner. The answer does not depend on the order: among equal
     // scores the template earlier in the sequence still wins.
     struct Trial {
-        int likeness;
+        float likeness;
         size_t index;
         float limit;
+        size_t slot;  // of its lower bounds in lowers
     };
+    std::vector<float> lowers;
+    lowers.reserve(trainingSamples.size() * 64);
     std::vector<Trial> trials;
     trials.reserve(trainingSamples.size());
     for (size_t i = 0; i < trainingSamples.size(); ++i) {
@@ -102,7 +106,11 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
         if (!sample || !sample->Cloud().usable) continue;
         const float limit = std::min(minDistanceCap, limitOf(sample->Category()));
         if (!(limit > 0.0f)) continue;
-        trials.push_back({std::popcount(cloud.occupancy ^ sample->Cloud().occupancy), i, limit});
+        const size_t slot = trials.size();
+        if (cloud.count == 64) lowers.resize((slot + 1) * 64);
+        const float likeness = FastCloudMatch::LowerBound(
+            cloud, sample->Cloud(), cloud.count == 64 ? lowers.data() + slot * 64 : nullptr);
+        trials.push_back({likeness, i, limit, slot});
     }
     std::stable_sort(trials.begin(), trials.end(),
                      [](const Trial& a, const Trial& b) { return a.likeness < b.likeness; });
@@ -116,7 +124,9 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
             trial.index < bestIndex ? std::nextafter(bestScore, kInfinity) : bestScore;
         const float bound = std::min(toBeat, trial.limit);
         const PointCloudGestureTemplate* sample = trainingSamples[trial.index];
-        const float score = FastCloudMatch::GreedyCloudMatch(cloud, sample->Cloud(), bound);
+        const float score = FastCloudMatch::GreedyCloudMatch(
+            cloud, sample->Cloud(), bound,
+            cloud.count == 64 ? lowers.data() + trial.slot * 64 : nullptr, trial.likeness);
         if (score < bound) {
             bestName = &sample->TemplateName();
             bestScore = score;
@@ -131,7 +141,8 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
                                 bool normalisePoint, Catalogue catalogue) {
     std::vector<const PointCloudGestureTemplate*> pointers;
     pointers.reserve(trainingSamples.size());
-    for (const PointCloudGestureTemplate& t : trainingSamples) pointers.push_back(&t);
+    for (const PointCloudGestureTemplate& t : trainingSamples)
+        pointers.push_back(&t);
     return Classify(candidate, pointers, normalisePoint, catalogue);
 }
 
@@ -171,7 +182,8 @@ NBestList S_Recognizer::BatchTestClassify(
     std::span<const Point> candidate, std::span<const PointCloudGestureTemplate* const> gestures) {
     NBestList list;
     if (!PatternsUtils::HasExtent(candidate)) return list;
-    std::vector<Point> points = PatternsUtils::Resample(candidate, PatternsUtils::SAMPLING_RESOLUTION);
+    std::vector<Point> points =
+        PatternsUtils::Resample(candidate, PatternsUtils::SAMPLING_RESOLUTION);
     points = PatternsUtils::NewScale(points);
     points = PatternsUtils::TranslateTo(points, PatternsUtils::Centroid(points));
     for (const PointCloudGestureTemplate* t : gestures) {

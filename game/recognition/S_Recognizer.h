@@ -20,7 +20,7 @@
 namespace PatternRecognition {
 
 class S_Recognizer {
-public:
+  public:
     static constexpr float minDistanceCap = 10.0f;
 
     // The catalogue the per-pattern limits are read from; null means no catalogue, so only

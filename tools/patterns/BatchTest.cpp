@@ -22,13 +22,19 @@ int main(int argc, char** argv) {
     std::string speed = "medium";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--assets" && i + 1 < argc) folder = std::string(argv[++i]) + "/patterns";
-        else if (a == "--out" && i + 1 < argc) out = argv[++i];
-        else if (a == "--subject" && i + 1 < argc) subject = std::atoi(argv[++i]);
-        else if (a == "--speed" && i + 1 < argc) speed = argv[++i];
-        else if (a == "--seed" && i + 1 < argc) PatternsUtils::SeedRandom(static_cast<uint32_t>(std::atoi(argv[++i])));
+        if (a == "--assets" && i + 1 < argc)
+            folder = std::string(argv[++i]) + "/patterns";
+        else if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (a == "--subject" && i + 1 < argc)
+            subject = std::atoi(argv[++i]);
+        else if (a == "--speed" && i + 1 < argc)
+            speed = argv[++i];
+        else if (a == "--seed" && i + 1 < argc)
+            PatternsUtils::SeedRandom(static_cast<uint32_t>(std::atoi(argv[++i])));
         else {
-            std::cerr << "usage: pattern_batch [--assets DIR] [--out DIR] [--subject N] [--speed TEXT] [--seed N]\n";
+            std::cerr << "usage: pattern_batch [--assets DIR] [--out DIR] [--subject N] [--speed "
+                         "TEXT] [--seed N]\n";
             return 2;
         }
     }
@@ -47,6 +53,7 @@ int main(int argc, char** argv) {
     const auto reports = recorder.TestBatch(
         subject, speed, S_PatternRecorder::GroupByCategory(store.GetAllBatchTestSamples()), out);
     if (reports.empty()) return 1;
-    for (const auto& p : reports) std::cout << p.string() << "\n";
+    for (const auto& p : reports)
+        std::cout << p.string() << "\n";
     return 0;
 }

@@ -62,8 +62,10 @@ int main(int argc, char** argv) {
     bool time = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--assets" && i + 1 < argc) folder = std::string(argv[++i]) + "/patterns";
-        else if (a == "--time") time = true;
+        if (a == "--assets" && i + 1 < argc)
+            folder = std::string(argv[++i]) + "/patterns";
+        else if (a == "--time")
+            time = true;
         else {
             std::cerr << "usage: pattern_classify [--assets DIR] [--time] < strokes.jsonl\n";
             return 2;

@@ -2,8 +2,10 @@
 // records each through PointCloudGestureTemplate and writes the template store
 // ("templates.json") and the batch-test samples ("batch.json", drawn from other seeds).
 //
-//   pattern_templates [--out DIR] [--per-symbol N] [--null N] [--batch N] [--preview FILE.svg]
+//   pattern_templates [--out DIR] [--per-symbol N] [--null LINES,FLICKS,SCRIBBLES] [--batch N]
+//                     [--preview FILE.svg]
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,8 +27,10 @@ constexpr int32_t kBatchSeedBase = 500000;
 
 struct Options {
     std::string out;
-    int perSymbol = 12;
-    int nullPerKind = 6;
+    int perSymbol = 5;
+    // Reject strokes per kind, in the order of StrokeSynth::JunkNames(): straight lines need
+    // the most, since a line's direction matters to the recogniser.
+    std::vector<int> nullPerKind{6, 6, 2};
     int batch = 10;
     std::string preview;
 };
@@ -36,11 +40,13 @@ float Sloppiness(int32_t seed) {
     return 0.1f + 0.6f * static_cast<float>((seed * 7919) % 1000) / 999.0f;
 }
 
-PointCloudGestureTemplate Record(const std::string& name, const std::vector<Engine::Vector2>& stroke) {
+PointCloudGestureTemplate Record(const std::string& name,
+                                 const std::vector<Engine::Vector2>& stroke) {
     PointCloudGestureTemplate t(name);
     t.BeginPoints();
     // Stored y up, as the recogniser compares them.
-    for (const Engine::Vector2& p : stroke) t.AddPoint(0, p.x, -p.y);
+    for (const Engine::Vector2& p : stroke)
+        t.AddPoint(0, p.x, -p.y);
     t.EndPoints();
     return t;
 }
@@ -55,10 +61,12 @@ void WriteTemplates(const std::string& path, const std::vector<PointCloudGesture
     out << "{\"templates\": [\n";
     for (size_t i = 0; i < list.size(); ++i) {
         const PointCloudGestureTemplate& t = list[i];
-        out << "{\"templateName\": \"" << t.TemplateName() << "\", \"strokeCount\": " << t.StrokeCount();
+        out << "{\"templateName\": \"" << t.TemplateName()
+            << "\", \"strokeCount\": " << t.StrokeCount();
         std::snprintf(buf, sizeof buf, "%.6f, %.6f", t.Width(), t.Height());
         out << ", \"size\": [" << buf << "], \"strokeIds\": [";
-        for (size_t k = 0; k < t.StrokeIds().size(); ++k) out << (k ? "," : "") << t.StrokeIds()[k];
+        for (size_t k = 0; k < t.StrokeIds().size(); ++k)
+            out << (k ? "," : "") << t.StrokeIds()[k];
         out << "],\n \"positions\": [";
         for (int k = 0; k < t.PointCount(); ++k) {
             const Point p = t.GetPosition(k);
@@ -89,7 +97,8 @@ void WritePreview(const std::string& path, const std::vector<std::string>& names
             const float scale = (cell - 20) / std::max({maxX - minX, maxY - minY, 1.0f});
             out << "<polyline fill='none' stroke='black' stroke-width='1.5' points='";
             for (auto& p : stroke)
-                out << col * cell + 10 + (p.x - minX) * scale << "," << row * cell + 10 + (p.y - minY) * scale << " ";
+                out << col * cell + 10 + (p.x - minX) * scale << ","
+                    << row * cell + 10 + (p.y - minY) * scale << " ";
             out << "'/>\n";
             for (auto& p : stroke)
                 out << "<circle r='1.8' fill='red' cx='" << col * cell + 10 + (p.x - minX) * scale
@@ -114,25 +123,41 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--out") o.out = value();
-        else if (a == "--per-symbol") o.perSymbol = std::atoi(value().c_str());
-        else if (a == "--null") o.nullPerKind = std::atoi(value().c_str());
-        else if (a == "--batch") o.batch = std::atoi(value().c_str());
-        else if (a == "--preview") o.preview = value();
+        if (a == "--out")
+            o.out = value();
+        else if (a == "--per-symbol")
+            o.perSymbol = std::atoi(value().c_str());
+        else if (a == "--null") {
+            o.nullPerKind.clear();
+            std::string list = value();
+            for (size_t at = 0; at <= list.size();) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                o.nullPerKind.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+                at = comma + 1;
+            }
+        } else if (a == "--batch")
+            o.batch = std::atoi(value().c_str());
+        else if (a == "--preview")
+            o.preview = value();
         else {
-            std::cerr << "usage: pattern_templates [--out DIR] [--per-symbol N] [--null N] "
-                         "[--batch N] [--preview FILE.svg]\n";
+            std::cerr << "usage: pattern_templates [--out DIR] [--per-symbol N] "
+                         "[--null LINES,FLICKS,SCRIBBLES] [--batch N] [--preview FILE.svg]\n";
             return 2;
         }
     }
     if (!o.preview.empty()) {
         std::vector<std::string> names = StrokeSynth::SymbolNames();
-        for (const auto& n : StrokeSynth::JunkNames()) names.push_back(n);
+        for (const auto& n : StrokeSynth::JunkNames())
+            names.push_back(n);
         WritePreview(o.preview, names, 8);
         return 0;
     }
-    if (o.perSymbol < 1 || o.batch < 2 || o.nullPerKind < 0) {
-        std::cerr << "pattern_templates: --per-symbol must be at least 1, --batch at least 2\n";
+    const bool nullOk =
+        o.nullPerKind.size() == StrokeSynth::JunkNames().size() &&
+        std::all_of(o.nullPerKind.begin(), o.nullPerKind.end(), [](int v) { return v >= 0; });
+    if (o.perSymbol < 1 || o.batch < 2 || !nullOk) {
+        std::cerr << "pattern_templates: --per-symbol must be at least 1, --batch at least 2, "
+                     "--null three counts\n";
         return 2;
     }
     std::filesystem::create_directories(o.out);
@@ -154,8 +179,9 @@ int main(int argc, char** argv) {
     }
     // The reject class: each kind of accidental stroke, numbered on from 1.
     int nullNumber = 0;
-    for (const std::string& kind : StrokeSynth::JunkNames()) {
-        for (int i = 0; i < o.nullPerKind; ++i) {
+    for (size_t k = 0; k < StrokeSynth::JunkNames().size(); ++k) {
+        const std::string& kind = StrokeSynth::JunkNames()[k];
+        for (int i = 0; i < o.nullPerKind[k]; ++i) {
             const int32_t seed = kTemplateSeedBase + symbolIndex * 1000 + i;
             templates.push_back(Record("Null" + std::to_string(++nullNumber),
                                        StrokeSynth::Generate(kind, seed, Sloppiness(seed))));
@@ -165,7 +191,7 @@ int main(int argc, char** argv) {
     WriteTemplates(o.out + "/templates.json", templates);
     WriteTemplates(o.out + "/batch.json", batch);
     std::cout << "pattern_templates: " << templates.size() << " templates (" << o.perSymbol
-              << " per symbol, " << nullNumber << " Null), " << batch.size()
-              << " batch samples -> " << o.out << "\n";
+              << " per symbol, " << nullNumber << " Null), " << batch.size() << " batch samples -> "
+              << o.out << "\n";
     return 0;
 }

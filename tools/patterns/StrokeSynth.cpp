@@ -14,7 +14,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 // A small portable source: the same seed gives the same stroke on every platform.
 class Rng {
-public:
+  public:
     explicit Rng(int32_t seed) : _g(static_cast<uint32_t>(seed) * 2654435761u ^ 0x9E3779B9u) {}
     float U() { return static_cast<float>(_g() >> 8) * (1.0f / 16777216.0f); }
     float Range(float a, float b) { return a + (b - a) * U(); }
@@ -27,7 +27,7 @@ public:
         return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * kPi * u2);
     }
 
-private:
+  private:
     std::mt19937 _g;
 };
 
@@ -53,11 +53,14 @@ Skeleton ClosedPolygon(const std::vector<V>& corners, Rng& r) {
     const int start = r.Int(n);
     const int step = r.Chance(0.5f) ? 1 : n - 1;
     Skeleton k;
-    for (int i = 0; i <= n; ++i) k.vertices.push_back(corners[static_cast<size_t>((start + i * step) % n)]);
+    for (int i = 0; i <= n; ++i)
+        k.vertices.push_back(corners[static_cast<size_t>((start + i * step) % n)]);
     return k;
 }
 
-V Jitter(V p, Rng& r, float amount) { return {p.x + r.Signed(amount), p.y + r.Signed(amount)}; }
+V Jitter(V p, Rng& r, float amount) {
+    return {p.x + r.Signed(amount), p.y + r.Signed(amount)};
+}
 
 Skeleton Circle(Rng& r, float s) {
     Skeleton k;
@@ -89,21 +92,23 @@ Skeleton Triangle(Rng& r, float s) {
 Skeleton Rectangle(Rng& r, float s) {
     const float w = r.Range(1.35f, 1.9f);
     const float j = 0.03f + 0.04f * s;
-    return ClosedPolygon({Jitter({0, 1}, r, j), Jitter({w, 1}, r, j), Jitter({w, 0}, r, j),
-                          Jitter({0, 0}, r, j)},
-                         r);
+    return ClosedPolygon(
+        {Jitter({0, 1}, r, j), Jitter({w, 1}, r, j), Jitter({w, 0}, r, j), Jitter({0, 0}, r, j)},
+        r);
 }
 
 Skeleton Star(Rng& r, float s) {
     std::vector<V> tips;
     for (int i = 0; i < 5; ++i) {
-        const float a = kPi / 2 + static_cast<float>(i) * 2.0f * kPi / 5 + r.Signed(0.06f + 0.06f * s);
+        const float a =
+            kPi / 2 + static_cast<float>(i) * 2.0f * kPi / 5 + r.Signed(0.06f + 0.06f * s);
         const float rad = 1.0f + r.Signed(0.05f + 0.08f * s);
         tips.push_back({rad * std::cos(a), rad * std::sin(a)});
     }
     std::vector<V> order;
     const int start = r.Int(5);
-    for (int i = 0; i < 5; ++i) order.push_back(tips[static_cast<size_t>((start + 2 * i) % 5)]);
+    for (int i = 0; i < 5; ++i)
+        order.push_back(tips[static_cast<size_t>((start + 2 * i) % 5)]);
     Skeleton k;
     k.vertices = order;
     k.vertices.push_back(order.front());
@@ -263,14 +268,16 @@ std::vector<V> Densify(const std::vector<V>& v, float spacing) {
     for (size_t i = 1; i < v.size(); ++i) {
         const V a = v[i - 1], b = v[i];
         const int steps = std::max(1, static_cast<int>(std::ceil((b - a).magnitude() / spacing)));
-        for (int k = 1; k <= steps; ++k) out.push_back(V::Lerp(a, b, static_cast<float>(k) / steps));
+        for (int k = 1; k <= steps; ++k)
+            out.push_back(V::Lerp(a, b, static_cast<float>(k) / steps));
     }
     return out;
 }
 
 std::vector<float> ArcLengths(const std::vector<V>& v) {
     std::vector<float> arc(v.size(), 0.0f);
-    for (size_t i = 1; i < v.size(); ++i) arc[i] = arc[i - 1] + (v[i] - v[i - 1]).magnitude();
+    for (size_t i = 1; i < v.size(); ++i)
+        arc[i] = arc[i - 1] + (v[i] - v[i - 1]).magnitude();
     return arc;
 }
 
@@ -300,8 +307,10 @@ std::vector<V> SampleByFrames(const std::vector<V>& path, Rng& r, float s, float
     std::vector<float> smooth(path.size(), 0.0f);
     for (size_t i = 0; i < path.size(); ++i) {
         float sum = 0, weight = 0;
-        for (size_t k = i; k < path.size() && arc[k] - arc[i] < 15.0f; ++k) sum += bend[k], weight += 1;
-        for (size_t k = i; k-- > 0 && arc[i] - arc[k] < 15.0f;) sum += bend[k], weight += 1;
+        for (size_t k = i; k < path.size() && arc[k] - arc[i] < 15.0f; ++k)
+            sum += bend[k], weight += 1;
+        for (size_t k = i; k-- > 0 && arc[i] - arc[k] < 15.0f;)
+            sum += bend[k], weight += 1;
         smooth[i] = sum / std::max(weight, 1.0f);
     }
     std::vector<V> out;
@@ -352,20 +361,34 @@ std::vector<Engine::Vector2> StrokeSynth::Generate(std::string_view name, int32_
     if (name == "Null") name = JunkNames()[static_cast<size_t>(r.Int(3))];
 
     Skeleton k;
-    if (name == "Circle") k = Circle(r, s);
-    else if (name == "Triangle") k = Triangle(r, s);
-    else if (name == "Rectangle") k = Rectangle(r, s);
-    else if (name == "Star") k = Star(r, s);
-    else if (name == "Cross") k = Cross(r, s);
-    else if (name == "Check") k = Check(r, s);
-    else if (name == "Caret") k = Caret(r, s, true);
-    else if (name == "Vee") k = Caret(r, s, false);
-    else if (name == "Arrow") k = Arrow(r, s);
-    else if (name == "Pigtail") k = Pigtail(r, s);
-    else if (name == "LeftBracket") k = Bracket(r, s, true);
-    else if (name == "RightBracket") k = Bracket(r, s, false);
-    else if (name == "Line" || name == "Flick") k = Line(r);
-    else k = Scribble(r, s);
+    if (name == "Circle")
+        k = Circle(r, s);
+    else if (name == "Triangle")
+        k = Triangle(r, s);
+    else if (name == "Rectangle")
+        k = Rectangle(r, s);
+    else if (name == "Star")
+        k = Star(r, s);
+    else if (name == "Cross")
+        k = Cross(r, s);
+    else if (name == "Check")
+        k = Check(r, s);
+    else if (name == "Caret")
+        k = Caret(r, s, true);
+    else if (name == "Vee")
+        k = Caret(r, s, false);
+    else if (name == "Arrow")
+        k = Arrow(r, s);
+    else if (name == "Pigtail")
+        k = Pigtail(r, s);
+    else if (name == "LeftBracket")
+        k = Bracket(r, s, true);
+    else if (name == "RightBracket")
+        k = Bracket(r, s, false);
+    else if (name == "Line" || name == "Flick")
+        k = Line(r);
+    else
+        k = Scribble(r, s);
 
     std::vector<V> path = k.smooth ? k.vertices : ShapeCorners(k.vertices, r, s);
     // Ends: the finger lands a little off and lifts a little early or late.
@@ -393,7 +416,8 @@ std::vector<Engine::Vector2> StrokeSynth::Generate(std::string_view name, int32_
             const V t = (b - a).normalized();
             const V normal{-t.y, t.x};
             const float u = arc[i] / total;
-            const float off = amp * (std::sin(2 * kPi * f1 * u + p1) + 0.4f * std::sin(2 * kPi * f2 * u + p2));
+            const float off =
+                amp * (std::sin(2 * kPi * f1 * u + p1) + 0.4f * std::sin(2 * kPi * f2 * u + p2));
             moved[i] = path[i] + normal * off;
         }
         path = moved;
@@ -415,7 +439,8 @@ std::vector<Engine::Vector2> StrokeSynth::Generate(std::string_view name, int32_
     const float scale = pixels / extent;
     const V centre{r.Range(280.0f, 800.0f), r.Range(700.0f, 1500.0f)};
     const V middle{(minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
-    for (V& p : path) p = {centre.x + (p.x - middle.x) * scale, centre.y - (p.y - middle.y) * scale};
+    for (V& p : path)
+        p = {centre.x + (p.x - middle.x) * scale, centre.y - (p.y - middle.y) * scale};
 
     if (flick) {
         // A flick lasts a handful of frames: three to six samples along it.
@@ -423,7 +448,8 @@ std::vector<Engine::Vector2> StrokeSynth::Generate(std::string_view name, int32_
         const int frames = 3 + r.Int(4);
         std::vector<V> out;
         for (int i = 0; i < frames; ++i) {
-            const V p = At(path, arc, arc.back() * static_cast<float>(i) / static_cast<float>(frames - 1));
+            const V p =
+                At(path, arc, arc.back() * static_cast<float>(i) / static_cast<float>(frames - 1));
             out.push_back({p.x + r.Normal() * 0.4f, p.y + r.Normal() * 0.4f});
         }
         return out;

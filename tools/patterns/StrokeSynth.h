@@ -17,7 +17,7 @@
 namespace PatternRecognition {
 
 class StrokeSynth {
-public:
+  public:
     // The twelve lane symbols.
     static const std::vector<std::string>& SymbolNames();
     // Accidental strokes: "Line" (straight, any direction), "Flick" (tiny and quick),

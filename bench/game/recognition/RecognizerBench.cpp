@@ -29,7 +29,8 @@ struct Fixture {
         const auto& symbols = StrokeSynth::SymbolNames();
         for (int i = 0; i < 96; ++i) {
             const std::string& drawn = symbols[static_cast<size_t>(i) % symbols.size()];
-            strokes.push_back(StrokeSynth::Generate(drawn, 7000000 + i, 0.1f * static_cast<float>(i % 10)));
+            strokes.push_back(
+                StrokeSynth::Generate(drawn, 7000000 + i, 0.1f * static_cast<float>(i % 10)));
             std::vector<std::string> board{drawn};
             for (size_t k = 1; board.size() < 4; ++k)
                 board.push_back(symbols[(static_cast<size_t>(i) + k * 5) % symbols.size()]);
@@ -57,7 +58,8 @@ void BM_ClassifyBoardOfFour(benchmark::State& state) {
 void BM_ClassifyWholeStore(benchmark::State& state) {
     Fixture& f = Shared();
     std::vector<const PointCloudGestureTemplate*> all;
-    for (const auto& t : f.store.GetAllSamples()) all.push_back(&t);
+    for (const auto& t : f.store.GetAllSamples())
+        all.push_back(&t);
     size_t i = 0;
     for (auto _ : state) {
         const size_t k = i++ % f.strokes.size();
@@ -79,6 +81,12 @@ void BM_ClassifyBoardOfFourReference(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ClassifyBoardOfFour)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ClassifyWholeStore)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClassifyBoardOfFour)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClassifyWholeStore)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ClassifyBoardOfFourReference)->Unit(benchmark::kMicrosecond);

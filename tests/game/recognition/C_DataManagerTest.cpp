@@ -17,13 +17,15 @@ namespace {
 
 std::vector<std::string> NamesOf(const std::vector<const PointCloudGestureTemplate*>& list) {
     std::vector<std::string> out;
-    for (const auto* t : list) out.push_back(t->TemplateName());
+    for (const auto* t : list)
+        out.push_back(t->TemplateName());
     return out;
 }
 
 C_DataManager& SmallStore(C_DataManager& store) {
     std::vector<PointCloudGestureTemplate> samples;
-    for (int i = 1; i <= 12; ++i) samples.push_back(Cloud("Circle" + std::to_string(i), {{0, 0}}));
+    for (int i = 1; i <= 12; ++i)
+        samples.push_back(Cloud("Circle" + std::to_string(i), {{0, 0}}));
     samples.push_back(Cloud("Null1", {{0, 0}}));
     samples.push_back(Cloud("Star1", {{0, 0}}));
     samples.push_back(Cloud("Null2", {{0, 0}}));
@@ -36,7 +38,8 @@ struct TempFolder {
     std::filesystem::path path;
     TempFolder() {
         path = std::filesystem::temp_directory_path() /
-               ("mirefall_patterns_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("mirefall_patterns_" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
@@ -49,7 +52,8 @@ struct TempFolder {
 
 const char* kCatalogue = R"({"turnOnPatternWeightage": true, "patterns": [
   {"patternCategoryName": "Vee", "patternSprite": "sprites/patterns/Vee.svg", "maxRecognitionScore": 5, "randomWeightage": 2}]})";
-const char* kTemplates = R"({"templates": [{"templateName": "Vee1", "positions": [[0,0],[1,1]], "strokeIds": [0,0], "strokeCount": 1, "size": [1,1]}]})";
+const char* kTemplates =
+    R"({"templates": [{"templateName": "Vee1", "positions": [[0,0],[1,1]], "strokeIds": [0,0], "strokeCount": 1, "size": [1,1]}]})";
 
 }  // namespace
 
@@ -78,7 +82,8 @@ TEST(C_DataManager, UnknownNamesGiveOnlyTheRejectTemplates) {
     C_DataManager store;
     SmallStore(store);
     const std::vector<std::string> lanes{"Pigtail", "Nope"};
-    EXPECT_EQ(NamesOf(store.GetPointSampleFilterByPattern(lanes)), (std::vector<std::string>{"Null1", "Null2"}));
+    EXPECT_EQ(NamesOf(store.GetPointSampleFilterByPattern(lanes)),
+              (std::vector<std::string>{"Null1", "Null2"}));
     C_DataManager empty;
     EXPECT_TRUE(empty.GetPointSampleFilterByPattern(lanes).empty());
 }
@@ -87,7 +92,8 @@ TEST(C_DataManager, CatalogueLookups) {
     C_DataManager store;
     SmallStore(store);
     ASSERT_NE(store.FindPatternsInfo("Star"), nullptr);
-    EXPECT_EQ(store.FindPatternsInfoBySprite("sprites/patterns/Circle.svg")->patternCategoryName, "Circle");
+    EXPECT_EQ(store.FindPatternsInfoBySprite("sprites/patterns/Circle.svg")->patternCategoryName,
+              "Circle");
     EXPECT_EQ(store.FindPatternsInfo("Null"), nullptr);
 }
 
@@ -117,9 +123,12 @@ TEST(C_DataManager, BadFilesAreRefusedAndTheOldDataKept) {
     const Case cases[] = {
         {"catalogue.json", "{not json", "catalogue.json is not valid JSON"},
         {"catalogue.json", R"({"patterns": [{"patternSprite": "x"}]})", "patternCategoryName"},
-        {"templates.json", R"({"templates": [{"templateName": "Vee1", "positions": [[0,"a"]]}]})", "Vee1"},
-        {"templates.json", R"({"templates": [{"templateName": "Vee1", "positions": [[0,1e999]]}]})", "templates.json"},
-        {"templates.json", R"({"templates": [{"templateName": "Vee1", "positions": []}]})", "no points"},
+        {"templates.json", R"({"templates": [{"templateName": "Vee1", "positions": [[0,"a"]]}]})",
+         "Vee1"},
+        {"templates.json", R"({"templates": [{"templateName": "Vee1", "positions": [[0,1e999]]}]})",
+         "templates.json"},
+        {"templates.json", R"({"templates": [{"templateName": "Vee1", "positions": []}]})",
+         "no points"},
         {"batch.json", R"([])", "batch.json is not a JSON object"},
     };
     for (const Case& c : cases) {
@@ -154,7 +163,8 @@ TEST(C_DataManager, ShippedStoreHoldsEverySymbolAndNull) {
             << name;
     }
     EXPECT_FALSE(store.GetTemplatesOf("Null").empty());
-    for (const auto& t : store.GetAllSamples()) ASSERT_EQ(t.PointCount(), 64) << t.TemplateName();
+    for (const auto& t : store.GetAllSamples())
+        ASSERT_EQ(t.PointCount(), 64) << t.TemplateName();
 }
 
 TEST(C_DataManager, FirstStoreInTheSceneStaysTheLiveOne) {

@@ -16,7 +16,8 @@ namespace {
 // Batch samples are stored y up; the recogniser takes strokes y down.
 std::vector<Point> AsStroke(const PointCloudGestureTemplate& t) {
     std::vector<Point> out;
-    for (const Point& p : t.Points()) out.push_back({p.x, -p.y});
+    for (const Point& p : t.Points())
+        out.push_back({p.x, -p.y});
     return out;
 }
 
@@ -38,7 +39,8 @@ TEST(FastPath, SameAnswersAndScoresOnTheBatchSamples) {
         const auto samples = store.GetPointSampleFilterByPattern(board);
         const auto stroke = AsStroke(batch[i]);
         const MyResult fast = S_Recognizer::Classify(stroke, samples, true, catalogue);
-        EXPECT_EQ(fast, S_Recognizer::ClassifyReference(stroke, samples, true, catalogue)) << batch[i].TemplateName();
+        EXPECT_EQ(fast, S_Recognizer::ClassifyReference(stroke, samples, true, catalogue))
+            << batch[i].TemplateName();
         matched += fast.IsMatch();
     }
     EXPECT_GT(matched, 0);
@@ -54,7 +56,8 @@ TEST(FastPath, SameAnswersWithTiesAndNoLimits) {
         doubled.push_back(&all[i]);
     }
     std::vector<PatternsInfo> unlimited = store.GetAllPatternsInfo();
-    for (auto& info : unlimited) info.maxRecognitionScore = 0.0f;
+    for (auto& info : unlimited)
+        info.maxRecognitionScore = 0.0f;
     for (int k = 0; k < 12; ++k) {
         const auto& name = StrokeSynth::SymbolNames()[static_cast<size_t>(k)];
         const auto stroke = StrokeSynth::Generate(name, 90000 + k, 0.9f);
@@ -70,14 +73,17 @@ TEST(FastPath, UnpreparedCloudsOfOtherSizes) {
     std::uniform_real_distribution<float> u(-2.0f, 2.0f);
     for (int trial = 0; trial < 20; ++trial) {
         std::vector<Point> candidate(static_cast<size_t>(3 + trial * 7));
-        for (auto& p : candidate) p = {u(g), u(g)};
+        for (auto& p : candidate)
+            p = {u(g), u(g)};
         std::vector<PointCloudGestureTemplate> templates;
         for (int t = 0; t < 4; ++t) {
             std::vector<Point> cloud(static_cast<size_t>(5 + t * 31 + trial));
-            for (auto& p : cloud) p = {u(g), u(g)};
+            for (auto& p : cloud)
+                p = {u(g), u(g)};
             templates.push_back(Cloud((t % 2 ? "A" : "B") + std::to_string(t), cloud));
         }
-        EXPECT_EQ(S_Recognizer::Classify(candidate, templates, false, catalogue),
-                  S_Recognizer::ClassifyReference(candidate, Pointers(templates), false, catalogue));
+        EXPECT_EQ(
+            S_Recognizer::Classify(candidate, templates, false, catalogue),
+            S_Recognizer::ClassifyReference(candidate, Pointers(templates), false, catalogue));
     }
 }

@@ -10,10 +10,15 @@ using namespace PatternRecognition;
 
 TEST(PatternsUtils, ParseNameRemovesOnlyTrailingDigits) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Circle12", "Circle"}, {"Null3", "Null"},   {"Null", "Null"},
-        {"123", ""},            {"", ""},            {"Left2Bracket7", "Left2Bracket"},
+        {"Circle12", "Circle"},
+        {"Null3", "Null"},
+        {"Null", "Null"},
+        {"123", ""},
+        {"", ""},
+        {"Left2Bracket7", "Left2Bracket"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(PatternsUtils::ParseName(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(PatternsUtils::ParseName(in), out) << in;
 }
 
 TEST(PatternsUtils, ResampleKeepsEndsAndSpacing) {
@@ -43,7 +48,8 @@ TEST(PatternsUtils, RandomDrawsDistinctValuesInRange) {
         const auto v = PatternsUtils::Random(2, 9, 5);
         ASSERT_EQ(v.size(), 5u);
         EXPECT_EQ(std::set<int>(v.begin(), v.end()).size(), 5u);
-        for (int x : v) EXPECT_TRUE(x >= 2 && x <= 9);
+        for (int x : v)
+            EXPECT_TRUE(x >= 2 && x <= 9);
         const int one = PatternsUtils::Random(4, 4);
         EXPECT_EQ(one, 4);
     }
@@ -52,8 +58,10 @@ TEST(PatternsUtils, RandomDrawsDistinctValuesInRange) {
 TEST(PointCloudGestureTemplate, EndPointsPreparesTwoStrokes) {
     PointCloudGestureTemplate t("Cross1");
     t.BeginPoints();
-    for (int i = 0; i <= 10; ++i) t.AddPoint(0, static_cast<float>(i) * 10, static_cast<float>(i) * 5);
-    for (int i = 0; i <= 10; ++i) t.AddPoint(1, Point{static_cast<float>(i) * 10, 50.0f - static_cast<float>(i) * 5});
+    for (int i = 0; i <= 10; ++i)
+        t.AddPoint(0, static_cast<float>(i) * 10, static_cast<float>(i) * 5);
+    for (int i = 0; i <= 10; ++i)
+        t.AddPoint(1, Point{static_cast<float>(i) * 10, 50.0f - static_cast<float>(i) * 5});
     EXPECT_EQ(t.PointCount(), 22);
     t.EndPoints();
     EXPECT_EQ(t.PointCount(), 64);
@@ -73,7 +81,8 @@ TEST(PointCloudGestureTemplate, EndPointsPreparesTwoStrokes) {
 TEST(PointCloudGestureTemplate, DegenerateRecordingLeavesNoPoints) {
     PointCloudGestureTemplate t("Dot1");
     t.BeginPoints();
-    for (int i = 0; i < 5; ++i) t.AddPoint(0, 3, 3);
+    for (int i = 0; i < 5; ++i)
+        t.AddPoint(0, 3, 3);
     t.EndPoints();
     EXPECT_EQ(t.PointCount(), 0);
     EXPECT_FALSE(t.Cloud().usable);

@@ -14,21 +14,25 @@ namespace RecognitionTest {
 
 using PatternRecognition::Point;
 
-inline PatternRecognition::PointCloudGestureTemplate Cloud(std::string name, std::vector<Point> points) {
-    return PatternRecognition::PointCloudGestureTemplate(std::move(name), std::move(points), {}, 1, {1, 1});
+inline PatternRecognition::PointCloudGestureTemplate Cloud(std::string name,
+                                                           std::vector<Point> points) {
+    return PatternRecognition::PointCloudGestureTemplate(std::move(name), std::move(points), {}, 1,
+                                                         {1, 1});
 }
 
 inline std::vector<PatternRecognition::PatternsInfo> Catalogue(
     std::vector<std::pair<std::string, float>> limits) {
     std::vector<PatternRecognition::PatternsInfo> out;
-    for (auto& [name, limit] : limits) out.push_back({name, "sprites/patterns/" + name + ".svg", limit, 1.0f});
+    for (auto& [name, limit] : limits)
+        out.push_back({name, "sprites/patterns/" + name + ".svg", limit, 1.0f});
     return out;
 }
 
 inline std::vector<const PatternRecognition::PointCloudGestureTemplate*> Pointers(
     const std::vector<PatternRecognition::PointCloudGestureTemplate>& list) {
     std::vector<const PatternRecognition::PointCloudGestureTemplate*> out;
-    for (const auto& t : list) out.push_back(&t);
+    for (const auto& t : list)
+        out.push_back(&t);
     return out;
 }
 

@@ -15,17 +15,20 @@ namespace {
 
 // With normalisation off a one-point candidate at the origin scores a one-point template at
 // (d, 0) exactly d (theta is 0 for both), which pins the acceptance boundaries.
-MyResult ClassifyAt(float d, const std::vector<PatternsInfo>& catalogue, const std::string& name = "Circle7") {
+MyResult ClassifyAt(float d, const std::vector<PatternsInfo>& catalogue,
+                    const std::string& name = "Circle7") {
     const std::vector<Point> candidate{{0, 0}};
     const std::vector<PointCloudGestureTemplate> templates{Cloud(name, {{d, 0}})};
     const MyResult fast = S_Recognizer::Classify(candidate, templates, false, catalogue);
-    EXPECT_EQ(fast, S_Recognizer::ClassifyReference(candidate, Pointers(templates), false, catalogue));
+    EXPECT_EQ(fast,
+              S_Recognizer::ClassifyReference(candidate, Pointers(templates), false, catalogue));
     return fast;
 }
 
 std::vector<Point> Shifted(const std::vector<Engine::Vector2>& stroke, float scale, Point offset) {
     std::vector<Point> out;
-    for (const auto& p : stroke) out.push_back({p.x * scale + offset.x, p.y * scale + offset.y});
+    for (const auto& p : stroke)
+        out.push_back({p.x * scale + offset.x, p.y * scale + offset.y});
     return out;
 }
 
@@ -33,7 +36,8 @@ std::vector<Point> Shifted(const std::vector<Engine::Vector2>& stroke, float sca
 
 TEST(S_Recognizer, EmptyTemplateSequenceAnswersNone) {
     const std::vector<PointCloudGestureTemplate> none;
-    const MyResult r = S_Recognizer::Classify(std::vector<Point>{{0, 0}, {1, 1}, {2, 0}}, none, true, {});
+    const MyResult r =
+        S_Recognizer::Classify(std::vector<Point>{{0, 0}, {1, 1}, {2, 0}}, none, true, {});
     EXPECT_EQ(r.matchedSample, "");
     EXPECT_EQ(r.score, -1.0f);
 }
@@ -45,9 +49,8 @@ TEST(S_Recognizer, CapAndLimitBoundaries) {
         bool matched;
     };
     const Case cases[] = {
-        {0.0f, 10.0f, false},   {0.0f, 9.999f, true},   {-1.0f, 9.999f, true},
-        {2.5f, 2.5f, true},     {2.5f, 2.5001f, false}, {12.0f, 10.0f, false},
-        {12.0f, 9.5f, true},
+        {0.0f, 10.0f, false},   {0.0f, 9.999f, true},  {-1.0f, 9.999f, true}, {2.5f, 2.5f, true},
+        {2.5f, 2.5001f, false}, {12.0f, 10.0f, false}, {12.0f, 9.5f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "limit " << c.limit << " distance " << c.distance);
@@ -82,19 +85,25 @@ TEST(S_Recognizer, NearestNullTemplateRejectsTheStroke) {
                                                            Cloud("Null3", {{1, 0}})};
     EXPECT_EQ(S_Recognizer::Classify(candidate, templates, false, catalogue), MyResult::None());
     // Farther than the symbol, the reject template changes nothing.
-    const std::vector<PointCloudGestureTemplate> farNull{Cloud("Circle1", {{2, 0}}), Cloud("Null3", {{3, 0}})};
-    EXPECT_EQ(S_Recognizer::Classify(candidate, farNull, false, catalogue), MyResult("Circle", 2.0f));
+    const std::vector<PointCloudGestureTemplate> farNull{Cloud("Circle1", {{2, 0}}),
+                                                         Cloud("Null3", {{3, 0}})};
+    EXPECT_EQ(S_Recognizer::Classify(candidate, farNull, false, catalogue),
+              MyResult("Circle", 2.0f));
 }
 
 TEST(S_Recognizer, EqualScoresKeepTheEarlierTemplate) {
     const auto catalogue = Catalogue({{"Circle", 0.0f}, {"Star", 0.0f}});
     const std::vector<Point> candidate{{0, 0}};
     // Same distance, in either order of the sequence and however the fast path orders them.
-    const std::vector<PointCloudGestureTemplate> a{Cloud("Star2", {{0, 3}}), Cloud("Circle5", {{3, 0}})};
-    const std::vector<PointCloudGestureTemplate> b{Cloud("Circle5", {{3, 0}}), Cloud("Star2", {{0, 3}})};
+    const std::vector<PointCloudGestureTemplate> a{Cloud("Star2", {{0, 3}}),
+                                                   Cloud("Circle5", {{3, 0}})};
+    const std::vector<PointCloudGestureTemplate> b{Cloud("Circle5", {{3, 0}}),
+                                                   Cloud("Star2", {{0, 3}})};
     EXPECT_EQ(S_Recognizer::Classify(candidate, a, false, catalogue).matchedSample, "Star");
     EXPECT_EQ(S_Recognizer::Classify(candidate, b, false, catalogue).matchedSample, "Circle");
-    EXPECT_EQ(S_Recognizer::ClassifyReference(candidate, Pointers(a), false, catalogue).matchedSample, "Star");
+    EXPECT_EQ(
+        S_Recognizer::ClassifyReference(candidate, Pointers(a), false, catalogue).matchedSample,
+        "Star");
 }
 
 TEST(S_Recognizer, MatchedNameDropsTheSuffixAndKeepsItsOwnScore) {
@@ -145,9 +154,11 @@ TEST(S_Recognizer, DegenerateStrokesAnswerNone) {
     };
     for (bool normalise : {true, false}) {
         for (const auto& s : strokes) {
-            EXPECT_EQ(S_Recognizer::Classify(s, samples, normalise, store.GetAllPatternsInfo()), MyResult::None());
-            EXPECT_EQ(S_Recognizer::ClassifyReference(s, samples, normalise, store.GetAllPatternsInfo()),
+            EXPECT_EQ(S_Recognizer::Classify(s, samples, normalise, store.GetAllPatternsInfo()),
                       MyResult::None());
+            EXPECT_EQ(
+                S_Recognizer::ClassifyReference(s, samples, normalise, store.GetAllPatternsInfo()),
+                MyResult::None());
         }
     }
 }
@@ -155,7 +166,8 @@ TEST(S_Recognizer, DegenerateStrokesAnswerNone) {
 TEST(S_Recognizer, TemplatesWithoutPointsNeverMatch) {
     const auto catalogue = Catalogue({{"Circle", 0.0f}});
     const std::vector<PointCloudGestureTemplate> templates{Cloud("Circle1", {})};
-    EXPECT_EQ(S_Recognizer::Classify(std::vector<Point>{{0, 0}}, templates, false, catalogue), MyResult::None());
+    EXPECT_EQ(S_Recognizer::Classify(std::vector<Point>{{0, 0}}, templates, false, catalogue),
+              MyResult::None());
 }
 
 TEST(S_Recognizer, InvariantToPositionSizeDirectionAndOrder) {
@@ -163,13 +175,16 @@ TEST(S_Recognizer, InvariantToPositionSizeDirectionAndOrder) {
     const std::vector<std::string> board{"Check", "Star", "Rectangle", "Arrow"};
     const auto samples = store.GetPointSampleFilterByPattern(board);
     const auto& catalogue = store.GetAllPatternsInfo();
-    for (const std::string& name : {std::string("Check"), std::string("Star"), std::string("Arrow")}) {
+    for (const std::string& name :
+         {std::string("Check"), std::string("Star"), std::string("Arrow")}) {
         SCOPED_TRACE(name);
         const auto stroke = StrokeSynth::Generate(name, 314, 0.3f);
         const MyResult base = S_Recognizer::Classify(stroke, samples, true, catalogue);
         ASSERT_EQ(base.matchedSample, name);
-        const MyResult small = S_Recognizer::Classify(Shifted(stroke, 0.2f, {5, 5}), samples, true, catalogue);
-        const MyResult large = S_Recognizer::Classify(Shifted(stroke, 3.0f, {-900, 400}), samples, true, catalogue);
+        const MyResult small =
+            S_Recognizer::Classify(Shifted(stroke, 0.2f, {5, 5}), samples, true, catalogue);
+        const MyResult large =
+            S_Recognizer::Classify(Shifted(stroke, 3.0f, {-900, 400}), samples, true, catalogue);
         std::vector<Point> reversed(stroke.rbegin(), stroke.rend());
         const MyResult backwards = S_Recognizer::Classify(reversed, samples, true, catalogue);
         for (const MyResult* r : {&small, &large, &backwards}) {
@@ -206,10 +221,12 @@ TEST(S_Recognizer, NotInvariantToMirrorOrRotation) {
 
 TEST(S_Recognizer, ShortAngleAndDescriptors) {
     EXPECT_FLOAT_EQ(S_Recognizer::ShortAngle({0, 0}, {1, 0}, {2, 0}), 0.0f);
-    EXPECT_FLOAT_EQ(S_Recognizer::ShortAngle({0, 0}, {1, 0}, {1, 1}), std::numbers::pi_v<float> / 2);
+    EXPECT_FLOAT_EQ(S_Recognizer::ShortAngle({0, 0}, {1, 0}, {1, 1}),
+                    std::numbers::pi_v<float> / 2);
     EXPECT_FLOAT_EQ(S_Recognizer::ShortAngle({0, 0}, {1, 0}, {0, 0}), std::numbers::pi_v<float>);
     EXPECT_EQ(S_Recognizer::ShortAngle({1, 1}, {1, 1}, {2, 2}), 0.0f);
-    const auto theta = S_Recognizer::ComputeLocalShapeDescriptors(std::vector<Point>{{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    const auto theta = S_Recognizer::ComputeLocalShapeDescriptors(
+        std::vector<Point>{{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     ASSERT_EQ(theta.size(), 4u);
     EXPECT_EQ(theta[0], 0.0f);
     EXPECT_FLOAT_EQ(theta[1], 0.5f);

@@ -20,7 +20,8 @@ namespace {
 std::vector<std::string> Lines(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) out.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
     return out;
 }
 
@@ -32,8 +33,10 @@ TEST(S_PatternRecognizer, ListenersHearEveryAnswerInOrder) {
     EXPECT_EQ(S_PatternRecognizer::Instance(), &recognizer);
     recognizer.SetDataManager(&store);
     std::vector<std::string> heard;
-    recognizer.OnPatternIdentifiedAddListener([&](const MyResult& r) { heard.push_back("a:" + r.matchedSample); });
-    recognizer.OnPatternIdentifiedAddListener([&](const MyResult& r) { heard.push_back("b:" + r.matchedSample); });
+    recognizer.OnPatternIdentifiedAddListener(
+        [&](const MyResult& r) { heard.push_back("a:" + r.matchedSample); });
+    recognizer.OnPatternIdentifiedAddListener(
+        [&](const MyResult& r) { heard.push_back("b:" + r.matchedSample); });
     const std::vector<std::string> board{"Circle", "Star", "Vee", "Arrow"};
     recognizer.IdentifySpecificSamples(StrokeSynth::Generate("Star", 77, 0.3f), board);
     EXPECT_EQ(recognizer.result.matchedSample, "Star");
@@ -51,7 +54,8 @@ TEST(S_PatternRecognizer, ListenersHearEveryAnswerInOrder) {
 TEST(S_PatternRecognizer, WithoutAStoreAnswersNone) {
     S_PatternRecognizer recognizer;
     int calls = 0;
-    recognizer.OnPatternIdentifiedAddListener([&](const MyResult& r) { calls += r == MyResult::None(); });
+    recognizer.OnPatternIdentifiedAddListener(
+        [&](const MyResult& r) { calls += r == MyResult::None(); });
     const std::vector<std::string> board{"Circle"};
     recognizer.IdentifySpecificSamples(StrokeSynth::Generate("Circle", 1, 0.2f), board);
     EXPECT_EQ(calls, 1);
@@ -64,15 +68,20 @@ TEST(S_PatternRecognizer, TheShippedStoreRecognisesHeldOutStrokes) {
     recognizer.SetDataManager(&store);
     const auto& symbols = StrokeSynth::SymbolNames();
     for (size_t i = 0; i < symbols.size(); ++i) {
-        const std::vector<std::string> board{symbols[(i + 3) % 12], symbols[i], symbols[(i + 7) % 12], symbols[(i + 9) % 12]};
-        recognizer.IdentifySpecificSamples(StrokeSynth::Generate(symbols[i], 31000 + static_cast<int>(i), 0.5f), board);
+        const std::vector<std::string> board{symbols[(i + 3) % 12], symbols[i],
+                                             symbols[(i + 7) % 12], symbols[(i + 9) % 12]};
+        recognizer.IdentifySpecificSamples(
+            StrokeSynth::Generate(symbols[i], 31000 + static_cast<int>(i), 0.5f), board);
         EXPECT_EQ(recognizer.result.matchedSample, symbols[i]);
         const std::vector<std::string> without{board[0], board[2], board[3], symbols[(i + 5) % 12]};
-        recognizer.IdentifySpecificSamples(StrokeSynth::Generate(symbols[i], 32000 + static_cast<int>(i), 0.5f), without);
+        recognizer.IdentifySpecificSamples(
+            StrokeSynth::Generate(symbols[i], 32000 + static_cast<int>(i), 0.5f), without);
         EXPECT_EQ(recognizer.result.matchedSample, "") << symbols[i];
     }
     for (const auto& junk : StrokeSynth::JunkNames()) {
-        recognizer.IdentifySpecificSamples(StrokeSynth::Generate(junk, 33000, 0.5f), std::vector<std::string>(symbols.begin(), symbols.begin() + 4));
+        recognizer.IdentifySpecificSamples(
+            StrokeSynth::Generate(junk, 33000, 0.5f),
+            std::vector<std::string>(symbols.begin(), symbols.begin() + 4));
         EXPECT_EQ(recognizer.result.matchedSample, "") << junk;
     }
 }
@@ -113,7 +122,8 @@ TEST(S_PatternRecorder, BatchOfThreeCategoriesWritesBothReports) {
     S_PatternRecorder::Categories categories;
     for (const std::string name : {"Circle", "Star", "Vee"}) {
         std::vector<PointCloudGestureTemplate> samples;
-        for (int i = 0; i < 5; ++i) samples.push_back(*store.GetTemplatesOf(name)[static_cast<size_t>(i)]);
+        for (int i = 0; i < 5; ++i)
+            samples.push_back(*store.GetTemplatesOf(name)[static_cast<size_t>(i)]);
         categories.emplace_back(name, samples);
     }
     const auto dir = std::filesystem::temp_directory_path() / "mirefall_batch_test";
@@ -129,18 +139,25 @@ TEST(S_PatternRecorder, BatchOfThreeCategoriesWritesBothReports) {
     const auto main = Lines(reports[0]);
     const auto data = Lines(reports[1]);
     ASSERT_GE(main.size(), 3u);
-    EXPECT_EQ(main[0].rfind("Subject = 1, Recognizer = geometric, Speed = medium, StartTime(ms) = ", 0), 0u);
+    EXPECT_EQ(
+        main[0].rfind("Subject = 1, Recognizer = geometric, Speed = medium, StartTime(ms) = ", 0),
+        0u);
     EXPECT_EQ(main[1], "Subject Recognizer Speed NumTraining GestureType RecognitionRate");
     EXPECT_EQ(main[2], "");
-    EXPECT_EQ(data[0].rfind("Subject = 1, Recognizer = geometric, Speed = medium. StartTime(ms) = ", 0), 0u);
-    EXPECT_EQ(data[1], "Correct? NumTrain Tested 1stCorrect Pts Ms Angle: (NBestNames) [NBestScores]");
+    EXPECT_EQ(
+        data[0].rfind("Subject = 1, Recognizer = geometric, Speed = medium. StartTime(ms) = ", 0),
+        0u);
+    EXPECT_EQ(data[1],
+              "Correct? NumTrain Tested 1stCorrect Pts Ms Angle: (NBestNames) [NBestScores]");
     // Headers, 12 rate lines, an empty line and the end line.
     ASSERT_EQ(main.size(), 3u + 12u + 2u);
     EXPECT_EQ(main[3].rfind("1 geometric medium 1 Circle ", 0), 0u);
     EXPECT_EQ(main[14].rfind("1 geometric medium 4 Vee ", 0), 0u);
     EXPECT_EQ(main[15], "");
     EXPECT_EQ(main[16].rfind("EndTime(ms) = ", 0), 0u);
-    EXPECT_TRUE(std::regex_match(main[16], std::regex(R"(EndTime\(ms\) = \d+, Minutes = \d+\.\d\d)"))) << main[16];
+    EXPECT_TRUE(
+        std::regex_match(main[16], std::regex(R"(EndTime\(ms\) = \d+, Minutes = \d+\.\d\d)")))
+        << main[16];
     EXPECT_EQ(data.back(), main.back());
     ASSERT_EQ(data.size(), 3u + 1200u + 2u);
     // "1 1 Star4 1 -1 64 -1.0 -1 : (names) [scores]"
@@ -167,7 +184,8 @@ TEST(StrokeSynth, SameSeedSameStrokeAndScreenOrientation) {
     ASSERT_GT(a.size(), 10u);
     // A caret's apex is at the top of the screen: the smallest y, since y points down.
     float minY = 1e9f, endsY = std::max(a.front().y, a.back().y);
-    for (const auto& p : a) minY = std::min(minY, p.y);
+    for (const auto& p : a)
+        minY = std::min(minY, p.y);
     EXPECT_LT(minY, endsY - 50.0f);
     EXPECT_TRUE(StrokeSynth::Generate("Nope", 1, 0.5f).empty());
     EXPECT_GE(StrokeSynth::Generate("Flick", 3, 0.5f).size(), 3u);
