@@ -112,9 +112,6 @@ PreparedCloud PreparedCloud::From(std::span<const Point> points, int fieldSize) 
     cloud.cells32.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         const Point& p = points[i];
-        const int cx = std::clamp(static_cast<int>((p.x + 1.0f) * 4.0f), 0, 7);
-        const int cy = std::clamp(static_cast<int>((p.y + 1.0f) * 4.0f), 0, 7);
-        cloud.occupancy |= uint64_t{1} << (cy * 8 + cx);
         const int c16 = CellOf(p.x, p.y, 16), c32 = CellOf(p.x, p.y, 32);
         cloud.cells16[i] = static_cast<uint16_t>(c16 == NoCell ? 16 * 16 : c16);
         cloud.cells32[i] = static_cast<uint16_t>(c32 == NoCell ? 32 * 32 : c32);

@@ -28,10 +28,6 @@ struct PreparedCloud {
     int count = 0;
     bool usable = false;  // at least one point and every value finite
 
-    // Which cells of an 8 x 8 grid over [-1, 1]² the points touch: a cheap likeness used only
-    // to choose the order in which templates are tried.
-    uint64_t occupancy = 0;
-
     int fieldSize = 0;         // cells per side; 0 when there is no field
     std::vector<float> field;  // fieldSize² row by row, then the 0 of "outside"
     // The cell of every point in a grid of 16 and of 32 per side; outside the grid, the
