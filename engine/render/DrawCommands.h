@@ -31,16 +31,6 @@ struct DrawClip {
     Rect rect;
 };
 
-// The part of a picture a radial fill shows: a sweep of `amount` of a full turn (360), half
-// turn (180) or quarter (90) about the picture's centre, an edge's middle or a corner, from
-// `origin` (as the UI's fill origins count), clockwise or not.
-struct RadialFill {
-    int degrees = 0;  // 0: no radial fill
-    int origin = 0;
-    float amount = 1.0f;
-    bool clockwise = true;
-};
-
 // A picture from the assets folder (an .svg rasterised at the size it is drawn, or a .png),
 // placed by its pivot, turned about it and tinted.
 struct SpriteDraw {
@@ -56,7 +46,9 @@ struct SpriteDraw {
     Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
     bool flipX = false;
     bool flipY = false;
-    RadialFill radial;
+    // The part of the picture shown, as a triangle fan (first point shared) in fractions of
+    // the drawn rectangle from the bottom left: a radial fill. Empty: the whole picture.
+    std::vector<Vector2> fillPolygon;
     // The muted look (grey and darker) that a material switch such as "_Toggle" asks for.
     bool desaturate = false;
     SortKey sort;

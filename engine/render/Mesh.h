@@ -50,12 +50,6 @@ public:
     static void AppendQuad(Mesh& mesh, Vector2 center, Vector2 size, float rotation,
                            Color color);
 
-    // The visible polygon of a radial fill in the unit square (x right, y up): the sweep's
-    // centre first, then the boundary points in sweep order, for a triangle fan. Empty when
-    // nothing shows.
-    static std::vector<Vector2> RadialFillPolygon(int degrees, int origin, float amount,
-                                                  bool clockwise);
-
     // Bilinear blend of four corner colours at a fraction (u from left, v from bottom).
     static Color CornerColor(const std::array<Color, 4>& corners, float u, float v);
 };

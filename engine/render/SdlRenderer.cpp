@@ -256,8 +256,8 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     const int exactW = std::max(1, static_cast<int>(std::lround(static_cast<float>(iw) / s.uv.width)));
     const int exactH = std::max(1, static_cast<int>(std::lround(static_cast<float>(ih) / s.uv.height)));
     const auto [rw, rh] = _textures->RasterSize(s.sprite, exactW, exactH, s.desaturate);
-    if (s.radial.degrees != 0) {
-        DrawRadialSprite(s, rw, rh);
+    if (!s.fillPolygon.empty()) {
+        DrawPolygonSprite(s, rw, rh);
         return;
     }
     const CachedTexture* tex = nullptr;
@@ -305,9 +305,8 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     }
 }
 
-void SdlRenderer::DrawRadialSprite(const SpriteDraw& s, int rasterWidth, int rasterHeight) {
-    auto polygon = MeshBuilder::RadialFillPolygon(s.radial.degrees, s.radial.origin,
-                                                  s.radial.amount, s.radial.clockwise);
+void SdlRenderer::DrawPolygonSprite(const SpriteDraw& s, int rasterWidth, int rasterHeight) {
+    const std::vector<Vector2>& polygon = s.fillPolygon;
     if (polygon.size() < 3) return;
     const CachedTexture* tex = _textures->Sprite(s.sprite, rasterWidth, rasterHeight, s.desaturate);
     if (!tex) return;

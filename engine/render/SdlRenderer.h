@@ -79,7 +79,7 @@ private:
     float UnitsToTarget(DrawSpace space) const;
 
     void DrawSprite(const SpriteDraw& s);
-    void DrawRadialSprite(const SpriteDraw& s, int rasterWidth, int rasterHeight);
+    void DrawPolygonSprite(const SpriteDraw& s, int rasterWidth, int rasterHeight);
     void DrawText(const TextDraw& t);
     void DrawLine(const LineDraw& l);
     void DrawRect(const RectDraw& r);

@@ -125,11 +125,8 @@ void UiDrawer::DrawItem(Renderer& r, const CanvasDrawItem& item, float k, int la
             s.uv = uv;
             part = {rect.x + uv.x * rect.width, rect.y + uv.y * rect.height, uv.width * rect.width,
                     uv.height * rect.height};
-        } else {
-            s.radial.degrees = m == FillMethod::Radial90 ? 90 : m == FillMethod::Radial180 ? 180 : 360;
-            s.radial.origin = image->fillOrigin();
-            s.radial.amount = image->fillAmount();
-            s.radial.clockwise = image->fillClockwise();
+        } else if (image->fillAmount() < 1.0f) {
+            s.fillPolygon = image->FillPolygon();
         }
     }
     if (part.width <= 0.0f || part.height <= 0.0f) return;

@@ -5,7 +5,6 @@
 #include "SdlTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HoleMask.h"
@@ -110,8 +109,8 @@ TEST_F(UiDrawerTest, FillsCutThePicture) {
     EXPECT_EQ(s.position, Vector2(540, 960));
     EXPECT_FLOAT_EQ(s.pivot.x, 2.0f);
     const auto& r = std::get<SpriteDraw>(f[1]);
-    EXPECT_EQ(r.radial.degrees, 360);
-    EXPECT_FLOAT_EQ(r.radial.amount, 0.5f);
+    EXPECT_EQ(r.fillPolygon, timer->FillPolygon());
+    EXPECT_GE(r.fillPolygon.size(), 3u);
 }
 
 TEST_F(UiDrawerTest, MasksClipAndHolesSplitTheBlocker) {
@@ -168,55 +167,6 @@ TEST_F(UiDrawerTest, DrawnOffscreenTheHoleShowsWhatIsBeneath) {
     EXPECT_EQ(Testing::PixelAt(*f, 850, 1500)[2], 255); // right half of the picture (blue)
     EXPECT_EQ(Testing::PixelAt(*f, 750, 1500)[0], 0);   // left half not filled: black behind
     EXPECT_EQ(Testing::PixelAt(*f, 750, 1500)[2], 0);
-}
-
-struct RadialCase {
-    int degrees, origin;
-    float amount;
-    bool clockwise;
-    Vector2 inside, outside;
-};
-
-class RadialFillCases : public ::testing::TestWithParam<RadialCase> {};
-
-bool InPolygonFan(const std::vector<Vector2>& poly, Vector2 p) {
-    for (size_t i = 1; i + 1 < poly.size(); ++i) {
-        Vector2 a = poly[0], b = poly[i], c = poly[i + 1];
-        auto cross = [](Vector2 u, Vector2 v) { return u.x * v.y - u.y * v.x; };
-        float d1 = cross(b - a, p - a), d2 = cross(c - b, p - b), d3 = cross(a - c, p - c);
-        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
-        if (!(neg && pos)) return true;
-    }
-    return false;
-}
-
-TEST_P(RadialFillCases, ShowsTheSweptPart) {
-    const auto& c = GetParam();
-    auto poly = MeshBuilder::RadialFillPolygon(c.degrees, c.origin, c.amount, c.clockwise);
-    ASSERT_GE(poly.size(), 3u);
-    EXPECT_TRUE(InPolygonFan(poly, c.inside));
-    EXPECT_FALSE(InPolygonFan(poly, c.outside));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sweeps, RadialFillCases,
-    ::testing::Values(
-        // 360 from the bottom, clockwise: a quarter covers the bottom-left quadrant.
-        RadialCase{360, 0, 0.25f, true, {0.3f, 0.2f}, {0.7f, 0.2f}},
-        RadialCase{360, 0, 0.25f, false, {0.7f, 0.2f}, {0.3f, 0.2f}},
-        RadialCase{360, 2, 0.5f, true, {0.8f, 0.5f}, {0.2f, 0.5f}},
-        RadialCase{360, 0, 0.9f, true, {0.1f, 0.9f}, {0.55f, 0.05f}},
-        // 180 about the bottom edge's middle, clockwise from the left.
-        RadialCase{180, 0, 0.5f, true, {0.2f, 0.3f}, {0.8f, 0.3f}},
-        // 90 about the bottom-left corner, clockwise from the top.
-        RadialCase{90, 0, 0.5f, true, {0.3f, 0.8f}, {0.8f, 0.3f}}));
-
-TEST(RadialFill, NothingAtZeroAndTheWholeSquareAtOne) {
-    EXPECT_TRUE(MeshBuilder::RadialFillPolygon(360, 0, 0.0f, true).empty());
-    auto full = MeshBuilder::RadialFillPolygon(360, 1, 1.0f, false);
-    EXPECT_TRUE(InPolygonFan(full, {0.05f, 0.05f}));
-    EXPECT_TRUE(InPolygonFan(full, {0.95f, 0.95f}));
-    EXPECT_TRUE(InPolygonFan(full, {0.95f, 0.05f}));
 }
 
 }  // namespace
