@@ -13,7 +13,8 @@ float StrokePlan::Duration() const {
 
 Engine::Vector2 StrokePlan::At(float t) const {
     if (points.empty()) return {};
-    if (t <= 0.0f || points.size() == 1 || secondsPerPoint <= 0.0f) return t <= 0.0f ? points.front() : points.back();
+    if (t <= 0.0f || points.size() == 1 || secondsPerPoint <= 0.0f)
+        return t <= 0.0f ? points.front() : points.back();
     float index = t / secondsPerPoint;
     auto i = static_cast<size_t>(std::floor(index));
     if (i + 1 >= points.size()) return points.back();

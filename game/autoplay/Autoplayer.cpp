@@ -36,16 +36,18 @@ Engine::Coroutine Autoplayer::IeAutoplay() {
             co_await Engine::NextFrame{};
             continue;
         }
-        float reaction = skill.minReactionTime + static_cast<float>(_random->NextDouble()) *
-                                                     (skill.maxReactionTime - skill.minReactionTime);
+        float reaction =
+            skill.minReactionTime + static_cast<float>(_random->NextDouble()) *
+                                        (skill.maxReactionTime - skill.minReactionTime);
         co_await Engine::WaitForSeconds{reaction};
         if (!board->GameOngoing()) continue;
         AutoplayStroke stroke;
         stroke.targetLane = AutoplayPlanner::PickTarget(*board, skill, *_random);
         if (stroke.targetLane < 0) continue;
-        stroke.symbol =
-            AutoplayPlanner::SymbolToDraw(*board, stroke.targetLane, skill, *_random, &stroke.misread);
-        StrokePlan plan = AutoplayPlanner::PlanStroke(stroke.symbol, _random->Next(), skill, screenHeight);
+        stroke.symbol = AutoplayPlanner::SymbolToDraw(*board, stroke.targetLane, skill, *_random,
+                                                      &stroke.misread);
+        StrokePlan plan =
+            AutoplayPlanner::PlanStroke(stroke.symbol, _random->Next(), skill, screenHeight);
         if (plan.points.empty()) {
             co_await Engine::NextFrame{};
             continue;

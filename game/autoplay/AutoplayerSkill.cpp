@@ -23,9 +23,12 @@ std::vector<AutoplayerSkill> BuiltInTable() {
 
 AutoplayerSkill Blend(const AutoplayerSkill& a, const AutoplayerSkill& b, float t) {
     auto mix = [t](float x, float y) { return x + (y - x) * t; };
-    return {mix(a.level, b.level),           mix(a.minReactionTime, b.minReactionTime),
-            mix(a.maxReactionTime, b.maxReactionTime), mix(a.drawingSpeed, b.drawingSpeed),
-            mix(a.sloppiness, b.sloppiness), mix(a.focus, b.focus),
+    return {mix(a.level, b.level),
+            mix(a.minReactionTime, b.minReactionTime),
+            mix(a.maxReactionTime, b.maxReactionTime),
+            mix(a.drawingSpeed, b.drawingSpeed),
+            mix(a.sloppiness, b.sloppiness),
+            mix(a.focus, b.focus),
             mix(a.misreadChance, b.misreadChance)};
 }
 
@@ -56,7 +59,8 @@ std::optional<std::vector<AutoplayerSkill>> AutoplayerSkill::LoadTable(const std
         if (!entry.is_object()) return fail("every level must be an object");
         AutoplayerSkill skill;
         for (auto [key, field] :
-             {std::pair{"level", &skill.level}, std::pair{"minReactionTime", &skill.minReactionTime},
+             {std::pair{"level", &skill.level},
+              std::pair{"minReactionTime", &skill.minReactionTime},
               std::pair{"maxReactionTime", &skill.maxReactionTime},
               std::pair{"drawingSpeed", &skill.drawingSpeed},
               std::pair{"sloppiness", &skill.sloppiness}, std::pair{"focus", &skill.focus},

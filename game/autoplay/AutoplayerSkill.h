@@ -13,10 +13,10 @@ struct AutoplayerSkill {
     float level = 0.5f;
     float minReactionTime = 0.5f;  // seconds from seeing a target to touching the screen
     float maxReactionTime = 1.0f;
-    float drawingSpeed = 1.0f;     // finger speed relative to the stroke generator's
-    float sloppiness = 0.5f;       // the stroke generator's: 0 careful, 1.5 hurried
-    float focus = 0.9f;            // chance of going for the most urgent lane
-    float misreadChance = 0.03f;   // chance of drawing the symbol of another lane
+    float drawingSpeed = 1.0f;    // finger speed relative to the stroke generator's
+    float sloppiness = 0.5f;      // the stroke generator's: 0 careful, 1.5 hurried
+    float focus = 0.9f;           // chance of going for the most urgent lane
+    float misreadChance = 0.03f;  // chance of drawing the symbol of another lane
 
     static std::string DefaultFile();
     // The anchors in level order; none, with the reason in error, for a missing or bad file.

@@ -8,9 +8,13 @@
 
 namespace Corvane::Gameplay {
 
-bool LaneManagerAutoplayBoard::GameOngoing() const { return _session && _session->GameOngoing(); }
+bool LaneManagerAutoplayBoard::GameOngoing() const {
+    return _session && _session->GameOngoing();
+}
 
-int LaneManagerAutoplayBoard::MaxLanes() const { return _lanes ? _lanes->MaxLanes() : 0; }
+int LaneManagerAutoplayBoard::MaxLanes() const {
+    return _lanes ? _lanes->MaxLanes() : 0;
+}
 
 bool LaneManagerAutoplayBoard::HasGhostOnLane(int laneIndex) const {
     return _lanes && _lanes->HasGhostOnLane(laneIndex, true);

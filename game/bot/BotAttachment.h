@@ -25,13 +25,13 @@ class MatchEndSequence;
 class PlayerBehaviour;
 
 struct BotLinks {
-    Engine::GameObject* parent = nullptr;      // the match scene's root
+    Engine::GameObject* parent = nullptr;  // the match scene's root
     LaneManager* laneManager = nullptr;
     PlayerBehaviour* playerBehaviour = nullptr;
     IMatchSession* session = nullptr;
-    ComboManager* learnFrom = nullptr;         // the human player's combo keeper, if it learns
-    MatchEndSequence* endSequence = nullptr;   // saves the learning when a bot match ends
-    std::optional<BotSettings> settings;       // unset: the authored file
+    ComboManager* learnFrom = nullptr;        // the human player's combo keeper, if it learns
+    MatchEndSequence* endSequence = nullptr;  // saves the learning when a bot match ends
+    std::optional<BotSettings> settings;      // unset: the authored file
 };
 
 class BotAttachment {

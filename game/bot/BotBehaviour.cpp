@@ -10,7 +10,9 @@ namespace {
 constexpr float kPollSeconds = 0.25f;
 }
 
-double BotBehaviour::Now() { return Engine::Time::realtimeSinceStartupAsDouble(); }
+double BotBehaviour::Now() {
+    return Engine::Time::realtimeSinceStartupAsDouble();
+}
 
 void BotBehaviour::OnEnable() {
     if (_botLoop.IsRunning()) StopCoroutine(_botLoop);
@@ -47,7 +49,8 @@ float BotBehaviour::ChooseDelay(bool& defaultResponse) {
     defaultResponse = false;
     // The learning may have dropped sequences since the last pick; start a fresh one then.
     auto pickNew = [&] {
-        _selectedNum = {static_cast<size_t>(Engine::EngineRandom::Range(0, static_cast<int>(count))), 0};
+        _selectedNum = {
+            static_cast<size_t>(Engine::EngineRandom::Range(0, static_cast<int>(count))), 0};
     };
     if (_selectedNum.first >= count) {
         pickNew();
@@ -94,7 +97,8 @@ Engine::Coroutine BotBehaviour::IeBotLoop() {
         if (!lanes.empty()) {
             if (playerBehaviour->WeaponType(false) == Core::WeaponType::SingleNote &&
                 playerBehaviour->IsPowerUpActive(false)) {
-                for (uint8_t lane : lanes) decision.lanesFired.push_back(lane);
+                for (uint8_t lane : lanes)
+                    decision.lanesFired.push_back(lane);
             } else {
                 decision.lanesFired.push_back(GetLaneToShootAt(lanes));
             }
@@ -111,7 +115,8 @@ void BotBehaviour::UpdateLaneGhostAvailability() {
     const int lanes = laneManager ? laneManager->MaxLanes() : 0;
     _laneWithGhosts.assign(static_cast<size_t>(lanes), 0);
     for (int lane = 0; lane < lanes; ++lane)
-        _laneWithGhosts[static_cast<size_t>(lane)] = laneManager->HasGhostOnLane(lane, false) ? 1 : 0;
+        _laneWithGhosts[static_cast<size_t>(lane)] =
+            laneManager->HasGhostOnLane(lane, false) ? 1 : 0;
 }
 
 std::vector<uint8_t> BotBehaviour::GetLanesWithGhost() const {
@@ -150,8 +155,10 @@ void BotBehaviour::TempAiBehaviourFakeLearn(bool combo) {
             if (playerReactionTime.size() > FakeAiLearnStore::MaxSequences) {
                 playerReactionTime.erase(playerReactionTime.begin());
                 // The replay keeps its place in the sequence it is reading.
-                if (_selectedNum.first > 0) --_selectedNum.first;
-                else _selectedNum = {SIZE_MAX, 0};
+                if (_selectedNum.first > 0)
+                    --_selectedNum.first;
+                else
+                    _selectedNum = {SIZE_MAX, 0};
             }
         }
         playerReactionTime.back().push_back(static_cast<float>(interval));

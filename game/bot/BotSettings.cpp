@@ -32,7 +32,8 @@ std::optional<BotSettings> BotSettings::Load(const std::string& file, std::strin
     for (auto [key, field] : {std::pair{"minReactionTime", &settings.minReactionTime},
                               std::pair{"maxReactionTime", &settings.maxReactionTime}}) {
         auto it = json.find(key);
-        if (it == json.end() || !it->is_number()) return fail(std::string(key) + " must be a number");
+        if (it == json.end() || !it->is_number())
+            return fail(std::string(key) + " must be a number");
         *field = it->get<float>();
     }
     if (!std::isfinite(settings.minReactionTime) || !std::isfinite(settings.maxReactionTime) ||

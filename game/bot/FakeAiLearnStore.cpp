@@ -25,8 +25,9 @@ std::optional<ReactionSequences> FakeAiLearnStore::Parse(std::string_view text) 
         if (!sequence.empty()) sequences.push_back(std::move(sequence));
     }
     if (sequences.size() > MaxSequences)
-        sequences.erase(sequences.begin(),
-                        sequences.begin() + static_cast<std::ptrdiff_t>(sequences.size() - MaxSequences));
+        sequences.erase(
+            sequences.begin(),
+            sequences.begin() + static_cast<std::ptrdiff_t>(sequences.size() - MaxSequences));
     return sequences;
 }
 
@@ -35,7 +36,8 @@ std::string FakeAiLearnStore::Format(const ReactionSequences& sequences) {
     for (const auto& sequence : sequences) {
         nlohmann::json inner = nlohmann::json::array();
         // Milliseconds are all the replay needs; shorter numbers keep the stored text small.
-        for (float seconds : sequence) inner.push_back(std::round(static_cast<double>(seconds) * 1e4) / 1e4);
+        for (float seconds : sequence)
+            inner.push_back(std::round(static_cast<double>(seconds) * 1e4) / 1e4);
         json.push_back(std::move(inner));
     }
     return json.dump();

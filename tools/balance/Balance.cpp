@@ -41,7 +41,8 @@ bool ParseNumbers(const std::string& text, std::vector<float>& out, float low, f
     while (std::getline(in, item, ',')) {
         char* end = nullptr;
         float value = std::strtof(item.c_str(), &end);
-        if (!end || end == item.c_str() || *end != '\0' || value < low || value > high) return false;
+        if (!end || end == item.c_str() || *end != '\0' || value < low || value > high)
+            return false;
         out.push_back(value);
     }
     return !out.empty();
@@ -111,7 +112,8 @@ int main(int argc, char** argv) {
             if (!hasValue || !ParseInt(argv[++i], seeds) || seeds < 1 || seeds > 100000)
                 return Fail("--seeds needs a whole number from 1 to 100000");
         } else if (arg == "--first-seed") {
-            if (!hasValue || !ParseInt(argv[++i], firstSeed) || firstSeed < 0 || firstSeed > 1000000000)
+            if (!hasValue || !ParseInt(argv[++i], firstSeed) || firstSeed < 0 ||
+                firstSeed > 1000000000)
                 return Fail("--first-seed needs a whole number from 0 to 1000000000");
         } else if (arg == "--skills") {
             if (!hasValue || !ParseNumbers(argv[++i], skills, 0.0f, 1.0f))
@@ -131,8 +133,9 @@ int main(int argc, char** argv) {
             if (!hasValue) return Fail("--json needs a file name");
             jsonFile = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
-            std::puts("usage: mirefall_balance [--seeds N] [--first-seed S] [--skills 0,0.5,1] "
-                      "[--mode fresh|learned|both] [--bot-reaction MIN,MAX] [--json FILE]");
+            std::puts(
+                "usage: mirefall_balance [--seeds N] [--first-seed S] [--skills 0,0.5,1] "
+                "[--mode fresh|learned|both] [--bot-reaction MIN,MAX] [--json FILE]");
             return 0;
         } else {
             return Fail("unknown argument " + arg + " (see --help)");
@@ -154,14 +157,16 @@ int main(int argc, char** argv) {
             Engine::TemporarySettings settings;
             Summary summary;
             for (long k = 0; k < seeds; ++k) {
-                if (m == "fresh") Engine::PlayerPrefs::DeleteKey(Corvane::Gameplay::FakeAiLearnStore::Key);
+                if (m == "fresh")
+                    Engine::PlayerPrefs::DeleteKey(Corvane::Gameplay::FakeAiLearnStore::Key);
                 Balance::BalanceOptions options;
                 options.seed = static_cast<int32_t>(firstSeed + k);
                 options.skill = skill;
                 options.botReaction = botReaction;
                 Balance::BalanceReport report = Balance::BalanceMatch::Play(options);
                 summary.Add(report);
-                if (json) json << "{\"mode\": \"" << m << "\", \"match\": " << report.ToJson() << "}\n";
+                if (json)
+                    json << "{\"mode\": \"" << m << "\", \"match\": " << report.ToJson() << "}\n";
             }
             summary.Print(m.c_str(), skill);
         }

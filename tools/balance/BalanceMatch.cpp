@@ -39,7 +39,8 @@ std::string BalanceReport::ToJson() const {
         text, sizeof text,
         "{\"seed\": %d, \"skill\": %.2f, \"winner\": \"%s\", \"endCause\": \"%s\", "
         "\"hp\": {\"local\": %d, \"bot\": %d}, \"kills\": {\"local\": %d, \"bot\": %d}, "
-        "\"combos\": {\"local\": %d, \"bot\": %d}, \"ghostsSent\": {\"byLocal\": %d, \"byBot\": %d}, "
+        "\"combos\": {\"local\": %d, \"bot\": %d}, \"ghostsSent\": {\"byLocal\": %d, \"byBot\": "
+        "%d}, "
         "\"lengthSeconds\": %.2f, \"strokes\": %d, \"strokesMissed\": %d, \"misreads\": %d, "
         "\"bot\": {\"shots\": %d, \"misses\": %d, \"replayedDelays\": %d, \"defaultDelays\": %d, "
         "\"learnedSequences\": %d}}",
@@ -112,7 +113,9 @@ BalanceReport BalanceMatch::Play(const BalanceOptions& options) {
 
     report.localHp = m.players->GetLocalPlayerHp();
     report.botHp = m.players->GetOpponentPlayerHp();
-    report.winner = report.localHp > report.botHp ? "local" : report.localHp < report.botHp ? "bot" : "draw";
+    report.winner = report.localHp > report.botHp   ? "local"
+                    : report.localHp < report.botHp ? "bot"
+                                                    : "draw";
     if (endAt < 0.0)
         report.endCause = "unfinished";
     else if (report.localHp <= 0 || report.botHp <= 0)
@@ -140,7 +143,8 @@ BalanceReport BalanceMatch::Play(const BalanceOptions& options) {
 
     for (int lane = 0; lane < m.lanes->MaxLanes(); ++lane)
         for (bool side : {true, false})
-            report.ghostsLeft += static_cast<int>(m.lanes->GetLane(lane)->GetAllGhosts(side).size());
+            report.ghostsLeft +=
+                static_cast<int>(m.lanes->GetLane(lane)->GetAllGhosts(side).size());
     for (GhostObjectPool* pool : m.spawner->ghostObjectPools)
         for (Units::Ghost* ghost : pool->instancesOfComponents())
             if (ghost && ghost->gameObject().activeSelf()) ++report.activeGhosts;

@@ -45,7 +45,8 @@ TEST(AutoplayMatch, MatchesAtEverySkillEndSoundly) {
     for (float skill : {0.0f, 0.5f, 1.0f}) {
         SCOPED_TRACE(skill);
         Engine::PlayerPrefs::DeleteKey(Corvane::Gameplay::FakeAiLearnStore::Key);
-        Balance::BalanceReport r = Balance::BalanceMatch::Play(Options(static_cast<int32_t>(7 + skill * 10), skill));
+        Balance::BalanceReport r =
+            Balance::BalanceMatch::Play(Options(static_cast<int32_t>(7 + skill * 10), skill));
         ExpectSoundMatch(r);
         // Most strokes reach a ghost; the sloppier the hand, the more miss.
         EXPECT_LT(r.strokesMissed, r.strokes / 4);

@@ -17,7 +17,8 @@ TEST(AutoplayPlanner, AFocusedPlayerGoesForTheGhostNearestTheBarrier) {
     AutoplayerSkill skill;
     skill.focus = 1.0f;
     Engine::SeededRandom random(5);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(AutoplayPlanner::PickTarget(board, skill, random), 2);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(AutoplayPlanner::PickTarget(board, skill, random), 2);
 }
 
 TEST(AutoplayPlanner, AnUnfocusedPlayerPicksAnyLaneWithAGhostAndNoneWithout) {
@@ -29,7 +30,8 @@ TEST(AutoplayPlanner, AnUnfocusedPlayerPicksAnyLaneWithAGhostAndNoneWithout) {
     board.ghosts[1] = {0.9f};
     board.ghosts[3] = {0.1f};
     std::set<int> picked;
-    for (int i = 0; i < 60; ++i) picked.insert(AutoplayPlanner::PickTarget(board, skill, random));
+    for (int i = 0; i < 60; ++i)
+        picked.insert(AutoplayPlanner::PickTarget(board, skill, random));
     EXPECT_EQ(picked, (std::set<int>{1, 3}));
 }
 
@@ -38,7 +40,8 @@ TEST(AutoplayPlanner, AMisreadDrawsAnotherLanesSymbol) {
     AutoplayerSkill skill;
     Engine::SeededRandom random(7);
     skill.misreadChance = 0.0f;
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(AutoplayPlanner::SymbolToDraw(board, 2, skill, random), "Star");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(AutoplayPlanner::SymbolToDraw(board, 2, skill, random), "Star");
     skill.misreadChance = 1.0f;
     std::set<std::string> drawn;
     for (int i = 0; i < 60; ++i) {

@@ -19,13 +19,18 @@ struct FakeBoard final : IAutoplayBoard {
     std::vector<std::string> patterns{"Circle", "Triangle", "Star", "Check"};
     bool GameOngoing() const override { return ongoing; }
     int MaxLanes() const override { return static_cast<int>(ghosts.size()); }
-    bool HasGhostOnLane(int lane) const override { return !ghosts[static_cast<size_t>(lane)].empty(); }
+    bool HasGhostOnLane(int lane) const override {
+        return !ghosts[static_cast<size_t>(lane)].empty();
+    }
     float LeadingGhostProgress(int lane) const override {
         float best = -1.0f;
-        for (float p : ghosts[static_cast<size_t>(lane)]) best = std::max(best, p);
+        for (float p : ghosts[static_cast<size_t>(lane)])
+            best = std::max(best, p);
         return best;
     }
-    std::string PatternOnLane(int lane) const override { return patterns[static_cast<size_t>(lane)]; }
+    std::string PatternOnLane(int lane) const override {
+        return patterns[static_cast<size_t>(lane)];
+    }
 };
 
 struct PointerEvent {
@@ -46,7 +51,8 @@ struct RecordingSurface final : IPointerInput {
     void OnPointerUp(int id, Engine::Vector2 at) override { Add('u', id, at); }
     int Count(char kind) const {
         int n = 0;
-        for (const auto& e : events) n += e.kind == kind ? 1 : 0;
+        for (const auto& e : events)
+            n += e.kind == kind ? 1 : 0;
         return n;
     }
 };

@@ -42,7 +42,8 @@ TEST(AutoplayerSkill, LevelsBetweenAnchorsAreBlendedAndOutsideClamped) {
 TEST(AutoplayerSkill, BadTablesAreRefusedWithTheReason) {
     auto file = std::filesystem::temp_directory_path() / "autoplayer_skill_test.json";
     const char* level =
-        "\"level\": 0.5, \"minReactionTime\": 0.5, \"maxReactionTime\": 1.0, \"drawingSpeed\": 1.0, "
+        "\"level\": 0.5, \"minReactionTime\": 0.5, \"maxReactionTime\": 1.0, \"drawingSpeed\": "
+        "1.0, "
         "\"sloppiness\": 0.5, \"focus\": 0.9";
     struct Case {
         std::string text;
@@ -62,7 +63,8 @@ TEST(AutoplayerSkill, BadTablesAreRefusedWithTheReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     std::string error;
-    EXPECT_FALSE(AutoplayerSkill::LoadTable((file.parent_path() / "missing_skill.json").string(), &error));
+    EXPECT_FALSE(
+        AutoplayerSkill::LoadTable((file.parent_path() / "missing_skill.json").string(), &error));
     EXPECT_NE(error.find("cannot be opened"), std::string::npos);
     std::filesystem::remove(file);
 }

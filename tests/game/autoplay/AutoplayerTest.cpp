@@ -5,8 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "game/autoplay/Autoplayer.h"
 #include "game/autoplay/AutoplayPlanner.h"
+#include "game/autoplay/Autoplayer.h"
 #include "tests/game/autoplay/AutoplayRig.h"
 
 namespace AutoplayTest {
@@ -24,7 +24,8 @@ class AutoplayerRig : public ::testing::Test {
         return player;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) rt.RunFrame(1.0 / 60.0);
+        for (int i = 0; i < n; ++i)
+            rt.RunFrame(1.0 / 60.0);
     }
 
     FakeBoard board;

@@ -15,7 +15,8 @@ ReactionSequences CodedSequences(size_t count = 50) {
     ReactionSequences sequences;
     for (size_t s = 0; s < count; ++s) {
         std::vector<float> sequence;
-        for (size_t p = 0; p < 3; ++p) sequence.push_back(0.2f + 0.01f * s + 0.001f * p);
+        for (size_t p = 0; p < 3; ++p)
+            sequence.push_back(0.2f + 0.01f * s + 0.001f * p);
         sequences.push_back(sequence);
     }
     return sequences;
@@ -161,9 +162,11 @@ TEST_F(BotRig, FiresAtTheLaneWhoseLeadingGhostIsNearestItsBarrier) {
     bot->UpdateLaneGhostAvailability();
     auto withGhost = bot->GetLanesWithGhost();
     EXPECT_EQ(withGhost, (std::vector<uint8_t>{0, 2}));
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(bot->GetLaneToShootAt(withGhost), 2);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(bot->GetLaneToShootAt(withGhost), 2);
     lanes.ghosts[0] = {0.7f};
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(bot->GetLaneToShootAt(withGhost), 0) << "first wins a tie";
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(bot->GetLaneToShootAt(withGhost), 0) << "first wins a tie";
 }
 
 TEST_F(BotRig, GhostsThatHaveNotMovedLeaveTheChoiceToChance) {
@@ -172,7 +175,8 @@ TEST_F(BotRig, GhostsThatHaveNotMovedLeaveTheChoiceToChance) {
     lanes.ghosts[3] = {0.0f};
     bot->UpdateLaneGhostAvailability();
     std::set<int> chosen;
-    for (int i = 0; i < 60; ++i) chosen.insert(bot->GetLaneToShootAt(bot->GetLanesWithGhost()));
+    for (int i = 0; i < 60; ++i)
+        chosen.insert(bot->GetLaneToShootAt(bot->GetLanesWithGhost()));
     EXPECT_EQ(chosen, (std::set<int>{1, 3}));
 }
 

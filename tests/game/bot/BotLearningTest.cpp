@@ -47,7 +47,8 @@ TEST_F(BotRig, AQuickComboStartRecordsItsIntervalInANewSequence) {
 
 TEST_F(BotRig, TheFiftyFirstSequencePushesOutTheOldest) {
     ReactionSequences stored;
-    for (int i = 0; i < 50; ++i) stored.push_back({0.1f + 0.01f * static_cast<float>(i)});
+    for (int i = 0; i < 50; ++i)
+        stored.push_back({0.1f + 0.01f * static_cast<float>(i)});
     StoreLearning(stored);
     MakeBot();
     ASSERT_EQ(bot->playerReactionTime.size(), 50u);
@@ -79,7 +80,8 @@ TEST_F(BotRig, SavedLearningIsReadByTheNextBotMatch) {
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 1u);
     ASSERT_EQ((*stored)[0].size(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR((*stored)[0][i], learned[0][i], 1e-4f);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR((*stored)[0][i], learned[0][i], 1e-4f);
     bot->gameObject().SetActive(false);
     MakeBot();
     EXPECT_EQ(bot->playerReactionTime.size(), 1u);
@@ -126,7 +128,8 @@ TEST(FakeAiLearnStore, ParsesOnlyArraysOfArraysOfNumbers) {
 
 TEST(FakeAiLearnStore, KeepsTheNewestFiftyAndRoundTrips) {
     ReactionSequences many;
-    for (int i = 0; i < 60; ++i) many.push_back({static_cast<float>(i) * 0.01f, 0.25f});
+    for (int i = 0; i < 60; ++i)
+        many.push_back({static_cast<float>(i) * 0.01f, 0.25f});
     auto parsed = FakeAiLearnStore::Parse(FakeAiLearnStore::Format(many));
     ASSERT_TRUE(parsed);
     ASSERT_EQ(parsed->size(), 50u);

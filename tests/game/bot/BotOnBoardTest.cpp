@@ -1,10 +1,10 @@
 // The bot attached to a real board through its entry point: it shoots the opponent side's
 // ghosts with ordinary bullets, learns from the local player's combo and saves at the end.
 
+#include "engine/platform/settings/PrefsFacade.h"
 #include "game/bot/BotAttachment.h"
 #include "game/bot/BotBehaviour.h"
 #include "game/bot/FakeAiLearnStore.h"
-#include "engine/platform/settings/PrefsFacade.h"
 #include "game/match/play/MatchEndSequence.h"
 #include "tests/game/match/shooting/ShootingRig.h"
 

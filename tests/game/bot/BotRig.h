@@ -27,7 +27,8 @@ struct FakeLanes final : IBotLanes {
     int TotalNumberOfGhosts(bool local) const override {
         if (local) return 0;
         int n = 0;
-        for (const auto& lane : ghosts) n += static_cast<int>(lane.size());
+        for (const auto& lane : ghosts)
+            n += static_cast<int>(lane.size());
         return n;
     }
     bool HasGhostOnLane(int lane, bool local) const override {
@@ -36,7 +37,8 @@ struct FakeLanes final : IBotLanes {
     float LeadingGhostProgress(int lane, bool local) const override {
         if (local || ghosts[static_cast<size_t>(lane)].empty()) return -1.0f;
         float best = -1.0f;
-        for (float p : ghosts[static_cast<size_t>(lane)]) best = std::max(best, p);
+        for (float p : ghosts[static_cast<size_t>(lane)])
+            best = std::max(best, p);
         return best;
     }
 };
