@@ -1,0 +1,189 @@
+#pragma once
+// A board with the play rules, shooting and the power-ups on the real frame loop and the
+// virtual clock: four lanes at x = -3, -1, 1, 3, eight patterns, ghosts placed by hand, both
+// shooters, the authored weapon table and configuration (stats can be overridden per test),
+// and five kills to charge a power-up. The match is marked ongoing as a bot match.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/EngineRandom.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/settings/TemporarySettings.h"
+#include "game/backend/config/GameInfoManager.h"
+#include "game/match/board/GameScene.h"
+#include "game/match/board/GameSceneBuilder.h"
+#include "game/match/board/Ghost.h"
+#include "game/match/board/GhostObjectPool.h"
+#include "game/match/board/GhostSpawner.h"
+#include "game/match/board/LaneManager.h"
+#include "game/match/board/SpawningLane.h"
+#include "game/match/play/ComboManager.h"
+#include "game/match/play/MatchPlayBuilder.h"
+#include "game/match/play/MatchPlayLinks.h"
+#include "game/match/play/PlayersManager.h"
+#include "game/match/shooting/Bullet.h"
+#include "game/match/shooting/BulletPool.h"
+#include "game/match/shooting/PlayerBehaviour.h"
+#include "game/match/shooting/PlayerCharacter.h"
+#include "game/powerups/EffectsManager.h"
+#include "game/powerups/PowerUpsBuilder.h"
+
+namespace PowerUpsTest {
+
+using namespace Corvane::Gameplay;
+using namespace Corvane::Gameplay::PowerUps;
+using Corvane::Core::PowerUpActivationType;
+using Corvane::Core::WeaponType;
+using Corvane::Gameplay::Scene::GameScene;
+using Corvane::Gameplay::Units::Ghost;
+
+class PowerUpRig : public ::testing::Test {
+  protected:
+    static constexpr int KillsNeeded = 5;
+
+    void SetUp() override {
+        GameScene::B = true;
+        Engine::EngineRandom::InitState(7);
+        auto* info = Corvane::SDK::GameInfoManager::Instance();
+        info->InitGameInfo();
+        ASSERT_TRUE(info->gameConfig.has_value());
+
+        BoardData data;
+        data.ghostData.ghostsParams = {{Units::GhostType::Normal, 1.0f}};
+        data.lanePortals = {{-3.0f, 0.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
+        GameSceneOptions options;
+        LanePatternCatalogue catalogue;
+        for (int i = 0; i < 8; ++i)
+            catalogue.allPatternsInfos.push_back({"P" + std::to_string(i), "", 0.0f, 1.0f});
+        options.patternCatalogue = [catalogue] { return catalogue; };
+        options.networkTime = &clock;
+        options.startLocally = false;
+        options.ghostsPerPool = 8;
+
+        rt.BeginBatch();
+        root = GameSceneBuilder::Build(options, data);
+        MatchPlayOptions playOptions;
+        playOptions.networkTime = &clock;
+        links = MatchPlayBuilder::AddTo(root, playOptions);
+        lanes = root->GetComponent<LaneManager>();
+        spawner = root->GetComponent<GhostSpawner>();
+        scene = root->GetComponent<GameScene>();
+
+        local = MakeCharacter<LocalPlayerCharacter>("Local", -22.0f, 1.0f);
+        opponent = MakeCharacter<OpponentPlayerCharacter>("Opponent", 22.0f, -1.0f);
+        auto* pools = Engine::GameObject::Create("BulletPools", root);
+        auto* pool = Engine::GameObject::Create("Default", pools)->AddComponent<BulletPool>(
+            Engine::Prefab([](Engine::GameObject* parent) {
+                auto* o = Engine::GameObject::Create("Bullet", parent);
+                o->AddComponent<Bullet>();
+                return o;
+            }),
+            4);
+        pool->representedPowerUp = WeaponType::Default;
+
+        std::string error;
+        auto table = Scriptable::WeaponDataScriptable::LoadDefault(&error);
+        ASSERT_TRUE(table.has_value()) << error;
+
+        shooting = root->AddComponent<PlayerBehaviour>();
+        shooting->localPlayerCharacter = local;
+        shooting->opponentPlayerCharacter = opponent;
+        shooting->weaponDataScriptable = std::make_shared<Scriptable::WeaponDataScriptable>(*table);
+        shooting->bulletPoolsTransform = &pools->transform();
+        shooting->localPlayerComboManager = links->localCombo;
+        shooting->opponentPlayerComboManager = links->opponentCombo;
+        shooting->session = &links->session;
+        shooting->messageSender = &links->Sender();
+        shooting->comboOwner = &links->comboSender;
+        shooting->networkTime = &clock;
+        shooting->powerUpKillsNeeded = [](WeaponType) { return KillsNeeded; };
+        shooting->RegisterMessageHandlers(links->Router());
+        links->players->localPlayerCharacter = local;
+        links->players->opponentPlayerCharacter = opponent;
+        rt.EndBatch();
+        effects = PowerUpsBuilder::AddTo(root);
+        Steps(2);
+        scene->SetGameOngoing(true);
+        Equip(WeaponType::Default, 1, WeaponType::Default, 1);
+    }
+    void TearDown() override { GameScene::B = false; }
+
+    void Equip(WeaponType localWeapon, int localLevel, WeaponType opponentWeapon = WeaponType::Default,
+               int opponentLevel = 1) {
+        links->players->PlayersDataSetup(localWeapon, opponentWeapon, localLevel, opponentLevel);
+    }
+
+    // Overrides the configured stat of a weapon at a level.
+    void SetStat(WeaponType type, int level, float value) {
+        auto& config = *Corvane::SDK::GameInfoManager::Instance()->gameConfig;
+        for (auto& weapon : config.allWeaponDataInfo)
+            if (weapon.weaponType == type) {
+                if (static_cast<int>(weapon.levelsEffectStat.size()) < level)
+                    weapon.levelsEffectStat.resize(static_cast<size_t>(level), 0.0f);
+                weapon.levelsEffectStat[static_cast<size_t>(level - 1)] = value;
+            }
+    }
+
+    template <class T>
+    T* MakeCharacter(const char* name, float y, float muzzleDy) {
+        auto* object = Engine::GameObject::Create(name, root);
+        object->transform().SetLocalPosition(Engine::Vector3(0.0f, y, 0.0f));
+        auto* muzzle = Engine::GameObject::Create("Muzzle", object);
+        muzzle->transform().SetLocalPosition(Engine::Vector3(0.0f, muzzleDy, 0.0f));
+        auto* glow = Engine::GameObject::Create("Glow", object);
+        glow->SetActive(false);
+        T* c = object->AddComponent<T>();
+        c->aimingPivotTransform = &muzzle->transform();
+        c->powerUpReadyObject = glow;
+        return c;
+    }
+
+    // A ghost at y on a lane (x offset from the lane's centre); held still unless walking.
+    Ghost* Place(int lane, bool isLocal, float y, bool walking = false, float dx = 0.0f) {
+        Ghost* ghost = spawner->ghostObjectPools[0]->GetObjectComponent();
+        float x = lanes->GetLaneTransform(lane)->position().x + dx;
+        ghost->transform().SetPosition(Engine::Vector3(x, y, 0.0f));
+        ghost->SetupDependencies(effects);
+        ghost->InitGhost(*spawner->ghostData, lane, isLocal ? -20 : 20, 0.0f, isLocal);
+        lanes->AddGhostOntoLane(ghost, lane, isLocal);
+        if (!walking) ghost->AddMovementEffect({Engine::Time::WallClockTicks(), 1000.0f, 0.0f});
+        return ghost;
+    }
+
+    // Ordinary kills on a lane, each bullet landing before the next shot.
+    void Kill(int count, bool isLocal, int lane = 0) {
+        for (int i = 0; i < count; ++i) {
+            Place(lane, isLocal, isLocal ? -12.0f : 12.0f);
+            shooting->PlayerShootAtGhostBehaviour(isLocal, lane);
+            Steps(40);
+        }
+    }
+
+    int Ghosts(bool isLocal) const { return effects->GhostsOnBoard(isLocal); }
+    PlayerCharacter* Shooter(bool isLocal) const { return isLocal ? local : opponent; }
+
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) rt.RunFrame(0.02);
+    }
+    void Seconds(double s) { Steps(static_cast<int>(s / 0.02 + 0.5)); }
+
+    Engine::TemporarySettings settings;
+    Engine::Runtime rt;
+    LocalNetworkTime clock{500.0};
+    Engine::GameObject* root = nullptr;
+    MatchPlayLinks* links = nullptr;
+    LaneManager* lanes = nullptr;
+    GhostSpawner* spawner = nullptr;
+    GameScene* scene = nullptr;
+    PlayerCharacter* local = nullptr;
+    PlayerCharacter* opponent = nullptr;
+    PlayerBehaviour* shooting = nullptr;
+    EffectsManager* effects = nullptr;
+};
+
+}  // namespace PowerUpsTest
