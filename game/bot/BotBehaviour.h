@@ -49,7 +49,6 @@ class BotBehaviour : public Engine::Component, public IBotLearning {
     std::function<float()> configuredMissRate;
     std::function<void(const BotDecision&)> OnDecision;
 
-    std::vector<uint8_t> _laneWithGhosts;
     float botMissRate = 0.0f;
     double latestReactionTime = 0.0;
     ReactionSequences playerReactionTime;
@@ -75,6 +74,8 @@ class BotBehaviour : public Engine::Component, public IBotLearning {
     bool Ongoing() const { return gameScene && gameScene->GameOngoing(); }
     static double Now();
 
+    // One byte per lane: 1 when the bot's side of it has a ghost no bullet is flying at yet.
+    std::vector<uint8_t> _laneWithGhosts;
     Engine::CoroutineHandle _botLoop;
     std::pair<size_t, size_t> _selectedNum{0, 0};
     // The next recorded interval opens a new sequence: the player's combo started anew.
