@@ -6,6 +6,7 @@
 //                     [--preview FILE.svg]
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +38,7 @@ struct Options {
 
 float Sloppiness(int32_t seed) {
     // Spread evenly over the range a player's ordinary drawings cover.
-    return 0.1f + 0.6f * static_cast<float>((seed * 7919) % 1000) / 999.0f;
+    return 0.1f + 0.6f * static_cast<float>((static_cast<int64_t>(seed) * 7919) % 1000) / 999.0f;
 }
 
 PointCloudGestureTemplate Record(const std::string& name,
