@@ -1,23 +1,32 @@
 #pragma once
-// Takes the match from "scene ready" to its set-up. In a bot match the two ready times are
-// made up locally and the match starts at once; the bot's loadout is drawn from a generator
-// seeded with the room's creation stamp, with the weapon and character the menu stored taking
-// precedence. The set-up lays out the gates, sets up both players and starts the spawner.
-// The room handshake of matches against another phone builds on this class.
+// Takes the match from "scene ready" to its set-up and answers the room's callbacks while it
+// runs. Against another phone it signals readiness and waits, frame by frame, until the
+// opponent's readiness is known (both phones then hold the same two ready times with the roles
+// swapped, so both derive the same start time and seeds); should the room empty first, the
+// match becomes a bot match. In a bot match the two ready times are made up locally and the
+// match starts at once; the bot's loadout is drawn from a generator seeded with the room's
+// creation stamp, with the weapon and character the menu stored taking precedence.
+//
+// Leaving: the opponent leaving mid-match is a win by disconnection; this phone losing its
+// connection ends the match without an upload, tells the player and returns to the menu.
 
 #include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/platform/rooms/RoomClient.h"
 #include "game/backend/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
 #include "game/match/board/ISceneSwitchedHandler.h"
+#include "game/match/play/IMatchDialogs.h"
 #include "game/match/play/IMatchSession.h"
 #include "game/net/PhotonHashtableHelper.h"
 
 namespace Corvane::Gameplay {
 
 class GhostSpawner;
+class GlobalPun;
 class OccultGateManager;
 class PlayersManager;
 
@@ -38,19 +47,41 @@ class GamePhotonManager : public Engine::Component, public ISceneSwitchedHandler
     GhostSpawner* ghostSpawnerInst = nullptr;
     IMatchSession* session = nullptr;
     INetworkTime* networkTime = &LocalNetworkTime::Default();
-    // The room's and the local player's custom properties (set by matchmaking).
+    IMatchDialogs* dialogs = nullptr;
+    // The readiness listener; unset, the app's instance.
+    GlobalPun* globalPun = nullptr;
+    // Without a room connection, the room's and the local player's custom properties as
+    // matchmaking set them; with one, they are read from the room.
     PhotonProperties roomProperties;
     PhotonProperties localPlayerProperties;
     // Told once both players are set up (names on the match screen).
     std::function<void()> onGameReadyUiUpdate;
+    // Told when the room empties during the handshake and the bot takes the opponent's side.
+    std::function<void()> onTurnedIntoBotMatch;
+    // Goes to the menu; unset, loads "MenuScene".
+    std::function<void()> loadMenuScene;
+
+    // The room connection of an ordinary match; it must outlive this component or be unset.
+    void SetRoomClient(Engine::Rooms::RoomClient* client);
+    Engine::Rooms::RoomClient* RoomClient() const { return _roomClient; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
     void SignalSceneSwitched() override;
     void CommenceGame();
+    void LeaveRoom();
+    void OnLeaveGame();
     void SetOnLeftRoomAction(std::function<void()> action) {
         _onLeftRoomAction = std::move(action);
     }
+
+    // ---- room callbacks ----
+    void OnPlayerLeftRoom(const Engine::Rooms::Player& otherPlayer);
     void OnLeftRoom();
+    void OnDisconnected(Engine::Rooms::DisconnectCause cause);
 
     // The bot's loadout for a room creation stamp and the local weapon level.
     static PlayerLoadout DrawBotLoadout(int creationTimestamp, int localWeaponLevel);
@@ -59,12 +90,25 @@ class GamePhotonManager : public Engine::Component, public ISceneSwitchedHandler
     const PlayerLoadout& OpponentLoadout() const { return _opponent; }
     bool SelfReadyAtScene() const { return _selfReadyAtScene; }
     bool OpponentReadyAtScene() const { return _opponentReadyAtScene; }
+    bool Commenced() const { return _commenced; }
+    bool WaitingForOpponent() const { return _readinessCheck.IsRunning(); }
 
   private:
+    GlobalPun* Pun();
+    void StartAsBotMatch();
+    Engine::Coroutine IeReadinessCheck();
+    void Listen();
+    void StopListening();
+    void ShowDisconnectedMessage();
+
     std::function<void()> _onLeftRoomAction;
     bool _selfReadyAtScene = false;
     bool _opponentReadyAtScene = false;
+    bool _commenced = false;
     PlayerLoadout _local, _opponent;
+    Engine::Rooms::RoomClient* _roomClient = nullptr;
+    int _leftPlayerToken = 0, _leftRoomToken = 0, _disconnectedToken = 0;
+    Engine::CoroutineHandle _readinessCheck;
 };
 
 }  // namespace Corvane::Gameplay

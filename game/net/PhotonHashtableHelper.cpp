@@ -76,4 +76,12 @@ Core::CharacterType PhotonHashtableHelper::GetPlayerCharacterType(const PhotonPr
     return ParseCharacterType(it->second, type) ? type : Core::CharacterType::Teddy;
 }
 
+PhotonProperties PhotonHashtableHelper::FromRoomProperties(
+    const Services::Rooms::Properties& properties) {
+    PhotonProperties texts;
+    for (const auto& [key, value] : properties)
+        if (!value.IsNil()) texts[key] = value.ToText();
+    return texts;
+}
+
 }  // namespace Corvane::Gameplay

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/backend/records/SharedTypes.h"
+#include "services/rooms/protocol/Value.h"
 
 namespace Corvane::Gameplay {
 
@@ -28,6 +29,9 @@ class PhotonHashtableHelper {
     static bool ParseWeaponType(const std::string& text, Core::WeaponType& out);
     static bool ParseCharacterType(const std::string& text, Core::CharacterType& out);
     static bool ParseInt(const std::string& text, int& out);
+
+    // The room service's typed properties as the texts the readers parse.
+    static PhotonProperties FromRoomProperties(const Services::Rooms::Properties& properties);
 };
 
 }  // namespace Corvane::Gameplay
