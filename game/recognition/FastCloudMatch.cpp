@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -330,17 +331,17 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
     std::array<float, 64> smallTerms{};
     std::array<bool, 64> smallMatched{};
     std::vector<float> largeSquares, largeTerms;
-    std::vector<char> largeMatched;
+    std::unique_ptr<bool[]> largeMatched;
     float* squares = smallSquares.data();
     float* terms = smallTerms.data();
     bool* matched = smallMatched.data();
     if (na > 64 || nb > 64) {
         largeSquares.resize(std::max(na, nb));
         largeTerms.resize(na);
-        largeMatched.assign(nb, 0);
+        largeMatched = std::make_unique<bool[]>(nb);
         squares = largeSquares.data();
         terms = largeTerms.data();
-        matched = reinterpret_cast<bool*>(largeMatched.data());
+        matched = largeMatched.get();
     }
 
     // The running total only decides when to stop: the distances found so far plus the

@@ -1,8 +1,10 @@
 #pragma once
 // The fast form of the greedy two-way cloud distance. It gives exactly the sums of the plain
-// operations of S_Recognizer (same float operations in the same order, nearest points compared
-// by squared distance and ties resolved as the plain search does), but stops a sum as soon as
-// it reaches a bound the caller could not accept anyway.
+// operations of S_Recognizer: the same float operations in the same order, nearest points
+// compared by squared distance with ties resolved as the plain search resolves them. What it
+// saves: a sum is given up as soon as it, plus distance-field lower bounds for the points not
+// yet searched, reaches a bound the caller could not accept anyway; and for two 64-point
+// clouds one table of distances serves both directions.
 
 #include "game/recognition/PreparedCloud.h"
 

@@ -85,7 +85,17 @@ std::vector<std::filesystem::path> S_PatternRecorder::TestBatch(int subject,
              << ". StartTime(ms) = " << start << "\n";
     dataFile << "Correct? NumTrain Tested 1stCorrect Pts Ms Angle: (NBestNames) [NBestScores]\n\n";
 
-    const int n = categories.empty() ? 0 : static_cast<int>(categories.front().second.size());
+    // Every category is meant to hold as many samples as the first; one that holds fewer
+    // would be read past its end, so the test runs on the smallest count instead.
+    int n = categories.empty() ? 0 : static_cast<int>(categories.front().second.size());
+    for (const auto& [category, samples] : categories) {
+        if (static_cast<int>(samples.size()) < n) {
+            Engine::Log::Warning("S_PatternRecorder: " + category + " has only " +
+                                 std::to_string(samples.size()) + " samples, testing with " +
+                                 std::to_string(samples.size()) + " per category");
+            n = static_cast<int>(samples.size());
+        }
+    }
     for (int T = 1; T < n; ++T) {
         std::vector<int> correct(categories.size(), 0);
         for (int trial = 0; trial < NumRandomTests; ++trial) {

@@ -1,7 +1,6 @@
 #include "game/recognition/S_Recognizer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>

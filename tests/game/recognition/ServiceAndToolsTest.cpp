@@ -168,6 +168,30 @@ TEST(S_PatternRecorder, BatchOfThreeCategoriesWritesBothReports) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(S_PatternRecorder, ACategoryWithFewerSamplesShortensTheTest) {
+    const auto& store = ShippedStore();
+    S_PatternRecorder::Categories categories;
+    for (const auto& [name, count] :
+         {std::pair<std::string, int>{"Circle", 5}, {"Star", 3}, {"Vee", 5}}) {
+        std::vector<PointCloudGestureTemplate> samples;
+        for (int i = 0; i < count; ++i)
+            samples.push_back(*store.GetTemplatesOf(name)[static_cast<size_t>(i)]);
+        categories.emplace_back(name, samples);
+    }
+    const auto dir = std::filesystem::temp_directory_path() / "mirefall_batch_short";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Engine::LogCapture log;
+    S_PatternRecorder recorder;
+    const auto reports = recorder.TestBatch(2, "fast", categories, dir);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Warning, "S_PatternRecorder: Star has only 3 samples"));
+    EXPECT_EQ(Lines(reports[1]).size(), 3u + 2u * 100u * 3u + 2u);
+    EXPECT_EQ(Lines(reports[0]).size(), 3u + 2u * 3u + 2u);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(S_PatternRecorder, NoBatchSamplesWarnsAndWritesNothing) {
     C_DataManager empty;
     S_PatternRecorder recorder;
