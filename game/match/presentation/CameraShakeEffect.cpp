@@ -1,0 +1,70 @@
+#include "game/match/presentation/CameraShakeEffect.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace Corvane::Gameplay::UI {
+
+namespace {
+struct InstanceSlot {
+    Engine::Ref<CameraShakeEffect> instance;
+    uint64_t epoch = 0;
+};
+
+// Per runtime, so one test's scene never answers for the next one's.
+InstanceSlot& Slot() {
+    static InstanceSlot slot;
+    if (slot.epoch != Engine::Runtime::Epoch()) {
+        slot.instance.reset();
+        slot.epoch = Engine::Runtime::Epoch();
+    }
+    return slot;
+}
+}  // namespace
+
+CameraShakeEffect* CameraShakeEffect::Instance() {
+    return Slot().instance.get();
+}
+
+void CameraShakeEffect::Awake() {
+    InstanceSlot& slot = Slot();
+    if (slot.instance && slot.instance.get() != this) {
+        Engine::Destroy(this);
+        return;
+    }
+    slot.instance = this;
+}
+
+void CameraShakeEffect::OnDisable() {
+    // A shake cut short (the scene ending) must not leave the view off its rest.
+    if (!_shakeRoutine.IsRunning()) return;
+    Engine::Vector3 rest = Camera().localPosition();
+    rest.x = 0.0f;
+    Camera().SetLocalPosition(rest);
+}
+
+void CameraShakeEffect::OnDestroy() {
+    InstanceSlot& slot = Slot();
+    if (slot.instance.get() == this) slot.instance.reset();
+}
+
+void CameraShakeEffect::Shake() {
+    if (_shakeRoutine.IsRunning()) return;
+    ++_shakesStarted;
+    _shakeRoutine = StartCoroutine(IeShake());
+}
+
+Engine::Coroutine CameraShakeEffect::IeShake() {
+    const float step = shakeSpeed > 0.0f ? 1.0f / shakeSpeed : 0.0f;
+    for (int i = 0; i < shakeTimes; ++i) {
+        Engine::Vector3 p = Camera().localPosition();
+        p.x += (i % 2 == 0 ? 1.0f : -1.0f) * shakeIntensity;
+        Camera().SetLocalPosition(p);
+        co_await Engine::WaitForSeconds{step};
+    }
+    Engine::Vector3 rest = Camera().localPosition();
+    rest.x = 0.0f;
+    Camera().SetLocalPosition(rest);
+}
+
+}  // namespace Corvane::Gameplay::UI
