@@ -327,8 +327,8 @@ float FastCloudMatch::LowerBound(const PreparedCloud& a, const PreparedCloud& b,
 
 float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound) {
     const size_t na = static_cast<size_t>(a.count), nb = static_cast<size_t>(b.count);
-    std::array<float, 64> smallSquares{};
-    std::array<float, 64> smallTerms{};
+    std::array<float, 64> smallSquares;  // each written before it is read
+    std::array<float, 64> smallTerms;
     std::array<bool, 64> smallMatched{};
     std::vector<float> largeSquares, largeTerms;
     std::unique_ptr<bool[]> largeMatched;
@@ -350,7 +350,7 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
     const float stopAt = bound * 1.0001f;
     float running = LowerBound(a, b, squares);
     float* lower = squares;  // LowerBound left each point's bound here
-    std::array<float, 64> smallLower{};
+    std::array<float, 64> smallLower;
     std::vector<float> largeLower;
     if (na > 64) {
         largeLower.assign(lower, lower + na);
@@ -391,8 +391,8 @@ float MatchThroughTable(const PreparedCloud& a, const PreparedCloud& b, float bo
                         const float* knownLower, float knownSum) {
     constexpr size_t N = 64;
     alignas(32) static thread_local float table[N * N];
-    std::array<float, N> lower{};
-    std::array<float, N> rowRoot{};
+    std::array<float, N> lower;  // filled completely before use
+    std::array<float, N> rowRoot;
     std::array<bool, N> matchedB{};
     std::array<bool, N> matchedA{};
 

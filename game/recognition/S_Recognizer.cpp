@@ -204,6 +204,12 @@ bool S_Recognizer::PatternWithinMaxScore(std::string_view sampleCategoryName, fl
     return false;
 }
 
+bool S_Recognizer::PatternWithinMaxScore(std::string_view sampleCategoryName, float sampleScore) {
+    const C_DataManager* store = C_DataManager::Instance();
+    return PatternWithinMaxScore(sampleCategoryName, sampleScore,
+                                 store ? Catalogue(store->GetAllPatternsInfo()) : Catalogue());
+}
+
 float S_Recognizer::GreedyCloudMatch(std::span<const Point> points1,
                                      std::span<const Point> points2) {
     const std::vector<float> theta1 = ComputeLocalShapeDescriptors(points1);

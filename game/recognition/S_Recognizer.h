@@ -51,6 +51,8 @@ class S_Recognizer {
 
     static bool PatternWithinMaxScore(std::string_view sampleCategoryName, float sampleScore,
                                       Catalogue catalogue);
+    // Against the live store's catalogue.
+    static bool PatternWithinMaxScore(std::string_view sampleCategoryName, float sampleScore);
 
     static float GreedyCloudMatch(std::span<const Point> points1, std::span<const Point> points2);
     static float CloudDistance(std::span<const Point> points1, std::span<const float> theta1,
