@@ -61,8 +61,9 @@ def lane_column():
         if abs(y + 10 - 320) < 40:
             continue
         glyph = RUNES[i % len(RUNES)]
-        d.add(group([path(glyph, fill="none", stroke=P["runeSoft"], stroke_width=2, stroke_opacity=0.45,
-                          stroke_linecap="round", stroke_linejoin="round")], transform=f"translate(14 {y})"))
+        # faint and small: the lane symbol must stay the only clear mark on a lane
+        d.add(group([path(glyph, fill="none", stroke=P["runeSoft"], stroke_width=2.4, stroke_opacity=0.22,
+                          stroke_linecap="round", stroke_linejoin="round")], transform=f"translate(17 {y}) scale(0.7)"))
     return d
 
 

@@ -13,7 +13,7 @@ TYPES = {
     # width, body length below the head centre, taper of the tail, tint, opacity
     "Normal": dict(w=66.0, top=20.0, length=64.0, taper=0.92, waves=3, tint=P["ghost"], alpha=0.82,
                    note="round pale ghost with big eyes"),
-    "Fast": dict(w=42.0, top=14.0, length=70.0, taper=0.55, waves=2, tint="#e4fbff", alpha=0.78,
+    "Fast": dict(w=48.0, top=12.0, length=72.0, taper=0.55, waves=2, tint="#e4fbff", alpha=0.78,
                  note="slim ghost with trailing wisps and a grin"),
     "Slow": dict(w=94.0, top=8.0, length=70.0, taper=1.0, waves=4, tint="#ece6ff", alpha=0.88,
                  note="large heavy ghost with drooping eyes"),
