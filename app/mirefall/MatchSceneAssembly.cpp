@@ -32,7 +32,10 @@
 #include "game/match/shooting/BulletPool.h"
 #include "game/match/shooting/PlayerBehaviour.h"
 #include "game/match/shooting/PlayerCharacter.h"
+#include "engine/platform/rooms/RoomClient.h"
 #include "game/net/GamePhotonManager.h"
+#include "game/net/RoomMatchMessenger.h"
+#include "game/net/RoomNetworkTime.h"
 #include "game/recognition/C_DataManager.h"
 #include "game/recognition/S_PatternRecognizer.h"
 #include "game/recognition/drawing/S_DrawArea.h"
@@ -58,6 +61,21 @@ struct MatchServices::SendOverCounter final : IGhostSendOverReceiver {
 
 MatchServices::MatchServices() : _counter(std::make_unique<SendOverCounter>()) {}
 MatchServices::~MatchServices() = default;
+
+INetworkTime& MatchServices::NetworkTime() {
+    if (_roomTime) return *_roomTime;
+    return _networkTime;
+}
+
+void MatchServices::UseRoom(Engine::Rooms::RoomClient& client) {
+    _roomTime = std::make_unique<RoomNetworkTime>(client);
+    _messenger = std::make_unique<RoomMatchMessenger>(client);
+}
+
+void MatchServices::OnDestroy() {
+    // The room connection may outlive the scene: nothing of the match hears it any more.
+    if (_messenger) _messenger->Detach();
+}
 
 int MatchServices::GhostsSent(bool byLocalPlayer) const {
     return _counter->sent[byLocalPlayer ? 1 : 0];
@@ -123,7 +141,8 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
     const RunData& data = LoadRunData();
     Engine::Runtime* runtime = Engine::Runtime::Current();
     MatchScene m;
-    Scene::GameScene::B = true;
+    const bool networked = options.room != nullptr;
+    Scene::GameScene::B = !networked;
 
     if (auto* info = Corvane::SDK::GameInfoManager::Instance(); info && !info->gameConfig)
         info->InitGameInfo();
@@ -142,9 +161,10 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
     boardOptions.patternCatalogue = [catalogue] { return catalogue; };
     m.root = GameSceneBuilder::Build(boardOptions, data.board);
     m.services = m.root->AddComponent<MatchServices>();
+    if (networked) m.services->UseRoom(*options.room);
     INetworkTime* clock = &m.services->NetworkTime();
     m.gameScene = m.root->GetComponent<Scene::GameScene>();
-    m.gameScene->startAlwaysBot = true;
+    m.gameScene->startAlwaysBot = !networked;
     m.lanes = m.root->GetComponent<LaneManager>();
     m.spawner = m.root->GetComponent<GhostSpawner>();
     m.lanes->networkTime = clock;
@@ -153,9 +173,13 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
     // Play rules.
     MatchPlayOptions playOptions;
     playOptions.networkTime = clock;
-    playOptions.localPlayerName = "Player";
+    playOptions.networkSender = m.services->Messenger();
+    playOptions.localPlayerName = options.playerName;
     playOptions.playerStartingHp = options.startingHp;
+    playOptions.inGameTimeInSec = options.matchSeconds;
     m.play = MatchPlayBuilder::AddTo(m.root, playOptions);
+    if (RoomMatchMessenger* messenger = m.services->Messenger())
+        messenger->SetRouter(&m.play->Router());
     m.players = m.play->players;
     m.gates = m.play->gates;
     m.end = m.play->endSequence;
@@ -186,6 +210,10 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
     m.shooting->messageSender = sender;
     m.shooting->comboOwner = &m.play->comboSender;
     m.shooting->networkTime = clock;
+    if (networked) {
+        Engine::Rooms::RoomClient* room = options.room;
+        m.shooting->isInRoom = [room] { return room->InRoom(); };
+    }
 
     m.players->localPlayerCharacter = local;
     m.players->opponentPlayerCharacter = opponent;
@@ -198,6 +226,15 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
     m.photon->occultGateManagerInst = m.gates;
     m.photon->ghostSpawnerInst = m.spawner;
     m.photon->networkTime = clock;
+    m.photon->SetRoomClient(options.room);
+    m.photon->globalPun = options.globalPun;
+    if (networked) {
+        // The end of the match leaves the room service.
+        Engine::Ref<GamePhotonManager> photon(m.photon);
+        m.end->leaveRoom = [photon] {
+            if (photon) photon->LeaveRoom();
+        };
+    }
     m.photon->roomProperties = {{"creationTimestamp", std::to_string(options.seed)}};
     m.photon->localPlayerProperties = {{"weaponType", Corvane::Core::EnumName(options.localWeapon)},
                                        {"weaponLevel", std::to_string(options.localWeaponLevel)},
@@ -224,7 +261,14 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
         settings.maxReactionTime = options.botReaction->second;
         bot.settings = settings;
     }
-    m.bot = BotAttachment::AttachToOpponentSide(bot);
+    if (!networked) {
+        m.bot = BotAttachment::AttachToOpponentSide(bot);
+    } else {
+        Engine::Ref<MatchServices> services(m.services);
+        m.photon->onTurnedIntoBotMatch = [bot, services] {
+            if (services) services->lateBot = BotAttachment::AttachToOpponentSide(bot);
+        };
+    }
     if (options.autoplay) {
         AutoplayLinks player;
         player.parent = m.root;

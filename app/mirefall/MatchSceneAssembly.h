@@ -1,7 +1,9 @@
 #pragma once
-// Puts a whole bot match together in the active scene: the board, the play rules, shooting,
-// the drawing area with its recogniser, the set-up, the bot on the opponent side and, when
-// asked, an autoplayer at the drawing area. The services without a scene object of their own
+// Puts a whole match together in the active scene: the board, the play rules, shooting, the
+// drawing area with its recogniser, the set-up, and, when asked, an autoplayer at the drawing
+// area. A bot match puts the bot on the opponent side; a match over a room connection plays
+// against the other phone in the room (the bot steps in only if the room empties during the
+// handshake), with the room's clock and the match's messages carried by the room client. The services without a scene object of their own
 // (the message router, the local message sender, the combo sender, the session view and the
 // adapters between the board and the play rules) live in a MatchServices component on the
 // root, so they end with the scene: the play rules' own links, plus the network clock and the
@@ -17,10 +19,17 @@
 #include "game/backend/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
 
+namespace Engine::Rooms {
+class RoomClient;
+}
+
 namespace Corvane::Gameplay {
 class Autoplayer;
 class BotBehaviour;
 class GamePhotonManager;
+class GlobalPun;
+class RoomMatchMessenger;
+class RoomNetworkTime;
 class GhostSpawner;
 class LaneManager;
 class MatchEndSequence;
@@ -51,6 +60,13 @@ struct MatchOptions {
     int16_t startingHp = 3;  // more makes the match run to its clock (benchmarks)
     // The bot's delay range in seconds; unset, the authored one (balance experiments).
     std::optional<std::pair<float, float>> botReaction;
+    float matchSeconds = 180.0f;  // the match clock
+    std::string playerName = "Player";
+    // A match against the other phone of the room this connection is in (it must outlive the
+    // match); unset, a bot match.
+    Engine::Rooms::RoomClient* room = nullptr;
+    // The readiness listener of this phone; unset, the app's instance.
+    Corvane::Gameplay::GlobalPun* globalPun = nullptr;
 };
 
 class MatchServices;
@@ -79,7 +95,14 @@ class MatchServices : public Engine::Component {
     MatchServices();
     ~MatchServices() override;
 
-    Corvane::Gameplay::INetworkTime& NetworkTime() { return _networkTime; }
+    Corvane::Gameplay::INetworkTime& NetworkTime();
+    // Carries the match over a room connection from now on.
+    void UseRoom(Engine::Rooms::RoomClient& client);
+    Corvane::Gameplay::RoomMatchMessenger* Messenger() { return _messenger.get(); }
+    // The bot that took over the opponent's side when the room emptied during the handshake.
+    Corvane::Gameplay::BotBehaviour* lateBot = nullptr;
+
+    void OnDestroy() override;
     // Sits between the combo rules and the spawner and counts what each side sends.
     struct SendOverCounter;
     SendOverCounter& Counter() { return *_counter; }
@@ -87,6 +110,8 @@ class MatchServices : public Engine::Component {
 
   private:
     Corvane::Gameplay::LocalNetworkTime _networkTime;
+    std::unique_ptr<Corvane::Gameplay::RoomNetworkTime> _roomTime;
+    std::unique_ptr<Corvane::Gameplay::RoomMatchMessenger> _messenger;
     std::unique_ptr<SendOverCounter> _counter;
 };
 

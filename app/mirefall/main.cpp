@@ -1,5 +1,6 @@
-// The Mirefall client. For now it runs headless: an empty scene on the virtual clock, or whole
-// bot matches played by the autoplayer, one JSON line per match.
+// The Mirefall client. For now it runs headless: an empty scene on the virtual clock, whole
+// bot matches played by the autoplayer (one JSON line per match), or one match against another
+// client through a room server.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "app/mirefall/HeadlessMatch.h"
+#include "app/mirefall/ServerMatch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -23,6 +25,8 @@ void PrintUsage() {
     std::puts(
         "usage: mirefall --headless [--seconds S]\n"
         "       mirefall --headless --bot --autoplay [--skill S] [--seed N] [--matches M]\n"
+        "       mirefall --headless [--autoplay] --room-server HOST:PORT (--create | --join NAME)\n"
+        "                [--name NICK] [--match-seconds S] [--wait S] [--skill S] [--seed N]\n"
         "  --headless     run without a window on the virtual clock\n"
         "  --seconds S    simulated seconds to run an empty scene (default 10)\n"
         "  --bot          play bot matches (one JSON line per match)\n"
@@ -31,6 +35,12 @@ void PrintUsage() {
         "  --seed N       seed of the first match (default 1); match k uses N + k\n"
         "  --matches M    number of matches (default 1)\n"
         "  --bot-reaction MIN:MAX  the bot's delay range in seconds instead of the authored one\n"
+        "  --room-server HOST:PORT  play one match against another client through a room server\n"
+        "  --create       create a room (its name is printed first, as {\"room\": \"NAME\"})\n"
+        "  --join NAME    join the room of that name\n"
+        "  --name NICK    the player's nickname in the room (default Player)\n"
+        "  --match-seconds S  the match clock (default 180)\n"
+        "  --wait S       seconds to wait for the connection, the room and the opponent (default 60)\n"
         "  --verbose      write the game's log to stderr");
 }
 
@@ -58,6 +68,9 @@ int main(int argc, char** argv) {
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;
     std::optional<std::pair<float, float>> botReaction;
+    std::string roomServer, joinName, nickName = "Player";
+    bool create = false;
+    double matchSeconds = 180.0, waitSeconds = 60.0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -89,6 +102,25 @@ int main(int argc, char** argv) {
                 !ParseDouble(range.substr(colon + 1).c_str(), hi) || lo <= 0 || hi < lo)
                 return Fail("--bot-reaction needs MIN:MAX, positive seconds with MIN <= MAX");
             botReaction = std::make_pair(static_cast<float>(lo), static_cast<float>(hi));
+        } else if (arg == "--room-server") {
+            if (!hasValue) return Fail("--room-server needs HOST:PORT");
+            roomServer = argv[++i];
+        } else if (arg == "--create") {
+            create = true;
+        } else if (arg == "--join") {
+            if (!hasValue || !*argv[i + 1]) return Fail("--join needs a room name");
+            joinName = argv[++i];
+        } else if (arg == "--name") {
+            if (!hasValue || !*argv[i + 1]) return Fail("--name needs a nickname");
+            nickName = argv[++i];
+        } else if (arg == "--match-seconds") {
+            if (!hasValue || !ParseDouble(argv[++i], matchSeconds) || matchSeconds < 1 ||
+                matchSeconds > 3600)
+                return Fail("--match-seconds needs a number from 1 to 3600");
+        } else if (arg == "--wait") {
+            if (!hasValue || !ParseDouble(argv[++i], waitSeconds) || waitSeconds <= 0 ||
+                waitSeconds > 3600)
+                return Fail("--wait needs a number of seconds up to 3600");
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage();
             return 0;
@@ -99,7 +131,27 @@ int main(int argc, char** argv) {
         }
     }
     if (!headless) return Fail("the window build is not available yet; use --headless");
-    if (autoplay && !bot) return Fail("--autoplay plays bot matches; add --bot");
+    if (!roomServer.empty()) {
+        if (bot) return Fail("--bot and --room-server exclude each other");
+        if (create == !joinName.empty()) return Fail("--room-server needs --create or --join NAME");
+        Mirefall::ServerMatchSettings match;
+        if (!Mirefall::ServerMatch::ParseAddress(roomServer, match.host, match.port))
+            return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
+        match.phone.create = create;
+        match.phone.joinRoomName = joinName;
+        match.phone.nickName = nickName;
+        match.phone.waitSeconds = waitSeconds;
+        match.phone.match.seed = static_cast<int32_t>(seed);
+        match.phone.match.skill = static_cast<float>(skill);
+        match.phone.match.autoplay = autoplay;
+        match.phone.match.matchSeconds = static_cast<float>(matchSeconds);
+        match.phone.match.playerName = nickName;
+        Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
+        Engine::TemporarySettings settings;
+        return Mirefall::ServerMatch::Play(match, stdout);
+    }
+    if (create || !joinName.empty()) return Fail("--create and --join need --room-server");
+    if (autoplay && !bot) return Fail("--autoplay plays bot matches; add --bot or --room-server");
 
     if (!bot) {
         Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());

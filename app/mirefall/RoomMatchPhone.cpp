@@ -1,0 +1,202 @@
+#include "app/mirefall/RoomMatchPhone.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "game/backend/records/SharedTypes.h"
+#include "game/match/board/GameScene.h"
+#include "game/net/GamePhotonManager.h"
+#include "game/net/GlobalPun.h"
+
+namespace Mirefall {
+
+using Engine::Rooms::Value;
+
+const char* PhaseName(RoomMatchPhone::Phase phase) {
+    switch (phase) {
+        case RoomMatchPhone::Phase::Idle: return "idle";
+        case RoomMatchPhone::Phase::Connecting: return "connecting";
+        case RoomMatchPhone::Phase::Creating: return "creating a room";
+        case RoomMatchPhone::Phase::WaitingForOpponent: return "waiting for the opponent";
+        case RoomMatchPhone::Phase::Joining: return "joining the room";
+        case RoomMatchPhone::Phase::Playing: return "playing";
+        case RoomMatchPhone::Phase::Done: return "done";
+        case RoomMatchPhone::Phase::Failed: return "failed";
+    }
+    return "?";
+}
+
+RoomMatchPhone::RoomMatchPhone(Engine::Rooms::RoomClient& client, RoomMatchSettings settings,
+                               Corvane::Gameplay::GlobalPun* pun)
+    : _client(client), _settings(std::move(settings)), _pun(pun) {
+    _settings.match.room = &client;
+    _settings.match.globalPun = pun;
+    _createdToken = client.CreatedRoom.Add([this](const std::string& name) {
+        _roomName = name;
+        if (onRoomCreated) onRoomCreated(name);
+    });
+    _createFailedToken =
+        client.CreateRoomFailed.Add([this](Engine::Rooms::ErrorCode, const std::string& why) {
+            Fail("the room could not be created: " + why);
+        });
+    _joinFailedToken =
+        client.JoinRoomFailed.Add([this](Engine::Rooms::ErrorCode, const std::string& why) {
+            Fail("room '" + _settings.joinRoomName + "' could not be joined: " + why);
+        });
+    _disconnectedToken = client.Disconnected.Add([this](Engine::Rooms::DisconnectCause cause) {
+        if (_phase != Phase::Playing && !Finished())
+            Fail(std::string("the room service closed the connection (") +
+                 Engine::Rooms::DisconnectCauseName(cause) + ")");
+    });
+}
+
+RoomMatchPhone::~RoomMatchPhone() {
+    TearDown();
+    _client.CreatedRoom.Remove(_createdToken);
+    _client.CreateRoomFailed.Remove(_createFailedToken);
+    _client.JoinRoomFailed.Remove(_joinFailedToken);
+    _client.Disconnected.Remove(_disconnectedToken);
+}
+
+double RoomMatchPhone::Now() const {
+    return Engine::Time::realtimeSinceStartupAsDouble();
+}
+
+void RoomMatchPhone::EnterPhase(Phase phase) {
+    _phase = phase;
+    _phaseSince = Now();
+}
+
+void RoomMatchPhone::Fail(const std::string& error) {
+    if (Finished()) return;
+    _error = error;
+    Engine::Log::Error("Room match: " + error);
+    EnterPhase(Phase::Failed);
+}
+
+void RoomMatchPhone::Start() {
+    Corvane::Gameplay::GlobalPun* pun = _pun ? _pun : Corvane::Gameplay::GlobalPun::Instance();
+    _listener = Engine::Ref<Corvane::Gameplay::GlobalPun>(pun);
+    if (pun) {
+        // Listening from the start: the opponent's readiness may come before our scene.
+        pun->ResetAllGlobalVar();
+        pun->SetRoomClient(&_client);
+    }
+    const MatchOptions& m = _settings.match;
+    Engine::Rooms::ConnectSettings connect;
+    connect.NickName = _settings.nickName;
+    connect.PlayerProperties = {
+        {"trophy", Value(int32_t{1})},
+        {"characterType", Value(std::string("JonesJr"))},
+        {"weaponType", Value(std::string(Corvane::Core::EnumName(m.localWeapon)))},
+        {"weaponLevel", Value(static_cast<int32_t>(m.localWeaponLevel))},
+    };
+    if (!_client.Connect(connect)) {
+        Fail("could not start connecting to the room service");
+        return;
+    }
+    EnterPhase(Phase::Connecting);
+}
+
+void RoomMatchPhone::Step() {
+    if (Finished()) return;
+    double waited = Now() - _phaseSince;
+    switch (_phase) {
+        case Phase::Idle:
+            return;
+        case Phase::Connecting:
+            // The room's creation stamp and the ready times need the synced clock.
+            if (_client.IsConnectedAndReady() && _client.IsTimeSynced()) {
+                if (_settings.create) {
+                    Engine::Rooms::RoomOptions room;
+                    room.MaxPlayers = 2;
+                    room.IsVisible = false;
+                    room.CustomRoomProperties = {
+                        {"creationTimestamp", Value(_client.ServerTimestamp())}};
+                    if (!_client.CreateRoom(room)) return Fail("the room could not be created");
+                    EnterPhase(Phase::Creating);
+                } else {
+                    if (!_client.JoinRoom(_settings.joinRoomName))
+                        return Fail("room '" + _settings.joinRoomName + "' could not be joined");
+                    EnterPhase(Phase::Joining);
+                }
+            } else if (waited > _settings.waitSeconds) {
+                Fail("no connection to the room service");
+            }
+            return;
+        case Phase::Creating:
+            if (_client.InRoom()) {
+                EnterPhase(Phase::WaitingForOpponent);
+            } else if (waited > _settings.waitSeconds) {
+                Fail("the room service did not create the room");
+            }
+            return;
+        case Phase::WaitingForOpponent:
+            if (_client.CurrentRoom() && _client.CurrentRoom()->PlayerCount() >= 2) {
+                BuildMatch();
+            } else if (waited > _settings.waitSeconds) {
+                Fail("nobody joined room '" + _roomName + "'");
+            }
+            return;
+        case Phase::Joining:
+            if (_client.InRoom()) {
+                _roomName = _client.CurrentRoom()->Name;
+                BuildMatch();
+            } else if (waited > _settings.waitSeconds) {
+                Fail("the room service did not let us join '" + _settings.joinRoomName + "'");
+            }
+            return;
+        case Phase::Playing: {
+            _observer->Watch();
+            if (!_observer->Ended()) {
+                // A match whose opponent never turns up is no match.
+                bool started = _observer->Started() ||
+                               (_match.photon && _match.photon->Commenced());
+                if (!started && waited > _settings.waitSeconds && !_leftToMenu)
+                    Fail("the opponent never became ready");
+                else if (!started && _leftToMenu)
+                    Fail("the connection was lost before the match began");
+                return;
+            }
+            double since = _observer->SecondsSinceEnd();
+            if (since >= _settings.longestAfterEndSeconds ||
+                (since >= _settings.afterEndSeconds && _observer->BoardEmpty()))
+                EnterPhase(Phase::Done);
+            return;
+        }
+        case Phase::Done:
+        case Phase::Failed:
+            return;
+    }
+}
+
+void RoomMatchPhone::BuildMatch() {
+    _match = MatchSceneAssembly::Build(_settings.match);
+    _observer = std::make_unique<MatchObserver>(_match);
+    _match.photon->loadMenuScene = [this] { _leftToMenu = true; };
+    EnterPhase(Phase::Playing);
+}
+
+MatchReport RoomMatchPhone::Report() {
+    MatchReport report;
+    report.seed = _settings.match.seed;
+    report.opponent = Corvane::Gameplay::Scene::GameScene::B ? "bot" : "opponent";
+    if (_observer) _observer->Finish(report);
+    return report;
+}
+
+void RoomMatchPhone::TearDown() {
+    _observer.reset();
+    if (_match.root) {
+        if (Engine::Runtime* runtime = Engine::Runtime::Current())
+            runtime->DestroyImmediate(_match.root);
+        _match = MatchScene{};
+        // This phone's matchmaking set the bot-match flag; it ends with the match.
+        Corvane::Gameplay::Scene::GameScene::B = false;
+    }
+    if (_listener && _listener->RoomClient() == &_client) _listener->SetRoomClient(nullptr);
+    _listener = {};
+}
+
+}  // namespace Mirefall

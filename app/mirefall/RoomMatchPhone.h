@@ -1,0 +1,82 @@
+#pragma once
+// One phone's road to a match against another phone, driven once per frame: connect to the
+// room service with the nickname and the player properties, create a room (and wait for the
+// opponent to join it) or join one by name, then assemble the match and play it to its end.
+// A headless client runs one of these on the real clock over ENet; tests run two side by side
+// in one process over the loopback service.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/mirefall/MatchObserver.h"
+#include "app/mirefall/MatchSceneAssembly.h"
+#include "engine/core/Object.h"
+#include "engine/platform/rooms/RoomClient.h"
+#include "game/net/GlobalPun.h"
+
+namespace Mirefall {
+
+struct RoomMatchSettings {
+    MatchOptions match;  // its room is this phone's connection
+    std::string nickName = "Player";
+    bool create = true;       // create a room, else join joinRoomName
+    std::string joinRoomName;
+    double waitSeconds = 60.0;  // for the connection, the room and the opponent, each
+    double afterEndSeconds = 2.0;
+    double longestAfterEndSeconds = 40.0;
+};
+
+class RoomMatchPhone {
+  public:
+    enum class Phase { Idle, Connecting, Creating, WaitingForOpponent, Joining, Playing, Done,
+                       Failed };
+
+    // pun: this phone's readiness listener; null, the app's instance.
+    RoomMatchPhone(Engine::Rooms::RoomClient& client, RoomMatchSettings settings,
+                   Corvane::Gameplay::GlobalPun* pun = nullptr);
+    ~RoomMatchPhone();
+    RoomMatchPhone(const RoomMatchPhone&) = delete;
+    RoomMatchPhone& operator=(const RoomMatchPhone&) = delete;
+
+    void Start();
+    // Once per frame, after the client has been serviced.
+    void Step();
+    // Removes the match from the scene and stops listening to the client.
+    void TearDown();
+
+    Phase phase() const { return _phase; }
+    bool Finished() const { return _phase == Phase::Done || _phase == Phase::Failed; }
+    const std::string& Error() const { return _error; }
+    const std::string& RoomName() const { return _roomName; }
+    // The assembled match (handles are null before Playing).
+    const MatchScene& Match() const { return _match; }
+    bool LeftToMenu() const { return _leftToMenu; }
+    MatchReport Report();
+
+    // Told the service's name of the room this phone created.
+    std::function<void(const std::string& roomName)> onRoomCreated;
+
+  private:
+    void Fail(const std::string& error);
+    void EnterPhase(Phase phase);
+    void BuildMatch();
+    double Now() const;
+
+    Engine::Rooms::RoomClient& _client;
+    RoomMatchSettings _settings;
+    Corvane::Gameplay::GlobalPun* _pun;
+    Phase _phase = Phase::Idle;
+    double _phaseSince = 0.0;
+    std::string _error, _roomName;
+    MatchScene _match;
+    std::unique_ptr<MatchObserver> _observer;
+    bool _leftToMenu = false;
+    Engine::Ref<Corvane::Gameplay::GlobalPun> _listener;
+    int _createdToken = 0, _createFailedToken = 0, _joinFailedToken = 0, _disconnectedToken = 0;
+};
+
+const char* PhaseName(RoomMatchPhone::Phase phase);
+
+}  // namespace Mirefall

@@ -1,0 +1,68 @@
+#include "app/mirefall/ServerMatch.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/mirefall/HeadlessMatch.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/rooms/EnetRoomClient.h"
+
+namespace Mirefall {
+
+bool ServerMatch::ParseAddress(const std::string& text, std::string& host, uint16_t& port) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string digits = text.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5) return false;
+    unsigned long value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (value == 0 || value > 65535) return false;
+    host = text.substr(0, colon);
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
+int ServerMatch::Play(const ServerMatchSettings& settings, std::FILE* out) {
+    HeadlessMatch::SeedLocalRandom(settings.phone.match.seed);
+    Engine::Runtime runtime(std::make_unique<Engine::RealClock>());
+    Engine::Rooms::EnetEndpoint endpoint;
+    endpoint.Host = settings.host;
+    endpoint.Port = settings.port;
+    Engine::Rooms::EnetRoomClient client(endpoint, &runtime.clock());
+    client.AttachTo(runtime);
+    RoomMatchPhone phone(client, settings.phone);
+    phone.onRoomCreated = [out](const std::string& name) {
+        std::fprintf(out, "{\"room\": \"%s\"}\n", name.c_str());
+        std::fflush(out);
+    };
+    phone.Start();
+
+    using Steady = std::chrono::steady_clock;
+    const auto frame = std::chrono::microseconds(16'667);
+    auto next = Steady::now();
+    while (!phone.Finished()) {
+        runtime.RunFrame();
+        phone.Step();
+        next += frame;
+        // Frame pacing of a real-time client, as a display's refresh would do.
+        if (next > Steady::now())
+            std::this_thread::sleep_until(next);
+        else
+            next = Steady::now();
+    }
+    if (phone.phase() == RoomMatchPhone::Phase::Failed) {
+        std::fprintf(stderr, "mirefall: %s\n", phone.Error().c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s\n", phone.Report().ToJson().c_str());
+    std::fflush(out);
+    phone.TearDown();
+    client.Disconnect();
+    return 0;
+}
+
+}  // namespace Mirefall

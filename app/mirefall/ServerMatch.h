@@ -1,0 +1,29 @@
+#pragma once
+// Plays one match against another phone through a room server, headless and on the real clock
+// (the server's clock is real, so the frames are too): connect, create a room or join one by
+// name, play, and print the result as one JSON line. The creator first prints the room's name
+// ({"room": "..."}) so whoever starts the second client knows what to join.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/mirefall/RoomMatchPhone.h"
+
+namespace Mirefall {
+
+struct ServerMatchSettings {
+    RoomMatchSettings phone;
+    std::string host = "127.0.0.1";
+    uint16_t port = 5055;
+};
+
+class ServerMatch {
+  public:
+    // 0 once the match has been played to its end, 1 when it could not be.
+    static int Play(const ServerMatchSettings& settings, std::FILE* out);
+    // "HOST:PORT" with a port 1..65535.
+    static bool ParseAddress(const std::string& text, std::string& host, uint16_t& port);
+};
+
+}  // namespace Mirefall
