@@ -406,6 +406,24 @@ def arms_for(pose, hands, c, name):
     return pairs
 
 
+def kick_marks(pose):
+    """The local figure's weapon has no fire picture; short recoil strokes behind the grip say
+    that it fired."""
+    if not pose.fire:
+        return []
+    a = math.radians(pose.angle)
+    ux, uy = math.cos(a), math.sin(a)
+    px, py = -uy, ux
+    gx, gy = apply(pose.weapon, (-6.0, 6.0))
+    out = []
+    for k in (-1, 0, 1):
+        x0, y0 = gx - ux * 16 + px * k * 11, gy - uy * 16 + py * k * 11
+        x1, y1 = x0 - ux * (12 - abs(k) * 4), y0 - uy * (12 - abs(k) * 4)
+        out.append(line([(x0, y0), (x1, y1)], stroke=P["white"], stroke_width=3.5, stroke_opacity=0.75,
+                        stroke_linecap="round", fill="none"))
+    return out
+
+
 def body_group(children, pose):
     return group(children, transform=mat_str(pose.body))
 
@@ -461,6 +479,7 @@ def character_pictures(name):
                 d.add(body_group(legs(c) + torso(d, name, c, "back") + head(d, name, c, "back", dx, fire), pose))
                 for s, hp in pairs:
                     d.add(*arm(s, hp, c, name))
+                d.add(*kick_marks(pose))
                 out[f"{stem}Body"] = d
             else:
                 d = Doc(256, 256, f"{name}{stem}Body")
@@ -469,6 +488,7 @@ def character_pictures(name):
                 u = Doc(256, 256, f"{name}{stem}UpperBody")
                 for s, hp in pairs:
                     u.add(*arm(s, hp, c, name))
+                u.add(*kick_marks(pose))
                 out[f"{stem}UpperBody"] = u
     return out
 
