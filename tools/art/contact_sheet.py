@@ -3,6 +3,7 @@
 sheet and renders it to PNG with rsvg-convert, for looking at the set as a whole.
 
     python3 tools/art/contact_sheet.py OUT.png [PREFIX ...] [--cell N] [--cols N]
+    python3 tools/art/contact_sheet.py docs/art-contact-sheet.png --overview
 """
 
 import argparse
@@ -24,6 +25,21 @@ def inline(text, tag, x, y, size):
     return text.replace("<svg ", f'<svg x="{x}" y="{y}" width="{size}" height="{size}" ', 1)
 
 
+def overview():
+    """One or two pictures of every family: the sheet kept in docs/."""
+    picks = ["Board/Portal", "Gate/FieldOn", "Machines/", "Ghosts/Normal/WalkUp1", "Ghosts/Normal/WalkDown1",
+             "Ghosts/Normal/FrozenUp", "Ghosts/Fast/WalkUp1", "Ghosts/Fast/WalkDown1", "Ghosts/Slow/WalkUp1",
+             "Ghosts/Slow/WalkDown1", "Ghosts/Death2", "Bullets/", "Results/StarFilled", "Results/BannerWin",
+             "Icons/Trophy", "Icons/Coin", "patterns/"]
+    for c in ("JonesJr", "NuttySci", "ManInShad", "HolyMaid", "Executor", "WizKid", "ShrineMaid", "Teddy"):
+        picks += [f"Characters/{c}/EnemyLeftAimBody", f"Characters/{c}/PlayerLeftAimBody"]
+    for w in ("Default", "QuantumFreeze", "TimeLag", "DevolveParticle", "EctoBlast", "LaserBeam", "EctoRadiation",
+              "PhotonWave", "SingleNote", "DualShot"):
+        picks.append(f"Weapons/{w}/EnemyLeftFire")
+    picks += [f"Chests/{c}/Closed" for c in ("Wooden", "Sealed", "Ancient", "Mystery")]
+    return picks
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
@@ -31,7 +47,11 @@ def main():
     ap.add_argument("--cell", type=int, default=96)
     ap.add_argument("--cols", type=int, default=16)
     ap.add_argument("--bg", default="#1d1747")
+    ap.add_argument("--overview", action="store_true", help="the docs sheet: a few of each family")
     a = ap.parse_args()
+    if a.overview:
+        a.prefixes = overview()
+        a.cell = 64
     files = []
     for base, _, names in os.walk(SPRITES):
         for n in names:
