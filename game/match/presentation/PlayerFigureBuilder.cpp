@@ -136,7 +136,8 @@ namespace {
 template <class F>
 F* Attach(PlayerCharacter& character, F* figure) {
     if (!character.characterAnimator)
-        character.characterAnimator = figure->gameObject().template GetComponent<Engine::Animator>();
+        character.characterAnimator =
+            figure->gameObject().template GetComponent<Engine::Animator>();
     return figure;
 }
 }  // namespace

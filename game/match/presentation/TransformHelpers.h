@@ -16,7 +16,8 @@ class TransformHelpers {
 
     // Degrees about the screen axis: (360 when curr is below target, else 180) - atan(dx / dy).
     static float GetLookRotation(Engine::Vector2 currPos, Engine::Vector2 targetPos);
-    static Engine::Vector2 GetNormalisedDirection(Engine::Vector2 currPos, Engine::Vector2 targetPos);
+    static Engine::Vector2 GetNormalisedDirection(Engine::Vector2 currPos,
+                                                  Engine::Vector2 targetPos);
     // The transform's up direction turned by its rotation about the screen axis: (-sin z, cos z).
     static Engine::Vector2 GetNormalisedDirection(const Engine::Transform& currTransform);
 };

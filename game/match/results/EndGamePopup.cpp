@@ -78,7 +78,8 @@ void EndGamePopup::InitSetup(const std::string& opponentName, const std::string&
         SDK::GameInfoManager* config =
             gameInfoManager ? gameInfoManager : SDK::GameInfoManager::Instance();
         if (config)
-            selectedChestInfo = config->GetChestInfo(static_cast<Core::ChestType>(resultData.chestGet));
+            selectedChestInfo =
+                config->GetChestInfo(static_cast<Core::ChestType>(resultData.chestGet));
         if (selectedChestInfo) {
             _wonChest = true;
             if (chestEarnedText) chestEarnedText->SetText(selectedChestInfo->chest_name);

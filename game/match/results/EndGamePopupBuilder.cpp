@@ -130,8 +130,8 @@ EndGamePopup* EndGamePopupBuilder::Build(GameObject* parent) {
                               : Core::UiPrefabs::BuildCanvas("EndGamePopup", SortingOrder);
     if (!parent) Rect(root)->Stretch();
     Picture(Stretched("Backdrop", root), Engine::Color(0.0f, 0.0f, 0.0f, 0.7f));
-    Engine::Image* background = Picture(Stretched("Background", root),
-                                        Engine::Color::FromRgb(Night), DrawBgSprite);
+    Engine::Image* background =
+        Picture(Stretched("Background", root), Engine::Color::FromRgb(Night), DrawBgSprite);
     background->SetPreserveAspect(false);
 
     GameObject* window = Centred("Window", root, {980.0f, 1700.0f}, {0.0f, 0.0f});
@@ -181,6 +181,9 @@ EndGamePopup* EndGamePopupBuilder::Build(GameObject* parent) {
 
     Core::AnimatedButton* skip = Core::UiPrefabs::BuildButton(window, "SkipAnimButton", SkipTerm);
     Rect(&skip->gameObject())->SetAnchoredPosition({200.0f, -760.0f});
+    // Quieter than proceed: it only hurries the reveal.
+    if (auto* look = skip->gameObject().GetComponent<Engine::Image>())
+        look->SetColor(Engine::Color::FromRgb(0x5B4F80));
     popup->skipAnimButton = skip;
     Core::AnimatedButton* proceed =
         Core::UiPrefabs::BuildButton(window, "ProceedButton", ProceedTerm);

@@ -153,8 +153,8 @@ TEST_F(FigureTest, OpponentFigureHoldsEachWeaponInItsHandPosture) {
         // A fresh figure per weapon: the posture groups start as built (hand A shown).
         auto* fresh = PlayerFigureBuilder::BuildOpponent(nullptr);
         const CharacterType character = CharacterType::HolyMaid;
-        ASSERT_TRUE(PlayersAvatarPresenter::SetupFigure(*fresh, Characters(), Weapons(),
-                                                        character, weapon));
+        ASSERT_TRUE(PlayersAvatarPresenter::SetupFigure(*fresh, Characters(), Weapons(), character,
+                                                        weapon));
         const auto& c = Characters().GetCharacterSpriteParam(character)->spriteGroup;
         const auto& w = Weapons().GetWeaponParam(weapon)->weaponSpritesParam;
         const std::string name = Core::EnumName(weapon);
@@ -218,8 +218,7 @@ TEST_F(FigureTest, FiguresAreDressedOnceTheMatchIsSetUpWithEachShootersWeapon) {
     EXPECT_EQ(local->midAimBodyRenderer->sprite,
               "Sprites/Characters/Executor/PlayerMidAimBody.svg");
     EXPECT_EQ(local->midAimWeaponRenderer->sprite, "Sprites/Weapons/LaserBeam/PlayerMid.svg");
-    EXPECT_EQ(opponent->midAimBodyRenderer->sprite,
-              "Sprites/Characters/Teddy/EnemyMidAimBody.svg");
+    EXPECT_EQ(opponent->midAimBodyRenderer->sprite, "Sprites/Characters/Teddy/EnemyMidAimBody.svg");
     // PhotonWave is held in hand posture B.
     EXPECT_EQ(opponent->rightAimHandBWeaponRenderer->sprite,
               "Sprites/Weapons/PhotonWave/EnemyRightAim.svg");

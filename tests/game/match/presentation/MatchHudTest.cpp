@@ -43,9 +43,9 @@ TEST(TransformHelpersTest, LookRotationAndDirectionTowardATarget) {
         Engine::Vector2 from, to;
         float degrees;
     };
-    for (const Case& c : {Case{{0, 0}, {0, 5}, 360.0f}, Case{{0, 0}, {2, 2}, 315.0f},
-                          Case{{0, 0}, {-2, 2}, 405.0f}, Case{{0, 0}, {0, -3}, 180.0f},
-                          Case{{1, 1}, {2, 0}, 225.0f}}) {
+    for (const Case& c :
+         {Case{{0, 0}, {0, 5}, 360.0f}, Case{{0, 0}, {2, 2}, 315.0f}, Case{{0, 0}, {-2, 2}, 405.0f},
+          Case{{0, 0}, {0, -3}, 180.0f}, Case{{1, 1}, {2, 0}, 225.0f}}) {
         EXPECT_NEAR(TransformHelpers::GetLookRotation(c.from, c.to), c.degrees, 1e-3f)
             << c.to.x << "," << c.to.y;
     }
@@ -184,8 +184,8 @@ TEST_F(MatchHudTest, BarrierHitsFlashTheirSideAndShakeTheCamera) {
     gameUi->ShakeCamera();
     gameUi->PlayDamageIndicator(false);
     rt.RunFrame(Frame);
-    EXPECT_TRUE(hud->opponentDamegedIndicatorAnim->GetCurrentAnimatorStateInfo().IsName(
-        "OppDmgIndicator"));
+    EXPECT_TRUE(
+        hud->opponentDamegedIndicatorAnim->GetCurrentAnimatorStateInfo().IsName("OppDmgIndicator"));
     EXPECT_EQ(shake->ShakesStarted(), 1);  // the running shake is not restarted
 
     rt.Simulate(1.0, Frame);

@@ -17,9 +17,9 @@
 
 using namespace Corvane;
 using Corvane::Gameplay::ScoreUploadResult;
-using Corvane::Gameplay::UI::EndGamePopUpData;
 using Corvane::Gameplay::UI::EndGamePopup;
 using Corvane::Gameplay::UI::EndGamePopupBuilder;
+using Corvane::Gameplay::UI::EndGamePopUpData;
 
 namespace {
 
@@ -180,8 +180,8 @@ TEST_F(EndGamePopupTest, PositiveTrophyChangeCountsUpByStepsEveryTenthOfASecond)
         }
         return !popup->RevealRunning();
     });
-    EXPECT_EQ(seen, (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "12", "14", "16",
-                                              "18", "20"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "12", "14", "16", "18",
+                                              "20"}));
     ASSERT_EQ(at.size(), 11u);
     EXPECT_NEAR(at.back() - at[1], 0.9, 0.05);  // ten ticks, 0.1 s apart
 }
