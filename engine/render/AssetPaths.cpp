@@ -1,7 +1,9 @@
 #include "engine/render/AssetPaths.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 namespace Engine {
 
@@ -21,7 +23,22 @@ std::optional<std::string> AssetPaths::Resolve(const std::string& relative) {
     for (const auto& part : p) {
         if (part == "..") return std::nullopt;
     }
-    return (std::filesystem::path(Root()) / p).string();
+    std::filesystem::path full = std::filesystem::path(Root()) / p;
+    // Authored tables name resources "Sprites/..." while the folders on disk are lower case;
+    // the top folder of a resource name is matched regardless of case.
+    if (!std::filesystem::exists(full)) {
+        std::string top = p.begin()->string();
+        std::string lower = top;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower != top) {
+            std::filesystem::path alt = std::filesystem::path(Root()) / lower;
+            for (auto it = std::next(p.begin()); it != p.end(); ++it)
+                alt /= *it;
+            if (std::filesystem::exists(alt)) full = alt;
+        }
+    }
+    return full.string();
 }
 
 }  // namespace Engine
