@@ -149,9 +149,15 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
 
     runtime->BeginBatch();
     // The recogniser's store and service come first, so the lanes can read the catalogue.
+    // The store is the run's single instance: a second match in the same scene (two phones in
+    // one process) shares the first one's.
+    auto* store = PatternRecognition::C_DataManager::Instance();
+    if (!store) {
+        auto* storeObject = Engine::GameObject::Create("PatternStore");
+        store = storeObject->AddComponent<PatternRecognition::C_DataManager>();
+        if (data.patternsLoaded) store->SetData(data.patterns, data.templates, {}, data.weighted);
+    }
     auto* recognition = Engine::GameObject::Create("Recognition");
-    auto* store = recognition->AddComponent<PatternRecognition::C_DataManager>();
-    if (data.patternsLoaded) store->SetData(data.patterns, data.templates, {}, data.weighted);
     auto* recognizer = recognition->AddComponent<PatternRecognition::S_PatternRecognizer>();
     recognizer->SetDataManager(store);
 
