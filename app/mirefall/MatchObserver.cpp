@@ -32,9 +32,9 @@ std::string MatchReport::ToJson() const {
                   "\"machinesSetOff\": {\"local\": %d, \"%s\": %d}, \"lengthSeconds\": %.2f, "
                   "\"strokes\": %d, \"localMisses\": %d}",
                   seed, winner.c_str(), endCause.c_str(), localHp, o, botHp, localKills, o,
-                  botKills, localCombos, o, botCombos, ghostsSentByLocal,
-                  by.c_str(), ghostsSentByBot, localMachines, o, botMachines,
-                  lengthSeconds, strokes, localMisses);
+                  botKills, localCombos, o, botCombos, ghostsSentByLocal, by.c_str(),
+                  ghostsSentByBot, localMachines, o, botMachines, lengthSeconds, strokes,
+                  localMisses);
     return text;
 }
 
@@ -77,7 +77,9 @@ void MatchObserver::Finish(MatchReport& report) {
     report.hpOnlyFell = _hpOnlyFell;
     report.localHp = localHp;
     report.botHp = opponentHp;
-    report.winner = localHp > opponentHp ? "local" : localHp < opponentHp ? report.opponent : "draw";
+    report.winner = localHp > opponentHp   ? "local"
+                    : localHp < opponentHp ? report.opponent
+                                           : "draw";
     if (_endAt < 0.0)
         report.endCause = "unfinished";
     else if (_m.play->session.OpponentDc())

@@ -3,11 +3,11 @@
 // drawing area with its recogniser, the set-up, and, when asked, an autoplayer at the drawing
 // area. A bot match puts the bot on the opponent side; a match over a room connection plays
 // against the other phone in the room (the bot steps in only if the room empties during the
-// handshake), with the room's clock and the match's messages carried by the room client. The services without a scene object of their own
-// (the message router, the local message sender, the combo sender, the session view and the
-// adapters between the board and the play rules) live in a MatchServices component on the
-// root, so they end with the scene: the play rules' own links, plus the network clock and the
-// count of ghosts each side sent, kept here.
+// handshake), with the room's clock and the match's messages carried by the room client. The
+// services without a scene object of their own (the message router, the local message sender, the
+// combo sender, the session view and the adapters between the board and the play rules) live in a
+// MatchServices component on the root, so they end with the scene: the play rules' own links, plus
+// the network clock and the count of ghosts each side sent, kept here.
 
 #include <cstdint>
 #include <memory>

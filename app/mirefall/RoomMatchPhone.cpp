@@ -15,14 +15,22 @@ using Engine::Rooms::Value;
 
 const char* PhaseName(RoomMatchPhone::Phase phase) {
     switch (phase) {
-        case RoomMatchPhone::Phase::Idle: return "idle";
-        case RoomMatchPhone::Phase::Connecting: return "connecting";
-        case RoomMatchPhone::Phase::Creating: return "creating a room";
-        case RoomMatchPhone::Phase::WaitingForOpponent: return "waiting for the opponent";
-        case RoomMatchPhone::Phase::Joining: return "joining the room";
-        case RoomMatchPhone::Phase::Playing: return "playing";
-        case RoomMatchPhone::Phase::Done: return "done";
-        case RoomMatchPhone::Phase::Failed: return "failed";
+        case RoomMatchPhone::Phase::Idle:
+            return "idle";
+        case RoomMatchPhone::Phase::Connecting:
+            return "connecting";
+        case RoomMatchPhone::Phase::Creating:
+            return "creating a room";
+        case RoomMatchPhone::Phase::WaitingForOpponent:
+            return "waiting for the opponent";
+        case RoomMatchPhone::Phase::Joining:
+            return "joining the room";
+        case RoomMatchPhone::Phase::Playing:
+            return "playing";
+        case RoomMatchPhone::Phase::Done:
+            return "done";
+        case RoomMatchPhone::Phase::Failed:
+            return "failed";
     }
     return "?";
 }
@@ -151,8 +159,8 @@ void RoomMatchPhone::Step() {
             _observer->Watch();
             if (!_observer->Ended()) {
                 // A match whose opponent never turns up is no match.
-                bool started = _observer->Started() ||
-                               (_match.photon && _match.photon->Commenced());
+                bool started =
+                    _observer->Started() || (_match.photon && _match.photon->Commenced());
                 if (!started && waited > _settings.waitSeconds && !_leftToMenu)
                     Fail("the opponent never became ready");
                 else if (!started && _leftToMenu)

@@ -21,7 +21,7 @@ namespace Mirefall {
 struct RoomMatchSettings {
     MatchOptions match;  // its room is this phone's connection
     std::string nickName = "Player";
-    bool create = true;       // create a room, else join joinRoomName
+    bool create = true;  // create a room, else join joinRoomName
     std::string joinRoomName;
     double waitSeconds = 60.0;  // for the connection, the room and the opponent, each
     double afterEndSeconds = 2.0;
@@ -30,8 +30,16 @@ struct RoomMatchSettings {
 
 class RoomMatchPhone {
   public:
-    enum class Phase { Idle, Connecting, Creating, WaitingForOpponent, Joining, Playing, Done,
-                       Failed };
+    enum class Phase {
+        Idle,
+        Connecting,
+        Creating,
+        WaitingForOpponent,
+        Joining,
+        Playing,
+        Done,
+        Failed
+    };
 
     // pun: this phone's readiness listener; null, the app's instance.
     RoomMatchPhone(Engine::Rooms::RoomClient& client, RoomMatchSettings settings,

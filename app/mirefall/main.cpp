@@ -40,7 +40,8 @@ void PrintUsage() {
         "  --join NAME    join the room of that name\n"
         "  --name NICK    the player's nickname in the room (default Player)\n"
         "  --match-seconds S  the match clock (default 180)\n"
-        "  --wait S       seconds to wait for the connection, the room and the opponent (default 60)\n"
+        "  --wait S       seconds to wait for the connection, the room and the opponent (default "
+        "60)\n"
         "  --verbose      write the game's log to stderr");
 }
 

@@ -119,8 +119,7 @@ Engine::Coroutine GamePhotonManager::IeReadinessCheck() {
                 ghostSpawnerInst->OpponentReadyTime = pun->OpponentReadyTime;
             }
             Engine::Log::Info("Local player ready time = " + FormatTime(pun->LocalPlayerReadyTime));
-            Engine::Log::Info("Opponent player ready time = " +
-                              FormatTime(pun->OpponentReadyTime));
+            Engine::Log::Info("Opponent player ready time = " + FormatTime(pun->OpponentReadyTime));
             _opponentReadyAtScene = true;
             CommenceGame();
             co_return;
@@ -181,9 +180,9 @@ void GamePhotonManager::CommenceGame() {
 
     const Engine::Rooms::RoomInfo* room = _roomClient ? _roomClient->CurrentRoom() : nullptr;
     PhotonProperties localProps =
-        _roomClient ? PhotonHashtableHelper::FromRoomProperties(
-                          _roomClient->LocalPlayer().CustomProperties)
-                    : localPlayerProperties;
+        _roomClient
+            ? PhotonHashtableHelper::FromRoomProperties(_roomClient->LocalPlayer().CustomProperties)
+            : localPlayerProperties;
     PhotonProperties roomProps =
         room ? PhotonHashtableHelper::FromRoomProperties(room->CustomProperties) : roomProperties;
     _local.weaponLevel = PhotonHashtableHelper::GetPlayerWeaponLevel(localProps);
@@ -194,8 +193,8 @@ void GamePhotonManager::CommenceGame() {
     std::vector<Engine::Rooms::Player> others =
         _roomClient ? _roomClient->PlayerListOthers() : std::vector<Engine::Rooms::Player>{};
     if (!others.empty()) {
-        PhotonProperties props = PhotonHashtableHelper::FromRoomProperties(
-            others.front().CustomProperties);
+        PhotonProperties props =
+            PhotonHashtableHelper::FromRoomProperties(others.front().CustomProperties);
         _opponent.weaponLevel = PhotonHashtableHelper::GetPlayerWeaponLevel(props);
         _opponent.weaponType = PhotonHashtableHelper::GetPlayerWeaponType(props);
         _opponent.characterType = PhotonHashtableHelper::GetPlayerCharacterType(props);

@@ -51,8 +51,7 @@ bool ToArg(const Value& value, MessageArg& out) {
 RoomMatchMessenger::RoomMatchMessenger(Engine::Rooms::RoomClient& client,
                                        MatchMessageRouter* router)
     : _client(&client), _router(router) {
-    _rpcToken =
-        client.RpcReceived.Add([this](const Engine::Rooms::RpcCall& call) { OnRpc(call); });
+    _rpcToken = client.RpcReceived.Add([this](const Engine::Rooms::RpcCall& call) { OnRpc(call); });
 }
 
 RoomMatchMessenger::~RoomMatchMessenger() {
@@ -71,8 +70,7 @@ const char* RoomMatchMessenger::ComponentOf(const std::string& messageName) {
     return nullptr;
 }
 
-int RoomMatchMessenger::CountOf(const std::map<std::string, int>& counts,
-                                const std::string& name) {
+int RoomMatchMessenger::CountOf(const std::map<std::string, int>& counts, const std::string& name) {
     auto it = counts.find(name);
     return it == counts.end() ? 0 : it->second;
 }
@@ -133,8 +131,8 @@ void RoomMatchMessenger::OnRpc(const Engine::Rooms::RpcCall& call) {
     for (const Value& value : call.Args) {
         MessageArg arg;
         if (!ToArg(value, arg)) {
-            Drop(call, std::string("argument of type ") +
-                           Services::Rooms::ValueTypeName(value.type()));
+            Drop(call,
+                 std::string("argument of type ") + Services::Rooms::ValueTypeName(value.type()));
             return;
         }
         message.args.push_back(arg);

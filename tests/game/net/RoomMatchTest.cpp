@@ -93,11 +93,10 @@ class RoomMatchTest : public ::testing::Test {
     }
 
     void PairInRoom() {
-        ASSERT_TRUE(a.client.Connect(
-            {.NickName = "ana",
-             .PlayerProperties = {{"weaponType", Value("TimeLag")},
-                                  {"weaponLevel", Value(int32_t{4})},
-                                  {"characterType", Value("WizKid")}}}));
+        ASSERT_TRUE(a.client.Connect({.NickName = "ana",
+                                      .PlayerProperties = {{"weaponType", Value("TimeLag")},
+                                                           {"weaponLevel", Value(int32_t{4})},
+                                                           {"characterType", Value("WizKid")}}}));
         ASSERT_TRUE(b.client.Connect(
             {.NickName = "bo", .PlayerProperties = {{"characterType", Value(int32_t{7})}}}));
         ASSERT_TRUE(RunUntil([&] {

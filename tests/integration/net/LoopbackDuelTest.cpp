@@ -42,7 +42,8 @@ struct Spawn {
 struct DuelPhone {
     DuelPhone(LoopbackRoomService& service, Engine::Runtime& rt) : client(service, rt.clock()) {
         client.AttachTo(rt);
-        pun = Engine::GameObject::Create("GlobalPun")->AddComponent<GlobalPun>(GlobalPun::Detached{});
+        pun =
+            Engine::GameObject::Create("GlobalPun")->AddComponent<GlobalPun>(GlobalPun::Detached{});
     }
     LoopbackRoomClient client;
     GlobalPun* pun;
