@@ -3,8 +3,13 @@
 // every match with no learning stored; "learned" lets the bot keep learning from match to
 // match, as it would against one player over many games.
 //
+// With --weapons it reports instead how often each power-up weapon wins against the default
+// weapon (at average skill unless --skills says otherwise), held by either side, with
+// confidence intervals; the matches run in up to eight worker processes.
+//
 //   mirefall_balance [--seeds N] [--first-seed S] [--skills 0,0.5,1] [--mode fresh|learned|both]
 //                    [--bot-reaction MIN,MAX] [--json FILE]
+//                    [--weapons [--weapon-set A,B] [--levels 1,5] [--jobs J]]
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -20,6 +26,7 @@
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/bot/FakeAiLearnStore.h"
 #include "tools/balance/BalanceMatch.h"
+#include "tools/balance/WeaponBalance.h"
 
 namespace {
 
@@ -44,6 +51,32 @@ bool ParseNumbers(const std::string& text, std::vector<float>& out, float low, f
         if (!end || end == item.c_str() || *end != '\0' || value < low || value > high)
             return false;
         out.push_back(value);
+    }
+    return !out.empty();
+}
+
+constexpr int kMostJobs = 8;
+
+bool ParseLevels(const std::string& text, std::vector<int>& out) {
+    std::stringstream in(text);
+    std::string item;
+    out.clear();
+    while (std::getline(in, item, ',')) {
+        long level = 0;
+        if (!ParseInt(item.c_str(), level) || level < 1 || level > 50) return false;
+        out.push_back(static_cast<int>(level));
+    }
+    return !out.empty();
+}
+
+bool ParseWeapons(const std::string& text, std::vector<Corvane::Core::WeaponType>& out) {
+    std::stringstream in(text);
+    std::string item;
+    out.clear();
+    while (std::getline(in, item, ',')) {
+        auto weapon = Corvane::Core::EnumFromName<Corvane::Core::WeaponType>(item);
+        if (!weapon || *weapon == Corvane::Core::WeaponType::Default) return false;
+        out.push_back(*weapon);
     }
     return !out.empty();
 }
@@ -105,6 +138,10 @@ int main(int argc, char** argv) {
     std::vector<float> skills{0.0f, 0.5f, 1.0f};
     std::string mode = "both", jsonFile;
     std::optional<std::pair<float, float>> botReaction;
+    bool weapons = false, skillsGiven = false;
+    std::vector<Corvane::Core::WeaponType> weaponSet;
+    std::vector<int> levels{1, 5};
+    long jobs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostJobs);
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -118,6 +155,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--skills") {
             if (!hasValue || !ParseNumbers(argv[++i], skills, 0.0f, 1.0f))
                 return Fail("--skills needs a comma-separated list of numbers from 0 to 1");
+            skillsGiven = true;
         } else if (arg == "--mode") {
             if (!hasValue) return Fail("--mode needs fresh, learned or both");
             mode = argv[++i];
@@ -132,14 +170,49 @@ int main(int argc, char** argv) {
         } else if (arg == "--json") {
             if (!hasValue) return Fail("--json needs a file name");
             jsonFile = argv[++i];
+        } else if (arg == "--weapons") {
+            weapons = true;
+        } else if (arg == "--weapon-set") {
+            if (!hasValue || !ParseWeapons(argv[++i], weaponSet))
+                return Fail("--weapon-set needs a comma-separated list of power-up weapon names");
+        } else if (arg == "--levels") {
+            if (!hasValue || !ParseLevels(argv[++i], levels))
+                return Fail("--levels needs a comma-separated list of levels from 1 to 50");
+        } else if (arg == "--jobs") {
+            if (!hasValue || !ParseInt(argv[++i], jobs) || jobs < 1 || jobs > kMostJobs)
+                return Fail("--jobs needs a whole number from 1 to 8");
         } else if (arg == "--help" || arg == "-h") {
             std::puts(
                 "usage: mirefall_balance [--seeds N] [--first-seed S] [--skills 0,0.5,1] "
-                "[--mode fresh|learned|both] [--bot-reaction MIN,MAX] [--json FILE]");
+                "[--mode fresh|learned|both] [--bot-reaction MIN,MAX] [--json FILE]\n"
+                "                        [--weapons [--weapon-set A,B] [--levels 1,5] "
+                "[--jobs J]]");
             return 0;
         } else {
             return Fail("unknown argument " + arg + " (see --help)");
         }
+    }
+    if (weapons) {
+        Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
+        if (!skillsGiven) skills = {0.5f};
+        if (skills.size() > 1 && !jsonFile.empty())
+            return Fail("--json with --weapons takes a single skill");
+        for (float skill : skills) {
+            Balance::WeaponRunOptions options;
+            options.weapons = weaponSet;
+            options.levels = levels;
+            options.seeds = static_cast<int>(seeds);
+            options.firstSeed = static_cast<int32_t>(firstSeed);
+            options.skill = skill;
+            options.botReaction = botReaction;
+            options.jobs = static_cast<int>(jobs);
+            options.jsonFile = jsonFile;
+            Balance::WeaponRunResult result = Balance::WeaponBalance::Run(options);
+            std::fputs(Balance::WeaponBalance::Table(result, skill).c_str(), stdout);
+            std::fflush(stdout);
+            if (!result.ok()) return Fail(result.error);
+        }
+        return 0;
     }
     std::ofstream json;
     if (!jsonFile.empty()) {

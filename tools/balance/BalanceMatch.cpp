@@ -19,6 +19,8 @@
 #include "game/match/play/MatchPlayLinks.h"
 #include "game/match/play/PlayersManager.h"
 #include "game/match/shooting/PlayerBehaviour.h"
+#include "game/powerups/EffectsManager.h"
+#include "game/powerups/PowerUpLoadoutOverride.h"
 #include "game/recognition/PatternsUtils.h"
 #include "game/recognition/drawing/S_DrawArea.h"
 
@@ -31,10 +33,38 @@ constexpr double kLongestMatchSeconds = 400.0;
 // barrier; the run waits for the board to empty, at least the first, at most the second.
 constexpr double kAfterEndSeconds = 2.0;
 constexpr double kLongestAfterEndSeconds = 40.0;
+// The assembly may come to carry the power-ups itself; then only the loadouts are added.
+Corvane::Gameplay::PowerUps::EffectsManager* AddPowerUps(
+    Engine::GameObject* root, const Corvane::Gameplay::PowerUps::PowerUpLoadouts& loadouts) {
+    using namespace Corvane::Gameplay;
+    if (auto* existing = root->GetComponent<PowerUps::EffectsManager>()) {
+        auto* loadout = root->AddComponent<PowerUps::PowerUpLoadoutOverride>();
+        loadout->players = root->GetComponentInChildren<PlayersManager>(true);
+        loadout->localWeapon = loadouts.localWeapon;
+        loadout->opponentWeapon = loadouts.opponentWeapon;
+        loadout->localWeaponLevel = loadouts.localWeaponLevel;
+        loadout->opponentWeaponLevel = loadouts.opponentWeaponLevel;
+        return existing;
+    }
+    PowerUps::PowerUpsOptions options;
+    options.loadouts = loadouts;
+    return PowerUps::PowerUpsBuilder::AddTo(root, options);
+}
+
 }  // namespace
 
 std::string BalanceReport::ToJson() const {
-    char text[1024];
+    char powerUpText[320] = "";
+    if (powerUps)
+        std::snprintf(powerUpText, sizeof powerUpText,
+                      ", \"weapons\": {\"local\": \"%s\", \"bot\": \"%s\"}, \"levels\": "
+                      "{\"local\": %d, \"bot\": %d}, \"powerUps\": {\"started\": {\"local\": "
+                      "%d, \"bot\": %d}, \"ghostsRemoved\": {\"local\": %d, \"bot\": %d}}",
+                      Corvane::Core::EnumName(localWeapon).c_str(),
+                      Corvane::Core::EnumName(botWeapon).c_str(), localWeaponLevel, botWeaponLevel,
+                      powerUpReport.local.started, powerUpReport.opponent.started,
+                      powerUpReport.local.ghostsRemoved, powerUpReport.opponent.ghostsRemoved);
+    char text[1400];
     std::snprintf(
         text, sizeof text,
         "{\"seed\": %d, \"skill\": %.2f, \"winner\": \"%s\", \"endCause\": \"%s\", "
@@ -43,11 +73,11 @@ std::string BalanceReport::ToJson() const {
         "%d}, "
         "\"lengthSeconds\": %.2f, \"strokes\": %d, \"strokesMissed\": %d, \"misreads\": %d, "
         "\"bot\": {\"shots\": %d, \"misses\": %d, \"replayedDelays\": %d, \"defaultDelays\": %d, "
-        "\"learnedSequences\": %d}}",
+        "\"learnedSequences\": %d}%s}",
         seed, skill, winner.c_str(), endCause.c_str(), localHp, botHp, localKills, botKills,
         localCombos, botCombos, ghostsSentByLocal, ghostsSentByBot, lengthSeconds, strokes,
         strokesMissed, misreads, botShots, botMisses, botReplayedDelays, botDefaultDelays,
-        learnedSequences);
+        learnedSequences, powerUpText);
     return text;
 }
 
@@ -66,9 +96,25 @@ BalanceReport BalanceMatch::Play(const BalanceOptions& options) {
     matchOptions.skill = options.skill;
     matchOptions.autoplay = true;
     matchOptions.botReaction = options.botReaction;
+    if (options.loadouts) {
+        matchOptions.localWeapon = options.loadouts->localWeapon;
+        matchOptions.localWeaponLevel = options.loadouts->localWeaponLevel;
+    }
     Mirefall::MatchScene m = Mirefall::MatchSceneAssembly::Build(matchOptions);
     BotBehaviour* bot = m.bot;
     Autoplayer* player = m.drawer;
+    PowerUps::EffectsManager* effects = nullptr;
+    // A match that carries power-ups anyway plays the plain report with the default weapon on
+    // both sides, so that report stays about skill alone.
+    if (options.loadouts || m.root->GetComponent<PowerUps::EffectsManager>())
+        effects = AddPowerUps(m.root, options.loadouts.value_or(PowerUps::PowerUpLoadouts{}));
+    report.powerUps = effects != nullptr;
+    if (options.loadouts) {
+        report.localWeapon = options.loadouts->localWeapon;
+        report.botWeapon = options.loadouts->opponentWeapon;
+        report.localWeaponLevel = options.loadouts->localWeaponLevel;
+        report.botWeaponLevel = options.loadouts->opponentWeaponLevel;
+    }
     player->OnStroke = [&report](const AutoplayStroke& stroke) {
         if (stroke.misread) ++report.misreads;
     };
@@ -138,6 +184,7 @@ BalanceReport BalanceMatch::Play(const BalanceOptions& options) {
     report.botReplayedDelays = bot->Stats().replayedDelays;
     report.botDefaultDelays = bot->Stats().defaultDelays;
     report.learnedSequences = static_cast<int>(bot->playerReactionTime.size());
+    if (effects) report.powerUpReport = PowerUps::PowerUpsBuilder::Report(*effects);
     report.endCount = m.end->EndCount();
     if (endTransitions != report.endCount) report.endCount = -1;
 
@@ -148,6 +195,9 @@ BalanceReport BalanceMatch::Play(const BalanceOptions& options) {
     for (GhostObjectPool* pool : m.spawner->ghostObjectPools)
         for (Units::Ghost* ghost : pool->instancesOfComponents())
             if (ghost && ghost->gameObject().activeSelf()) ++report.activeGhosts;
+    // A stroke still under way at the end is lifted while the drawing area and its recogniser
+    // are still there: tearing the scene down would lift it after they are gone.
+    player->SetEnabled(false);
     Scene::GameScene::B = false;
     return report;
 }

@@ -5,11 +5,15 @@
 // exactly once, hit points only fall, and once it is over every ghost is dead or gone.
 //
 // The stored settings in use (and so the bot's learning) stay as they are between matches.
+//
+// With loadouts given, the match carries the power-ups and both players hold those weapons.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "game/powerups/PowerUpsBuilder.h"
 
 namespace Balance {
 
@@ -18,6 +22,8 @@ struct BalanceOptions {
     float skill = 0.5f;
     // The bot's delay range in seconds; unset, the authored one.
     std::optional<std::pair<float, float>> botReaction;
+    // Unset, no power-ups, or the default weapon on both sides (the plain skill balance).
+    std::optional<Corvane::Gameplay::PowerUps::PowerUpLoadouts> loadouts;
 };
 
 struct BalanceReport {
@@ -33,6 +39,11 @@ struct BalanceReport {
     int strokes = 0, strokesMissed = 0, misreads = 0;
     int botShots = 0, botMisses = 0, botReplayedDelays = 0, botDefaultDelays = 0;
     int learnedSequences = 0;  // what the bot knew at the end
+    bool powerUps = false;     // whether the match carried them
+    Corvane::Core::WeaponType localWeapon = Corvane::Core::WeaponType::Default;
+    Corvane::Core::WeaponType botWeapon = Corvane::Core::WeaponType::Default;
+    int localWeaponLevel = 1, botWeaponLevel = 1;
+    Corvane::Gameplay::PowerUps::PowerUpReport powerUpReport;
 
     // Invariants seen while the match ran.
     int endCount = 0;
