@@ -5,10 +5,11 @@
 //
 // With --weapons it reports instead how often each power-up weapon wins against the default
 // weapon (at average skill unless --skills says otherwise), held by either side, with
-// confidence intervals; the matches run in up to eight worker processes.
+// confidence intervals; the matches run in up to eight worker processes. --config plays with
+// another game configuration file instead of the authored one, to try tuning values.
 //
 //   mirefall_balance [--seeds N] [--first-seed S] [--skills 0,0.5,1] [--mode fresh|learned|both]
-//                    [--bot-reaction MIN,MAX] [--json FILE]
+//                    [--bot-reaction MIN,MAX] [--json FILE] [--config FILE]
 //                    [--weapons [--weapon-set A,B] [--levels 1,5] [--jobs J]]
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/TemporarySettings.h"
+#include "game/backend/records/DataFiles.h"
 #include "game/bot/FakeAiLearnStore.h"
 #include "tools/balance/BalanceMatch.h"
 #include "tools/balance/WeaponBalance.h"
@@ -136,7 +138,7 @@ struct Summary {
 int main(int argc, char** argv) {
     long seeds = 200, firstSeed = 1;
     std::vector<float> skills{0.0f, 0.5f, 1.0f};
-    std::string mode = "both", jsonFile;
+    std::string mode = "both", jsonFile, configFile;
     std::optional<std::pair<float, float>> botReaction;
     bool weapons = false, skillsGiven = false;
     std::vector<Corvane::Core::WeaponType> weaponSet;
@@ -170,6 +172,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--json") {
             if (!hasValue) return Fail("--json needs a file name");
             jsonFile = argv[++i];
+        } else if (arg == "--config") {
+            if (!hasValue) return Fail("--config needs a file name");
+            configFile = argv[++i];
         } else if (arg == "--weapons") {
             weapons = true;
         } else if (arg == "--weapon-set") {
@@ -185,12 +190,22 @@ int main(int argc, char** argv) {
             std::puts(
                 "usage: mirefall_balance [--seeds N] [--first-seed S] [--skills 0,0.5,1] "
                 "[--mode fresh|learned|both] [--bot-reaction MIN,MAX] [--json FILE]\n"
-                "                        [--weapons [--weapon-set A,B] [--levels 1,5] "
-                "[--jobs J]]");
+                "                        [--config FILE] [--weapons [--weapon-set A,B] "
+                "[--levels 1,5] [--jobs J]]");
             return 0;
         } else {
             return Fail("unknown argument " + arg + " (see --help)");
         }
+    }
+    std::shared_ptr<const Corvane::Core::GameConfiguration> configuration;
+    if (!configFile.empty()) {
+        auto read = Corvane::Core::ReadRecordFile<Corvane::Core::GameConfiguration>(configFile);
+        if (!read.ok()) return Fail("cannot use the configuration: " + read.error);
+        // A key the record does not know is most likely a typing slip in a tuning value.
+        if (!read.warnings.empty())
+            return Fail("cannot use the configuration " + configFile + ": " + read.warnings[0]);
+        configuration =
+            std::make_shared<const Corvane::Core::GameConfiguration>(std::move(*read.value));
     }
     if (weapons) {
         Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
@@ -207,6 +222,7 @@ int main(int argc, char** argv) {
             options.botReaction = botReaction;
             options.jobs = static_cast<int>(jobs);
             options.jsonFile = jsonFile;
+            options.configuration = configuration;
             Balance::WeaponRunResult result = Balance::WeaponBalance::Run(options);
             std::fputs(Balance::WeaponBalance::Table(result, skill).c_str(), stdout);
             std::fflush(stdout);
@@ -236,6 +252,7 @@ int main(int argc, char** argv) {
                 options.seed = static_cast<int32_t>(firstSeed + k);
                 options.skill = skill;
                 options.botReaction = botReaction;
+                options.configuration = configuration;
                 Balance::BalanceReport report = Balance::BalanceMatch::Play(options);
                 summary.Add(report);
                 if (json)

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "game/autoplay/Autoplayer.h"
+#include "game/backend/config/GameInfoManager.h"
 #include "game/bot/BotBehaviour.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/board/GhostObjectPool.h"
@@ -91,6 +92,9 @@ BalanceReport BalanceMatch::Play(const BalanceOptions& options) {
     PatternRecognition::PatternsUtils::SeedRandom(seedBits ^ 0x9E3779B9u);
 
     Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
+    if (options.configuration)
+        if (auto* info = Corvane::SDK::GameInfoManager::Instance())
+            info->gameConfig = *options.configuration;
     Mirefall::MatchOptions matchOptions;
     matchOptions.seed = options.seed;
     matchOptions.skill = options.skill;

@@ -9,10 +9,12 @@
 // With loadouts given, the match carries the power-ups and both players hold those weapons.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "game/backend/records/GameConfiguration.h"
 #include "game/powerups/PowerUpsBuilder.h"
 
 namespace Balance {
@@ -24,6 +26,8 @@ struct BalanceOptions {
     std::optional<std::pair<float, float>> botReaction;
     // Unset, no power-ups, or the default weapon on both sides (the plain skill balance).
     std::optional<Corvane::Gameplay::PowerUps::PowerUpLoadouts> loadouts;
+    // Given, the match reads this game configuration instead of the authored one.
+    std::shared_ptr<const Corvane::Core::GameConfiguration> configuration;
 };
 
 struct BalanceReport {

@@ -50,6 +50,7 @@ void PlayJobs(const WeaponRunOptions& options, const std::vector<WeaponCase>& ca
         const WeaponCase& c = cases[static_cast<size_t>(jobs[j].caseIndex)];
         BalanceOptions match = WeaponBalance::OptionsFor(c, jobs[j].seed, options.skill);
         match.botReaction = options.botReaction;
+        match.configuration = options.configuration;
         BalanceReport report = BalanceMatch::Play(match);
         sink(WeaponBalance::Outcome(jobs[j].caseIndex, c, report), c, report);
     }

@@ -8,6 +8,7 @@
 // results do not depend on how the matches are split.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +61,7 @@ struct WeaponRunOptions {
     int32_t firstSeed = 1;
     float skill = 0.5f;
     std::optional<std::pair<float, float>> botReaction;
+    std::shared_ptr<const Corvane::Core::GameConfiguration> configuration;  // unset: authored
     int jobs = 1;          // worker processes; 1 plays every match in this process
     std::string jsonFile;  // given, one line per match is written there
 };
