@@ -1,0 +1,168 @@
+#include "app/screen/RunMatchOnScreen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "app/mirefall/HeadlessMatch.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/SdlAudioDevice.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/SdlRenderer.h"
+#include "game/autoplay/Autoplayer.h"
+#include "game/autoplay/IPointerInput.h"
+#include "game/match/board/GameScene.h"
+#include "game/match/shooting/Bullet.h"
+#include "game/recognition/drawing/S_DrawArea.h"
+#include "game/ui/UiPrefabs.h"
+
+namespace Mirefall {
+
+namespace {
+
+// The autoplayer's finger as mouse events in SDL's queue, in the window's pixels.
+class SdlMouseInput final : public Corvane::Gameplay::IPointerInput {
+  public:
+    explicit SdlMouseInput(Engine::RenderLoop& loop) : _loop(loop) {}
+    void OnPointerDown(int, Engine::Vector2 p) override { Button(SDL_MOUSEBUTTONDOWN, p); }
+    void OnDrag(int, Engine::Vector2 p) override {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = WindowId();
+        e.motion.which = 0;
+        e.motion.state = SDL_BUTTON_LMASK;
+        Engine::Vector2 w = ToWindow(p);
+        e.motion.x = static_cast<int>(w.x);
+        e.motion.y = static_cast<int>(w.y);
+        Push(e);
+    }
+    void OnPointerUp(int, Engine::Vector2 p) override { Button(SDL_MOUSEBUTTONUP, p); }
+    int pushed = 0;
+
+  private:
+    Engine::SdlRenderer* Sdl() const { return dynamic_cast<Engine::SdlRenderer*>(_loop.renderer()); }
+    uint32_t WindowId() const {
+        Engine::SdlRenderer* sdl = Sdl();
+        return sdl && sdl->window() ? SDL_GetWindowID(sdl->window()) : 0;
+    }
+    Engine::Vector2 ToWindow(Engine::Vector2 logical) const {
+        Engine::SdlRenderer* sdl = Sdl();
+        if (!sdl) return logical;
+        Engine::Viewport v = sdl->WindowViewport();
+        const Engine::Rect& at = v.placement();
+        return {at.x + logical.x * v.scale() + 0.5f,
+                at.y + (v.logicalSize().y - logical.y) * v.scale() + 0.5f};
+    }
+    void Button(uint32_t type, Engine::Vector2 p) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = WindowId();
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        Engine::Vector2 w = ToWindow(p);
+        e.button.x = static_cast<int>(w.x);
+        e.button.y = static_cast<int>(w.y);
+        Push(e);
+    }
+    void Push(SDL_Event& e) {
+        if (SDL_PushEvent(&e) == 1) ++pushed;
+    }
+    Engine::RenderLoop& _loop;
+};
+
+}  // namespace
+
+ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
+                                 const Engine::RenderLoopOptions& loopOptions,
+                                 const ScreenRunOptions& run) {
+    ScreenRunReport report;
+    const bool window = loopOptions.mode == Engine::RenderMode::Window;
+    HeadlessMatch::SeedLocalRandom(options.seed);
+    std::unique_ptr<Engine::Clock> clock;
+    if (window && !run.virtualClock)
+        clock = std::make_unique<Engine::RealClock>();
+    else
+        clock = std::make_unique<Engine::VirtualClock>();
+    Engine::Runtime runtime(std::move(clock));
+    // Sound only where someone can hear it.
+    std::unique_ptr<Engine::AudioDevice> audio =
+        Engine::SdlAudioDevice::OpenCurrent(!window || run.virtualClock);
+    if (run.screen.sounds) Corvane::Core::UiPrefabs::CreateCommonServices();
+
+    MatchScene m = MatchSceneAssembly::Build(options);
+    Engine::Ref<Engine::GameObject> root(m.root);
+    MatchScreenOptions screenOptions = run.screen;
+    Engine::RenderLoop* loopSeen = nullptr;
+    std::function<void()> proceed = screenOptions.onProceed;
+    screenOptions.onProceed = [proceed, &loopSeen] {
+        if (proceed) proceed();
+        if (loopSeen) loopSeen->Quit();
+    };
+    MatchScreen* screen = MatchScreen::Attach(m, screenOptions);
+    MatchObserver observer(m);
+    std::unique_ptr<SdlMouseInput> mouse;
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> lastFrame;
+
+    report.result = Engine::RunFrameLoop(runtime, loopOptions, [&](Engine::RenderLoop& loop) {
+        loopSeen = &loop;
+        // Pointer events of the window (the mouse, or touches) go to the drawing area.
+        Engine::Ref<PatternRecognition::S_DrawArea> area(m.drawArea);
+        loop.AddPointerListener([area](const Engine::PointerEvent& e) {
+            if (!area || e.cancelled) {
+                if (area && e.phase == Engine::PointerPhase::Up)
+                    area->OnPointerUp(e.pointerId, e.position);
+                return;
+            }
+            switch (e.phase) {
+                case Engine::PointerPhase::Down: area->OnPointerDown(e.pointerId, e.position); break;
+                case Engine::PointerPhase::Drag: area->OnDrag(e.pointerId, e.position); break;
+                case Engine::PointerPhase::Up: area->OnPointerUp(e.pointerId, e.position); break;
+                case Engine::PointerPhase::Click: break;
+            }
+        });
+        if (run.autoplayThroughMouse && m.drawer) {
+            mouse = std::make_unique<SdlMouseInput>(loop);
+            m.drawer->pointer = mouse.get();
+        }
+        // Last of all drawers: one call per frame, so the time between calls is a whole frame.
+        loop.AddDrawer(
+            [&](Engine::Renderer&) {
+                Clock::time_point now = Clock::now();
+                if (lastFrame) {
+                    double ms = std::chrono::duration<double, std::milli>(now - *lastFrame).count();
+                    report.longestFrameMs = std::max(report.longestFrameMs, ms);
+                }
+                lastFrame = now;
+                ++report.frames;
+                if (!root) return;
+                observer.Watch();
+                for (auto* bullet : m.root->GetComponentsInChildren<Corvane::Gameplay::Bullet>())
+                    if (bullet->IsFlying()) {
+                        ++report.bulletFramesSeen;
+                        break;
+                    }
+                if (run.afterFrame && screen) run.afterFrame(m, *screen);
+            },
+            1 << 30);
+        if (run.afterBuild && screen) run.afterBuild(m, *screen, loop);
+    });
+    if (root) {
+        observer.Finish(report.match);
+        if (m.drawArea) {
+            report.strokesJudged = m.drawArea->StrokesSubmitted();
+        }
+    }
+    if (mouse) report.mouseEventsPushed = mouse->pushed;
+    if (root && m.drawer && mouse) m.drawer->pointer = nullptr;
+    Corvane::Gameplay::Scene::GameScene::B = false;
+    return report;
+}
+
+}  // namespace Mirefall

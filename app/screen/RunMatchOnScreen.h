@@ -1,0 +1,45 @@
+#pragma once
+// Plays one match on screen: in a window (the player draws with the mouse, or the autoplayer
+// draws for them), or offscreen for screenshots and tests. The runtime runs on the real clock
+// in a window and on the virtual clock offscreen (or when asked), the audio device is opened
+// for a window only, and the results screen's proceed ends the run.
+
+#include <functional>
+
+#include "app/mirefall/MatchSceneAssembly.h"
+#include "app/mirefall/MatchObserver.h"
+#include "app/screen/MatchScreen.h"
+#include "engine/render/RenderLoop.h"
+
+namespace Mirefall {
+
+struct ScreenRunOptions {
+    MatchScreenOptions screen;
+    // The autoplayer draws by pushing mouse events into SDL's queue (a window only), so its
+    // strokes take the same road as the player's.
+    bool autoplayThroughMouse = false;
+    // A window on the virtual clock (scripted window runs); offscreen always uses it.
+    bool virtualClock = false;
+    // Runs once the match and its screen exist, before the first frame.
+    std::function<void(MatchScene&, MatchScreen&, Engine::RenderLoop&)> afterBuild;
+    // Runs after every frame (tests watch the match here).
+    std::function<void(MatchScene&, MatchScreen&)> afterFrame;
+};
+
+// What the run saw.
+struct ScreenRunReport {
+    int result = 0;  // RenderLoop::Run's
+    MatchReport match;
+    int frames = 0;
+    double longestFrameMs = 0.0;  // real time of the slowest frame
+    int strokesJudged = 0;
+    int strokesMatched = 0;
+    int bulletFramesSeen = 0;  // frames with a bullet in flight
+    int mouseEventsPushed = 0;
+};
+
+ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
+                                 const Engine::RenderLoopOptions& loopOptions,
+                                 const ScreenRunOptions& run = {});
+
+}  // namespace Mirefall
