@@ -15,6 +15,7 @@
 #include "game/match/play/OccultGateManager.h"
 #include "game/match/play/PlayersManager.h"
 #include "game/match/shooting/PlayerBehaviour.h"
+#include "game/powerups/PowerUpsBuilder.h"
 #include "game/recognition/drawing/S_DrawArea.h"
 
 namespace Mirefall {
@@ -24,17 +25,19 @@ std::string MatchReport::ToJson() const {
     std::string by = "by" + opponent;
     if (by.size() > 2) by[2] = static_cast<char>(std::toupper(static_cast<unsigned char>(by[2])));
     char text[1024];
-    std::snprintf(text, sizeof text,
-                  "{\"seed\": %d, \"winner\": \"%s\", \"endCause\": \"%s\", "
-                  "\"hp\": {\"local\": %d, \"%s\": %d}, \"kills\": {\"local\": %d, \"%s\": %d}, "
-                  "\"combos\": {\"local\": %d, \"%s\": %d}, "
-                  "\"ghostsSent\": {\"byLocal\": %d, \"%s\": %d}, "
-                  "\"machinesSetOff\": {\"local\": %d, \"%s\": %d}, \"lengthSeconds\": %.2f, "
-                  "\"strokes\": %d, \"localMisses\": %d}",
-                  seed, winner.c_str(), endCause.c_str(), localHp, o, botHp, localKills, o,
-                  botKills, localCombos, o, botCombos, ghostsSentByLocal, by.c_str(),
-                  ghostsSentByBot, localMachines, o, botMachines, lengthSeconds, strokes,
-                  localMisses);
+    std::snprintf(
+        text, sizeof text,
+        "{\"seed\": %d, \"winner\": \"%s\", \"endCause\": \"%s\", "
+        "\"hp\": {\"local\": %d, \"%s\": %d}, \"kills\": {\"local\": %d, \"%s\": %d}, "
+        "\"combos\": {\"local\": %d, \"%s\": %d}, "
+        "\"ghostsSent\": {\"byLocal\": %d, \"%s\": %d}, "
+        "\"machinesSetOff\": {\"local\": %d, \"%s\": %d}, \"lengthSeconds\": %.2f, "
+        "\"strokes\": %d, \"localMisses\": %d, \"powerUps\": {\"local\": %d, \"%s\": %d}, "
+        "\"powerUpKills\": {\"local\": %d, \"%s\": %d}}",
+        seed, winner.c_str(), endCause.c_str(), localHp, o, botHp, localKills, o, botKills,
+        localCombos, o, botCombos, ghostsSentByLocal, by.c_str(), ghostsSentByBot, localMachines, o,
+        botMachines, lengthSeconds, strokes, localMisses, localPowerUps, o, botPowerUps,
+        localPowerUpKills, o, botPowerUpKills);
     return text;
 }
 
@@ -103,6 +106,13 @@ void MatchObserver::Finish(MatchReport& report) {
     report.lengthSeconds = (_endAt >= 0.0 && _clockStart >= 0.0) ? _endAt - _clockStart : 0.0;
     report.strokes = _m.drawArea->StrokesSubmitted();
     report.localMisses = localStats.misses;
+    if (_m.effects) {
+        auto powerUps = Corvane::Gameplay::PowerUps::PowerUpsBuilder::Report(*_m.effects);
+        report.localPowerUps = powerUps.local.started;
+        report.botPowerUps = powerUps.opponent.started;
+        report.localPowerUpKills = powerUps.local.ghostsRemoved;
+        report.botPowerUpKills = powerUps.opponent.ghostsRemoved;
+    }
     report.endCount = _m.end->EndCount();
     // The match must have gone from ongoing to over exactly as often as the end ran (a lost
     // connection stops it without the end).

@@ -19,9 +19,11 @@ struct MatchReport {
     int localKills = 0, botKills = 0;
     int localCombos = 0, botCombos = 0;
     int ghostsSentByLocal = 0, ghostsSentByBot = 0;
-    int localMachines = 0, botMachines = 0;  // machines set off at each player's gate
-    double lengthSeconds = 0.0;              // from the match clock's start to the end
-    int strokes = 0, localMisses = 0;        // strokes judged, and those that hit nothing
+    int localMachines = 0, botMachines = 0;          // machines set off at each player's gate
+    double lengthSeconds = 0.0;                      // from the match clock's start to the end
+    int strokes = 0, localMisses = 0;                // strokes judged, and those that hit nothing
+    int localPowerUps = 0, botPowerUps = 0;          // power-ups started by each side
+    int localPowerUpKills = 0, botPowerUpKills = 0;  // ghosts those power-ups removed
 
     // Invariants seen while the match ran.
     int endCount = 0;

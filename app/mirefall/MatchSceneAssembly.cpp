@@ -36,6 +36,7 @@
 #include "game/net/GamePhotonManager.h"
 #include "game/net/RoomMatchMessenger.h"
 #include "game/net/RoomNetworkTime.h"
+#include "game/powerups/PowerUpsBuilder.h"
 #include "game/recognition/C_DataManager.h"
 #include "game/recognition/S_PatternRecognizer.h"
 #include "game/recognition/drawing/S_DrawArea.h"
@@ -285,6 +286,14 @@ MatchScene MatchSceneAssembly::Build(const MatchOptions& options) {
         player.seed = options.seed;
         m.drawer = AutoplayerAttachment::AttachToLocalSide(player);
     }
+
+    // Power-ups: every phone runs both players' from the kills it sees.
+    Corvane::Gameplay::PowerUps::PowerUpsOptions powerUps;
+    if (options.botWeapon)
+        powerUps.loadouts = Corvane::Gameplay::PowerUps::PowerUpLoadouts{
+            options.localWeapon, *options.botWeapon, options.localWeaponLevel,
+            options.botWeaponLevel};
+    m.effects = Corvane::Gameplay::PowerUps::PowerUpsBuilder::AddTo(m.root, powerUps);
     runtime->EndBatch();
     return m;
 }

@@ -43,6 +43,9 @@ class GameScene;
 namespace UI {
 class InGameTimer;
 }
+namespace PowerUps {
+class EffectsManager;
+}
 }  // namespace Corvane::Gameplay
 namespace PatternRecognition {
 class S_DrawArea;
@@ -57,6 +60,9 @@ struct MatchOptions {
     bool autoplay = true;  // someone draws for the local player
     Corvane::Core::WeaponType localWeapon = Corvane::Core::WeaponType::Default;
     int localWeaponLevel = 1;
+    // Given, the bot carries this weapon at botWeaponLevel instead of its drawn loadout.
+    std::optional<Corvane::Core::WeaponType> botWeapon;
+    int botWeaponLevel = 1;
     int16_t startingHp = 3;  // more makes the match run to its clock (benchmarks)
     // The bot's delay range in seconds; unset, the authored one (balance experiments).
     std::optional<std::pair<float, float>> botReaction;
@@ -88,6 +94,7 @@ struct MatchScene {
     PatternRecognition::S_DrawArea* drawArea = nullptr;
     Corvane::Gameplay::Autoplayer* drawer = nullptr;
     Corvane::Gameplay::BotBehaviour* bot = nullptr;
+    Corvane::Gameplay::PowerUps::EffectsManager* effects = nullptr;
 };
 
 class MatchServices : public Engine::Component {

@@ -18,6 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
+#include "game/backend/records/EnumNames.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void PrintUsage() {
         "       mirefall --headless --bot --autoplay [--skill S] [--seed N] [--matches M]\n"
         "       mirefall --headless [--autoplay] --room-server HOST:PORT (--create | --join NAME)\n"
         "                [--name NICK] [--match-seconds S] [--wait S] [--skill S] [--seed N]\n"
+        "       (matches also take [--weapon W] [--bot-weapon W] [--level L])\n"
         "  --headless     run without a window on the virtual clock\n"
         "  --seconds S    simulated seconds to run an empty scene (default 10)\n"
         "  --bot          play bot matches (one JSON line per match)\n"
@@ -42,6 +44,9 @@ void PrintUsage() {
         "  --match-seconds S  the match clock (default 180)\n"
         "  --wait S       seconds to wait for the connection, the room and the opponent (default "
         "60)\n"
+        "  --weapon W     the local player's weapon (a weapon name, default Default)\n"
+        "  --bot-weapon W the bot's weapon instead of its drawn loadout\n"
+        "  --level L      both weapons' level (default 1)\n"
         "  --verbose      write the game's log to stderr");
 }
 
@@ -72,6 +77,9 @@ int main(int argc, char** argv) {
     std::string roomServer, joinName, nickName = "Player";
     bool create = false;
     double matchSeconds = 180.0, waitSeconds = 60.0;
+    Corvane::Core::WeaponType weapon = Corvane::Core::WeaponType::Default;
+    std::optional<Corvane::Core::WeaponType> botWeapon;
+    long long level = 1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -122,6 +130,19 @@ int main(int argc, char** argv) {
             if (!hasValue || !ParseDouble(argv[++i], waitSeconds) || waitSeconds <= 0 ||
                 waitSeconds > 3600)
                 return Fail("--wait needs a number of seconds up to 3600");
+        } else if (arg == "--weapon" || arg == "--bot-weapon") {
+            auto parsed = hasValue
+                              ? Corvane::Core::EnumFromName<Corvane::Core::WeaponType>(argv[++i])
+                              : std::nullopt;
+            if (!parsed)
+                return Fail("--weapon and --bot-weapon need a weapon name, e.g. EctoBlast");
+            if (arg == "--weapon")
+                weapon = *parsed;
+            else
+                botWeapon = parsed;
+        } else if (arg == "--level") {
+            if (!hasValue || !ParseLong(argv[++i], level) || level < 1 || level > 50)
+                return Fail("--level needs a whole number from 1 to 50");
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage();
             return 0;
@@ -147,6 +168,8 @@ int main(int argc, char** argv) {
         match.phone.match.autoplay = autoplay;
         match.phone.match.matchSeconds = static_cast<float>(matchSeconds);
         match.phone.match.playerName = nickName;
+        match.phone.match.localWeapon = weapon;
+        match.phone.match.localWeaponLevel = static_cast<int>(level);
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
         Engine::TemporarySettings settings;
         return Mirefall::ServerMatch::Play(match, stdout);
@@ -175,6 +198,10 @@ int main(int argc, char** argv) {
         options.skill = static_cast<float>(skill);
         options.autoplay = autoplay;
         options.botReaction = botReaction;
+        options.localWeapon = weapon;
+        options.localWeaponLevel = static_cast<int>(level);
+        options.botWeapon = botWeapon;
+        options.botWeaponLevel = static_cast<int>(level);
         Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options);
         std::printf("%s\n", report.ToJson().c_str());
         std::fflush(stdout);
