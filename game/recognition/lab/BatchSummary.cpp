@@ -79,14 +79,17 @@ std::string BatchSummary::Describe() const {
     char minutesText[32];
     std::snprintf(minutesText, sizeof minutesText, " in %.2f min", minutes);
     out += minutesText;
-    out += "\nMean rate by training size:";
-    for (const auto& [training, rate] : meanRates)
-        out += "  " + std::to_string(training) + ": " + Percent(rate);
+    if (!meanRates.empty()) {
+        out += "\nMean rate with " + std::to_string(meanRates.front().first) + " to " +
+               std::to_string(meanRates.back().first) + " training samples:";
+        for (const auto& entry : meanRates) out += " " + Percent(entry.second);
+    }
     if (!ratesAtLargest.empty()) {
         const auto weakest = std::min_element(
             ratesAtLargest.begin(), ratesAtLargest.end(),
             [](const PatternRate& a, const PatternRate& b) { return a.rate < b.rate; });
-        out += "\nWeakest with " + std::to_string(samplesPerPattern - 1) +
+        if (weakest->rate < 1.0)
+            out += "\nWeakest with " + std::to_string(samplesPerPattern - 1) +
                " training samples: " + weakest->name + " " + Percent(weakest->rate);
     }
     return out;

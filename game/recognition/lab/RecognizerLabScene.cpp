@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldCamera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -88,7 +87,8 @@ Engine::Button* TextButton(GameObject* parent, const std::string& name, Vector2 
     GameObject* o = Centred(name, parent, centre, size);
     Picture(o, Color::white(), sprite);
     auto* button = o->AddComponent<Engine::Button>();
-    Engine::Text* t = Label(Stretched("Label", o), text, 40.0f, kCream, "Display");
+    Engine::Text* t = Label(Stretched("Label", o), text, 36.0f, kCream, "Display");
+    Rect(&t->gameObject())->Stretch({40.0f, 0.0f}, {40.0f, 0.0f});
     if (label) *label = t;
     return button;
 }
@@ -106,14 +106,12 @@ C_DataManager* EnsureStore(const RecognizerLabOptions& options) {
     return store;
 }
 
-void BuildWorld() {
+// The world holds only the trails, seen as the surface's screen-to-world conversion expects.
+// It has no backdrop picture: the frame's clear colour shows, which keeps the screen calm.
+void BuildCamera() {
     GameObject* camera = GameObject::Create("Main Camera");
     camera->transform().SetPosition(Engine::Vector3(0.0f, 0.0f, -10.0f));
     camera->AddComponent<Engine::WorldCamera>()->orthographicSize = 5.0f;
-    auto* background = GameObject::Create("Background")->AddComponent<Engine::SpriteRenderer>();
-    background->sprite = RecognizerLabScene::BackgroundSprite;
-    background->size = {10.0f * kScreenWidth / kScreenHeight, 10.0f};
-    background->sortingOrder = -100;
 }
 
 void BuildPicker(S_RecognizerLab* lab, GameObject* canvas, const C_DataManager& store) {
@@ -175,7 +173,7 @@ S_RecognizerLab* RecognizerLabScene::Build(const RecognizerLabOptions& options) 
     Engine::Runtime* runtime = Engine::Runtime::Current();
     if (runtime) runtime->BeginBatch();
     C_DataManager* store = EnsureStore(options);
-    BuildWorld();
+    BuildCamera();
 
     GameObject* services = GameObject::Create("Recognition");
     auto* recognizer = services->AddComponent<S_PatternRecognizer>();
@@ -201,7 +199,7 @@ S_RecognizerLab* RecognizerLabScene::Build(const RecognizerLabOptions& options) 
     Engine::Text* allLabel = nullptr;
     Engine::Ref<S_RecognizerLab> ref(lab);
     TextButton(canvas, "AllTemplates", {kScreenWidth * 0.5f, kScreenHeight - 620.0f},
-               {560.0f, 96.0f}, SecondaryButtonSprite, "All templates: off", &allLabel)
+               {640.0f, 100.0f}, SecondaryButtonSprite, "All templates: off", &allLabel)
         ->onClick()
         .Add([ref] {
             if (ref) ref->SetIdentifyAllSamples(!ref->IdentifyAllSamples());

@@ -1,6 +1,5 @@
 #pragma once
-// Builds the recogniser's developer scene, "RecognizerLab": the night board behind a canvas
-// with a title, the answer label, the pattern picker (one plate per catalogue pattern, tap to
+// Builds the recogniser's developer scene, "RecognizerLab": a canvas with a title, the answer label, the pattern picker (one plate per catalogue pattern, tap to
 // leave it out), a switch to compare with every template, the test drawing surface with its
 // trails, and the batch-test button over an information text. The scene brings its own
 // template store when the run has none yet, and its own recogniser service.
@@ -26,7 +25,6 @@ struct RecognizerLabOptions {
 class RecognizerLabScene {
   public:
     static constexpr const char* SceneName = "RecognizerLab";
-    static constexpr const char* BackgroundSprite = "Sprites/Board/Background.svg";
     static constexpr const char* PlateSprite = "Sprites/Board/PatternPlate.svg";
     static constexpr const char* PrimaryButtonSprite = "Sprites/UI/Buttons/Primary.svg";
     static constexpr const char* SecondaryButtonSprite = "Sprites/UI/Buttons/Secondary.svg";

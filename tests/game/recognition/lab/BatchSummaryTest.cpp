@@ -29,8 +29,15 @@ TEST(BatchSummary, ReadsTheMeanRatePerTrainingSizeAndTheWeakestPattern) {
     EXPECT_DOUBLE_EQ(summary->minutes, 0.02);
     const std::string text = summary->Describe();
     EXPECT_NE(text.find("2 patterns, 3 samples each, 400 strokes"), std::string::npos) << text;
-    EXPECT_NE(text.find("1: 80.0%"), std::string::npos) << text;
+    EXPECT_NE(text.find("with 1 to 2 training samples: 80.0% 97.5%"), std::string::npos) << text;
     EXPECT_NE(text.find("Weakest with 2 training samples: Star 95.0%"), std::string::npos) << text;
+}
+
+TEST(BatchSummary, NamesNoWeakestPatternWhenAllAreRecognised) {
+    auto summary = BatchSummary::Parse("1 geometric medium 1 Circle 1.000\n"
+                                       "1 geometric medium 1 Star 1.000\n");
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->Describe().find("Weakest"), std::string::npos);
 }
 
 TEST(BatchSummary, AReportWithoutRateLinesGivesNothing) {
