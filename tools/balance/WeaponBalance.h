@@ -6,6 +6,10 @@
 // called different when their intervals say so. The matches are spread over worker processes,
 // each with stored settings of its own; every match starts with nothing learned, so the
 // results do not depend on how the matches are split.
+//
+// 200 seeds a side is the default because it keeps the 95% interval of a side's win rate
+// within about 7 points and that of both sides together within about 5, which tells a weapon
+// at 50% from one at 60%; the whole report then takes well under a minute on eight cores.
 
 #include <cstdint>
 #include <memory>
