@@ -112,9 +112,9 @@ int main(int argc, char** argv) {
         return Fail("--reports: no such folder: " + reports);
 
     const bool offscreen = !screenshot.empty();
-    Engine::Runtime runtime(offscreen ? std::unique_ptr<Engine::Clock>(
-                                            std::make_unique<Engine::VirtualClock>())
-                                      : std::make_unique<Engine::RealClock>());
+    Engine::Runtime runtime(
+        offscreen ? std::unique_ptr<Engine::Clock>(std::make_unique<Engine::VirtualClock>())
+                  : std::make_unique<Engine::RealClock>());
     PatternRecognition::RecognizerLabOptions options;
     options.reportFolder = reports;
     RecognizerLabScene::Register(options);
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
     loopOptions.window.title = "Mirefall recogniser lab";
     return Engine::RunFrameLoop(runtime, loopOptions, [&](Engine::RenderLoop& loop) {
         if (!offscreen) return;
-        const auto path = StrokeOnSurface(stroke, static_cast<int>(seed),
-                                          static_cast<float>(sloppiness));
+        const auto path =
+            StrokeOnSurface(stroke, static_cast<int>(seed), static_cast<float>(sloppiness));
         auto* object = Engine::GameObject::Create("Script");
         Engine::DontDestroyOnLoad(object);
         auto* pointer = object->AddComponent<ScriptedPointer>();

@@ -82,7 +82,8 @@ std::string BatchSummary::Describe() const {
     if (!meanRates.empty()) {
         out += "\nMean rate with " + std::to_string(meanRates.front().first) + " to " +
                std::to_string(meanRates.back().first) + " training samples:";
-        for (const auto& entry : meanRates) out += " " + Percent(entry.second);
+        for (const auto& entry : meanRates)
+            out += " " + Percent(entry.second);
     }
     if (!ratesAtLargest.empty()) {
         const auto weakest = std::min_element(
@@ -90,7 +91,7 @@ std::string BatchSummary::Describe() const {
             [](const PatternRate& a, const PatternRate& b) { return a.rate < b.rate; });
         if (weakest->rate < 1.0)
             out += "\nWeakest with " + std::to_string(samplesPerPattern - 1) +
-               " training samples: " + weakest->name + " " + Percent(weakest->rate);
+                   " training samples: " + weakest->name + " " + Percent(weakest->rate);
     }
     return out;
 }

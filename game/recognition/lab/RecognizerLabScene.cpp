@@ -41,8 +41,8 @@ RectTransform* Rect(GameObject* o) {
 }
 
 // A rectangle in canvas units from the canvas's bottom left, anchored there.
-GameObject* Box(const std::string& name, GameObject* parent, float left, float bottom,
-                float width, float height) {
+GameObject* Box(const std::string& name, GameObject* parent, float left, float bottom, float width,
+                float height) {
     GameObject* o = GameObject::Create(name, parent);
     RectTransform* r = Rect(o);
     r->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
@@ -122,8 +122,8 @@ void BuildPicker(S_RecognizerLab* lab, GameObject* canvas, const C_DataManager& 
         const int row = static_cast<int>(i) / kPerRow, column = static_cast<int>(i) % kPerRow;
         const Vector2 centre{kScreenWidth * 0.5f + (static_cast<float>(column) - 2.5f) * kCell,
                              kScreenHeight - 330.0f - static_cast<float>(row) * kCell};
-        GameObject* plate =
-            Centred("Pattern " + catalogue[i].patternCategoryName, canvas, centre, {kPlate, kPlate});
+        GameObject* plate = Centred("Pattern " + catalogue[i].patternCategoryName, canvas, centre,
+                                    {kPlate, kPlate});
         S_RecognizerLab::PatternToggle toggle;
         toggle.name = catalogue[i].patternCategoryName;
         toggle.plate = Picture(plate, Color::white(), RecognizerLabScene::PlateSprite);
@@ -141,8 +141,8 @@ void BuildPicker(S_RecognizerLab* lab, GameObject* canvas, const C_DataManager& 
 
 S_RecordDrawArea* BuildSurface(S_RecognizerLab* lab, GameObject* canvas) {
     using S = RecognizerLabScene;
-    GameObject* surface =
-        Box("DrawArea", canvas, S::SurfaceLeft, S::SurfaceBottom, S::SurfaceWidth, S::SurfaceHeight);
+    GameObject* surface = Box("DrawArea", canvas, S::SurfaceLeft, S::SurfaceBottom, S::SurfaceWidth,
+                              S::SurfaceHeight);
     // Nearly clear: the trails are drawn in the world beneath the canvas.
     Picture(surface, Color(kVoid.r, kVoid.g, kVoid.b, 0.25f));
     constexpr float kRim = 4.0f;
@@ -189,8 +189,8 @@ S_RecognizerLab* RecognizerLabScene::Build(const RecognizerLabOptions& options) 
     lab->dataManager = store;
     lab->reportFolder = options.reportFolder;
 
-    Label(Box("Title", canvas, 0.0f, kScreenHeight - 110.0f, kScreenWidth, 80.0f),
-          "Recogniser lab", 56.0f, kRune, "Display");
+    Label(Box("Title", canvas, 0.0f, kScreenHeight - 110.0f, kScreenWidth, 80.0f), "Recogniser lab",
+          56.0f, kRune, "Display");
     Engine::Text* answer =
         Label(Box("Answer", canvas, 40.0f, kScreenHeight - 230.0f, kScreenWidth - 80.0f, 110.0f),
               "Draw a pattern", 72.0f, kGold, "Display");

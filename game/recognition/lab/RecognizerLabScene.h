@@ -1,8 +1,9 @@
 #pragma once
-// Builds the recogniser's developer scene, "RecognizerLab": a canvas with a title, the answer label, the pattern picker (one plate per catalogue pattern, tap to
-// leave it out), a switch to compare with every template, the test drawing surface with its
-// trails, and the batch-test button over an information text. The scene brings its own
-// template store when the run has none yet, and its own recogniser service.
+// Builds the recogniser's developer scene, "RecognizerLab": a canvas with a title, the answer
+// label, the pattern picker (one plate per catalogue pattern, tap to leave it out), a switch to
+// compare with every template, the test drawing surface with its trails, and the batch-test button
+// over an information text. The scene brings its own template store when the run has none yet, and
+// its own recogniser service.
 
 #include <filesystem>
 #include <string>

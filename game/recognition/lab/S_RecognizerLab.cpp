@@ -21,7 +21,8 @@ const C_DataManager* S_RecognizerLab::Store() const {
 
 void S_RecognizerLab::Start() {
     if (recorder && recorder->savePath.empty())
-        recorder->savePath = (Engine::UserDataFolder::Path() / "Scripts/PatternRecognizer").string();
+        recorder->savePath =
+            (Engine::UserDataFolder::Path() / "Scripts/PatternRecognizer").string();
     RefreshPicker();
     SetInfo(ComparingText());
 }

@@ -7,7 +7,8 @@ namespace PatternRecognition {
 ScriptedPointer& ScriptedPointer::Stroke(const std::vector<Engine::Vector2>& path) {
     if (path.empty()) return *this;
     _steps.push_back({Kind::Down, path.front(), 1, {}});
-    for (size_t i = 1; i < path.size(); ++i) _steps.push_back({Kind::Drag, path[i], 1, {}});
+    for (size_t i = 1; i < path.size(); ++i)
+        _steps.push_back({Kind::Drag, path[i], 1, {}});
     _steps.push_back({Kind::Up, path.back(), 1, {}});
     return *this;
 }

@@ -34,16 +34,18 @@ TEST(BatchSummary, ReadsTheMeanRatePerTrainingSizeAndTheWeakestPattern) {
 }
 
 TEST(BatchSummary, NamesNoWeakestPatternWhenAllAreRecognised) {
-    auto summary = BatchSummary::Parse("1 geometric medium 1 Circle 1.000\n"
-                                       "1 geometric medium 1 Star 1.000\n");
+    auto summary = BatchSummary::Parse(
+        "1 geometric medium 1 Circle 1.000\n"
+        "1 geometric medium 1 Star 1.000\n");
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->Describe().find("Weakest"), std::string::npos);
 }
 
 TEST(BatchSummary, AReportWithoutRateLinesGivesNothing) {
     EXPECT_FALSE(BatchSummary::Parse(""));
-    EXPECT_FALSE(BatchSummary::Parse("Subject = 1, Recognizer = geometric\n\nEndTime(ms) = 1, "
-                                     "Minutes = 0.00\n"));
+    EXPECT_FALSE(
+        BatchSummary::Parse("Subject = 1, Recognizer = geometric\n\nEndTime(ms) = 1, "
+                            "Minutes = 0.00\n"));
     EXPECT_FALSE(BatchSummary::ReadMainReport("/nonexistent/geometric_main_1.txt"));
 }
 

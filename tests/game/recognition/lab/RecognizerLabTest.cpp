@@ -72,9 +72,10 @@ class RecognizerLabTest : public ::testing::Test {
     void SetUp() override {
         Engine::Screen::Reset();
         Engine::EngineRandom::InitState(11);
-        reports = fs::temp_directory_path() /
-                  ("mirefall-lab-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        reports =
+            fs::temp_directory_path() /
+            ("mirefall-lab-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(reports);
         fs::create_directories(reports);
     }
@@ -167,12 +168,34 @@ TEST_F(RecognizerLabTest, ADrawnStrokeShowsTheAnswerAndItsDistance) {
 
 TEST_F(RecognizerLabTest, ATapIsNotJudged) {
     Build();
-    Play([&](ScriptedPointer& p) {
-        p.Stroke({{500, 800}, {500.1f, 800}, {501, 800}});
-    });
+    Play([&](ScriptedPointer& p) { p.Stroke({{500, 800}, {500.1f, 800}, {501, 800}}); });
     EXPECT_EQ(lab->AnswersSeen(), 0);
     EXPECT_EQ(lab->drawArea->StrokesDropped(), 1);
     EXPECT_EQ(lab->drawArea->matchedSampleText->text(), "Draw a pattern");
+}
+
+TEST_F(RecognizerLabTest, ASecondFingerNeitherStartsNorEndsAStrokeButFadesTheTrail) {
+    Build();
+    S_RecordDrawArea* area = lab->drawArea;
+    area->OnPointerDown(0, {300, 800});
+    rt.RunFrame();
+    S_LineRenderer* first = area->currentLine;
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->IsFading());
+    area->OnPointerDown(1, {700, 800});
+    EXPECT_EQ(area->activePointerId, 0);
+    EXPECT_EQ(area->currentLine, first);
+    EXPECT_TRUE(first->IsFading());
+    area->OnPointerUp(1, {700, 800});
+    EXPECT_TRUE(area->isDrawing);
+    for (float x : {310.0f, 320.0f, 330.0f}) {
+        area->OnDrag(0, {x, 800});
+        rt.RunFrame();
+    }
+    area->OnPointerUp(0, {330, 800});
+    EXPECT_FALSE(area->isDrawing);
+    EXPECT_EQ(area->StrokesSubmitted(), 1);
+    EXPECT_EQ(lab->AnswersSeen(), 1);
 }
 
 TEST_F(RecognizerLabTest, APatternLeftOutOfThePickerIsNotAnsweredUnlessAllTemplatesAreOn) {
@@ -224,13 +247,13 @@ TEST_F(RecognizerLabTest, TheButtonRunsTheBatchTestAndWritesBothReports) {
     EXPECT_EQ(mainReport.parent_path(), reports);
     EXPECT_TRUE(mainReport.filename().string().starts_with("geometric_main_"));
     EXPECT_TRUE(dataReport.filename().string().starts_with("geometric_data_"));
-    EXPECT_EQ(CountLines(mainReport, [](const std::string& l) {
-                  return l.find(" geometric medium ") != std::string::npos;
-              }),
+    EXPECT_EQ(CountLines(mainReport,
+                         [](const std::string& l) {
+                             return l.find(" geometric medium ") != std::string::npos;
+                         }),
               12);
-    EXPECT_EQ(CountLines(dataReport, [](const std::string& l) {
-                  return l.find(" : (") != std::string::npos;
-              }),
+    EXPECT_EQ(CountLines(dataReport,
+                         [](const std::string& l) { return l.find(" : (") != std::string::npos; }),
               1200);
     const std::string info = lab->infoText->text();
     EXPECT_NE(info.find("Batch test: 3 patterns, 5 samples each, 1200 strokes"), std::string::npos)
