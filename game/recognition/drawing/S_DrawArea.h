@@ -44,7 +44,8 @@ class S_DrawArea : public Engine::Component,
     float minPointDistance = 0.25f;
     Corvane::Gameplay::PlayerBehaviour* playerBehaviour = nullptr;
     Corvane::Gameplay::LaneManager* laneManager = nullptr;
-    S_PatternRecognizer* recognizer = nullptr;  // the live recogniser service when unset
+    // The live recogniser service when unset; held weakly, as the scene may tear it down first.
+    Engine::Ref<S_PatternRecognizer> recognizer;
 
     std::optional<int> activePointerId;
     Engine::Vector2 pointerPosition;

@@ -191,3 +191,23 @@ TEST_F(DrawAreaTest, CapturedWorldPointsFollowTheCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finger lifted after the recogniser's object is gone (a scene torn down mid-stroke) ends
+// the stroke without asking anyone to judge it.
+TEST_F(DrawAreaTest, LiftingAfterTheRecogniserIsGoneJudgesNothing) {
+    const auto stroke = Shapes()["Circle"];
+    area->OnPointerDown(0, stroke.front() + Vector2(300, 600));
+    Frame();
+    for (size_t i = 1; i < stroke.size(); ++i) {
+        area->OnDrag(0, stroke[i] + Vector2(300, 600));
+        Frame();
+    }
+    Engine::Destroy(&recognizer->gameObject());
+    Frame();
+    area->OnPointerUp(0, stroke.back() + Vector2(300, 600));
+    EXPECT_EQ(area->StrokesSubmitted(), 0);
+}
+
+}  // namespace
