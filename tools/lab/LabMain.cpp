@@ -18,6 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/RenderLoop.h"
 #include "game/recognition/lab/RecognizerLabScene.h"
+#include "game/recognition/lab/S_RecognizerLab.h"
 #include "game/recognition/lab/ScriptedPointer.h"
 #include "tools/patterns/StrokeSynth.h"
 
@@ -31,14 +32,15 @@ void PrintUsage() {
     std::puts(
         "usage: mirefall-lab [--reports DIR]\n"
         "       mirefall-lab --screenshot OUT.png [--at S] [--stroke NAME] [--seed N]\n"
-        "                    [--sloppiness X] [--batch] [--reports DIR]\n"
+        "                    [--sloppiness X] [--batch] [--leave-out P]... [--reports DIR]\n"
         "  --reports DIR   where the batch test writes its reports (default: current folder)\n"
         "  --screenshot P  run offscreen and save the frame at --at seconds as PNG\n"
         "  --at S          seconds of the frame to save (default 2)\n"
         "  --stroke NAME   the pattern drawn before the screenshot (default Circle)\n"
         "  --seed N        the stroke's seed (default 1)\n"
         "  --sloppiness X  0 careful to 1 hurried (default 0.3)\n"
-        "  --batch         press the batch-test button before drawing");
+        "  --batch         press the batch-test button before drawing\n"
+        "  --leave-out P   leave pattern P out of the comparison before drawing (repeatable)");
 }
 
 int Fail(const std::string& message) {
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     std::string screenshot, stroke = "Circle", reports;
     double at = 2.0, seed = 1.0, sloppiness = 0.3;
     bool batch = false;
+    std::vector<std::string> leaveOut;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -98,6 +101,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--reports") {
             if (!hasValue || !*argv[i + 1]) return Fail("--reports needs a folder");
             reports = argv[++i];
+        } else if (arg == "--leave-out") {
+            if (!hasValue || !*argv[i + 1]) return Fail("--leave-out needs a pattern name");
+            leaveOut.push_back(argv[++i]);
         } else if (arg == "--batch") {
             batch = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -138,6 +144,21 @@ int main(int argc, char** argv) {
         const int frames = static_cast<int>(std::lround(at / loopOptions.frameTime));
         const int strokeFrames = static_cast<int>(path.size()) + 2 + (batch ? 4 : 0);
         pointer->Wait(std::max(2, frames - strokeFrames - 6));
+        if (!leaveOut.empty()) {
+            pointer->Then([leaveOut] {
+                auto* lab = Engine::FindObjectOfType<PatternRecognition::S_RecognizerLab>();
+                if (!lab) return;
+                for (const std::string& name : leaveOut) {
+                    bool found = false;
+                    for (size_t k = 0; k < lab->patternToggles.size(); ++k) {
+                        if (lab->patternToggles[k].name != name) continue;
+                        found = true;
+                        if (lab->patternToggles[k].selected) lab->TogglePattern(k);
+                    }
+                    if (!found) Engine::Log::Warning("mirefall-lab: no pattern named " + name);
+                }
+            });
+        }
         if (batch)
             pointer->Tap({RecognizerLabScene::BatchButtonX, RecognizerLabScene::BatchButtonY})
                 .Wait(2);
