@@ -91,9 +91,13 @@ BoardLook* BoardLook::Build(GameObject* parent, Corvane::Gameplay::LaneManager* 
             GameObject* lane = &portals->GetChild(i)->gameObject();
             AddPicture(lane, "Column", "Sprites/Board/LaneColumn.svg", 3.0f, 2.0f * barrierY,
                        LaneLayer, 0);
-            AddPicture(lane, "PortalGlow", "Sprites/Board/PortalGlow.svg", 3.6f, 3.6f, LaneLayer, 1);
-            AddPicture(lane, "Portal", "Sprites/Board/Portal.svg", 2.6f, 2.6f, LaneLayer, 2);
-            look->_symbols.push_back(AddPicture(lane, "Symbol", "", 1.8f, 1.8f, LaneLayer, 3));
+            // Ghosts come out of the portals: the symbols stay on top so they always read.
+            AddPicture(lane, "PortalGlow", "Sprites/Board/PortalGlow.svg", 3.6f, 3.6f, GhostLayer,
+                       PortalOrder);
+            AddPicture(lane, "Portal", "Sprites/Board/Portal.svg", 2.6f, 2.6f, GhostLayer,
+                       PortalOrder + 1);
+            look->_symbols.push_back(
+                AddPicture(lane, "Symbol", "", 1.8f, 1.8f, GhostLayer, PortalOrder + 2));
         }
     }
     if (gates) {

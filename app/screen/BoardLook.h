@@ -31,6 +31,8 @@ class BoardLook : public Engine::Component {
     static constexpr int BulletLayer = 1;
     static constexpr int EffectLayer = 3;
     static constexpr int TrailLayer = 5;
+    // Above every ghost's order in the ghost layer (ghosts order by height, -200 to 200).
+    static constexpr int PortalOrder = 1000;
 
     Corvane::Gameplay::LaneManager* lanes = nullptr;
     Corvane::Gameplay::OccultGateManager* gates = nullptr;

@@ -16,6 +16,7 @@
 #include "game/match/play/ComboBar.h"
 #include "game/match/play/MatchEndSequence.h"
 #include "game/match/play/MatchPlayLinks.h"
+#include "game/match/play/PlayersManager.h"
 #include "game/match/play/OccultGate.h"
 #include "game/match/play/OccultGateManager.h"
 #include "game/match/presentation/CameraShakeEffect.h"
@@ -119,6 +120,9 @@ MatchScreen* MatchScreen::Attach(MatchScene& m, const MatchScreenOptions& option
     auto* shake = screen->cameraObject->AddComponent<UI::CameraShakeEffect>();
     shake->shakeIntensity = 0.35f;
 
+    // A bot match names its opponent the way an unnamed room player is named.
+    if (m.players && m.players->GetOpponentName().empty())
+        m.players->SetOpponentName(UI::MatchHud::DefaultOpponentName);
     float barrier = m.spawner ? static_cast<float>(m.spawner->targetAbsPosition) : 20.0f;
     screen->board = BoardLook::Build(m.root, m.lanes, m.gates, barrier);
 
@@ -186,6 +190,12 @@ void MatchScreen::LateUpdate() {
         _camera.orthographicSize = world->orthographicSize;
         Engine::Vector3 p = world->transform().position();
         _camera.position = Engine::Vector3(p.x, p.y, _camera.position.z);
+    }
+    // Without the icon tables of the menu the chest won has no picture yet: the picture set's.
+    if (results && results->gameObject().activeSelf() && results->selectedChestInfo &&
+        results->chestEarnedImg && results->chestEarnedImg->sprite().empty()) {
+        std::string chest = Corvane::Core::EnumName(results->selectedChestInfo->chest_type);
+        results->chestEarnedImg->SetSprite("Sprites/Chests/" + chest + "/Closed.svg");
     }
     if (!_sounds) return;
     if (!_musicStarted && Corvane::Core::S_AudioManager::IsAvailable()) {

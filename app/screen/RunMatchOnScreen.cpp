@@ -16,6 +16,10 @@
 #include "game/autoplay/Autoplayer.h"
 #include "game/autoplay/IPointerInput.h"
 #include "game/match/board/GameScene.h"
+#include "game/match/play/GameUiManager.h"
+#include "game/match/play/MatchEndSequence.h"
+#include "game/match/play/MatchPlayLinks.h"
+#include "game/match/play/PlayersManager.h"
 #include "game/match/shooting/Bullet.h"
 #include "game/recognition/drawing/S_DrawArea.h"
 #include "game/ui/UiPrefabs.h"
@@ -148,6 +152,14 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
                         ++report.bulletFramesSeen;
                         break;
                     }
+                if (run.resultWithoutService && observer.Ended() && m.play && m.play->gameUi &&
+                    !m.play->gameUi->endGamePopUp && m.players &&
+                    observer.SecondsSinceEnd() >= ScreenRunOptions::ResultsAfterEndSeconds) {
+                    m.play->gameUi->ShowEndGamePopUp(
+                        m.end ? m.end->localPlayerName : options.playerName,
+                        m.players->GetOpponentName(), m.players->GetLocalPlayerHp(),
+                        m.players->GetOpponentPlayerHp(), *run.resultWithoutService);
+                }
                 if (run.afterFrame && screen) run.afterFrame(m, *screen);
             },
             1 << 30);

@@ -5,11 +5,13 @@
 // for a window only, and the results screen's proceed ends the run.
 
 #include <functional>
+#include <optional>
 
 #include "app/mirefall/MatchSceneAssembly.h"
 #include "app/mirefall/MatchObserver.h"
 #include "app/screen/MatchScreen.h"
 #include "engine/render/RenderLoop.h"
+#include "game/match/play/ScoreUploadResult.h"
 
 namespace Mirefall {
 
@@ -20,6 +22,11 @@ struct ScreenRunOptions {
     bool autoplayThroughMouse = false;
     // A window on the virtual clock (scripted window runs); offscreen always uses it.
     bool virtualClock = false;
+    // Until the score upload reaches a web service it ends on "API not found"; the results
+    // screen is then shown from this record a few seconds after the end. Unset: not shown.
+    std::optional<Corvane::Gameplay::ScoreUploadResult> resultWithoutService =
+        Corvane::Gameplay::ScoreUploadResult{Corvane::Gameplay::ScoreUploadResult::SuccessOperationStatus};
+    static constexpr double ResultsAfterEndSeconds = 3.0;
     // Runs once the match and its screen exist, before the first frame.
     std::function<void(MatchScene&, MatchScreen&, Engine::RenderLoop&)> afterBuild;
     // Runs after every frame (tests watch the match here).

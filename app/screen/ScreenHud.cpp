@@ -64,7 +64,7 @@ ScreenHud* ScreenHud::Build(GameObject* canvas, Corvane::Gameplay::MatchPlayLink
     GameObject* clock = Box("Clock", root, {0.0f, 1.0f}, {300.0f, 112.0f}, {175.0f, -78.0f});
     Picture(clock, "Sprites/UI/ClockPanel.svg");
     hud->clockText = Label(clock, "Time", {190.0f, 90.0f}, {45.0f, 0.0f}, 58.0f);
-    hud->clockText->SetText("3:00");
+    hud->clockText->SetText("03:00");
 
     GameObject* opponentPlate =
         Box("OpponentPlate", root, {1.0f, 1.0f}, {330.0f, 70.0f}, {-190.0f, -78.0f});
@@ -95,9 +95,10 @@ ScreenHud* ScreenHud::Build(GameObject* canvas, Corvane::Gameplay::MatchPlayLink
     popUp->SetActive(false);
 
     // The start countdown in the middle of the board.
-    GameObject* countdown = Box("Countdown", root, {0.5f, 0.5f}, {360.0f, 360.0f}, {0.0f, 0.0f});
+    // Between the portals and the local gate, clear of the lane symbols.
+    GameObject* countdown = Box("Countdown", root, {0.5f, 0.5f}, {300.0f, 300.0f}, {0.0f, -380.0f});
     Picture(countdown, "Sprites/UI/Countdown/Backdrop.svg");
-    hud->countdownText = Label(countdown, "Digits", {300.0f, 260.0f}, {0.0f, 0.0f}, 200.0f);
+    hud->countdownText = Label(countdown, "Digits", {260.0f, 220.0f}, {0.0f, 0.0f}, 170.0f);
     countdown->SetActive(false);
     hud->countdown = countdown;
 
