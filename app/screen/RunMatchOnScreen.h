@@ -24,8 +24,12 @@ struct ScreenRunOptions {
     bool virtualClock = false;
     // Until the score upload reaches a web service it ends on "API not found"; the results
     // screen is then shown from this record a few seconds after the end. Unset: not shown.
-    std::optional<Corvane::Gameplay::ScoreUploadResult> resultWithoutService =
-        Corvane::Gameplay::ScoreUploadResult{Corvane::Gameplay::ScoreUploadResult::SuccessOperationStatus};
+    std::optional<Corvane::Gameplay::ScoreUploadResult> resultWithoutService = LocalResult();
+    static Corvane::Gameplay::ScoreUploadResult LocalResult() {
+        Corvane::Gameplay::ScoreUploadResult result;
+        result.status = Corvane::Gameplay::ScoreUploadResult::SuccessOperationStatus;
+        return result;
+    }
     static constexpr double ResultsAfterEndSeconds = 3.0;
     // Runs once the match and its screen exist, before the first frame.
     std::function<void(MatchScene&, MatchScreen&, Engine::RenderLoop&)> afterBuild;
