@@ -16,14 +16,14 @@
 #include "game/match/play/ComboBar.h"
 #include "game/match/play/MatchEndSequence.h"
 #include "game/match/play/MatchPlayLinks.h"
-#include "game/match/play/PlayersManager.h"
 #include "game/match/play/OccultGate.h"
 #include "game/match/play/OccultGateManager.h"
+#include "game/match/play/PlayersManager.h"
 #include "game/match/presentation/CameraShakeEffect.h"
 #include "game/match/presentation/LocalPlayerFigure.h"
-#include "game/match/presentation/OpponentPlayerFigure.h"
 #include "game/match/presentation/MatchHud.h"
 #include "game/match/presentation/MatchHudBuilder.h"
+#include "game/match/presentation/OpponentPlayerFigure.h"
 #include "game/match/presentation/PlayerFigureBuilder.h"
 #include "game/match/presentation/PlayersAvatarPresenter.h"
 #include "game/match/results/EndGamePopup.h"
@@ -92,7 +92,8 @@ void MatchScreen::UseResultPictures(UI::EndGamePopup& popup) {
                              : name == "LostBanner" ? "Sprites/Results/BannerLose.svg"
                                                     : "Sprites/Results/BannerDraw.svg");
             image->SetColor(Engine::Color::white());
-        } else if (sprite == B::DrawBgSprite || sprite == B::WinBgSprite || sprite == B::LoseBgSprite) {
+        } else if (sprite == B::DrawBgSprite || sprite == B::WinBgSprite ||
+                   sprite == B::LoseBgSprite) {
             image->SetSprite(popup.drawBg);
             image->SetColor(Engine::Color::white());
         } else if (sprite == B::TrophySprite) {
@@ -126,8 +127,7 @@ MatchScreen* MatchScreen::Attach(MatchScene& m, const MatchScreenOptions& option
     float barrier = m.spawner ? static_cast<float>(m.spawner->targetAbsPosition) : 20.0f;
     screen->board = BoardLook::Build(m.root, m.lanes, m.gates, barrier);
 
-    if (!m.root->GetComponent<Corvane::Gameplay::PowerUps::EffectsManager>())
-        Corvane::Gameplay::PowerUps::PowerUpsBuilder::AddTo(m.root, options.powerUps);
+    Corvane::Gameplay::PowerUps::PowerUpsBuilder::AddTo(m.root, options.powerUps);
 
     // The figures, dressed once the match is set up.
     if (m.shooting && m.shooting->localPlayerCharacter && m.shooting->opponentPlayerCharacter) {
@@ -153,7 +153,8 @@ MatchScreen* MatchScreen::Attach(MatchScene& m, const MatchScreenOptions& option
     }
 
     // The heads-up layer and the results screen over it.
-    GameObject* canvas = Corvane::Core::UiPrefabs::BuildCanvas("MatchScreenCanvas", HudSortingOrder);
+    GameObject* canvas =
+        Corvane::Core::UiPrefabs::BuildCanvas("MatchScreenCanvas", HudSortingOrder);
     canvas->transform().SetParent(&m.root->transform(), false);
     if (m.play) screen->hud = ScreenHud::Build(canvas, m.play, m.end ? m.end->localPlayerName : "");
     screen->matchHud = UI::MatchHudBuilder::Build(canvas);
@@ -164,7 +165,8 @@ MatchScreen* MatchScreen::Attach(MatchScene& m, const MatchScreenOptions& option
     screen->results = UI::EndGamePopupBuilder::Build(nullptr);
     screen->results->gameObject().transform().SetParent(&m.root->transform(), false);
     UseResultPictures(*screen->results);
-    if (m.play && m.play->gameUi) UI::EndGamePopupBuilder::ConnectTo(*m.play->gameUi, *screen->results);
+    if (m.play && m.play->gameUi)
+        UI::EndGamePopupBuilder::ConnectTo(*m.play->gameUi, *screen->results);
     std::function<void()> proceed = options.onProceed;
     screen->results->loadScene = [proceed](const std::string&) {
         if (proceed) proceed();

@@ -51,7 +51,8 @@ Core::ParticleEffect* MakeParticles(GameObject* parent, const char* name, float 
 }
 
 template <class Effect>
-Engine::Prefab EffectPrefab(std::string name, std::function<void(Effect&, GameObject&)> author = {}) {
+Engine::Prefab EffectPrefab(std::string name,
+                            std::function<void(Effect&, GameObject&)> author = {}) {
     return Engine::Prefab([name, author](GameObject* parent) {
         GameObject* object = GameObject::Create(name, parent);
         auto* effect = object->AddComponent<Effect>();
@@ -65,8 +66,8 @@ void AddEffectPool(GameObject* parent, WeaponType type, int size,
                    std::function<void(Effect&, GameObject&)> author = {}) {
     std::string name = Core::EnumName(type);
     GameObject* holder = GameObject::Create(name + "EffectPool", parent);
-    auto* pool = holder->AddComponent<WeaponPowerUpEffectPool>(
-        EffectPrefab<Effect>(name, author), size);
+    auto* pool =
+        holder->AddComponent<WeaponPowerUpEffectPool>(EffectPrefab<Effect>(name, author), size);
     pool->weaponType = type;
 }
 
@@ -88,15 +89,30 @@ void AddUnitPool(GameObject* parent, WeaponType type, int size,
 
 }  // namespace
 
+void PowerUpsBuilder::AddLoadouts(GameObject* root, const PowerUpLoadouts& loadouts) {
+    auto* loadout = root->AddComponent<PowerUpLoadoutOverride>();
+    loadout->players = root->GetComponentInChildren<PlayersManager>(true);
+    loadout->localWeapon = loadouts.localWeapon;
+    loadout->opponentWeapon = loadouts.opponentWeapon;
+    loadout->localWeaponLevel = loadouts.localWeaponLevel;
+    loadout->opponentWeaponLevel = loadouts.opponentWeaponLevel;
+}
+
 EffectsManager* PowerUpsBuilder::AddTo(GameObject* root, const PowerUpsOptions& options) {
+    // A match that carries them already only takes the fixed loadouts.
+    if (auto* existing = root->GetComponent<EffectsManager>()) {
+        if (options.loadouts) AddLoadouts(root, *options.loadouts);
+        return existing;
+    }
     Engine::Runtime* runtime = Engine::Runtime::Current();
     if (runtime) runtime->BeginBatch();
     const int size = options.effectsPerPool;
 
     GameObject* pools = GameObject::Create("PowerUpEffects", root);
     AddEffectPool<QuantumFreezeEffect>(pools, WeaponType::QuantumFreeze, size);
-    AddEffectPool<TimeLagEffect>(pools, WeaponType::TimeLag, size,
-                                 [](TimeLagEffect& e, GameObject&) { e.slowDownMultiplier.Set(0.4f); });
+    AddEffectPool<TimeLagEffect>(
+        pools, WeaponType::TimeLag, size,
+        [](TimeLagEffect& e, GameObject&) { e.slowDownMultiplier.Set(0.4f); });
     AddEffectPool<DevolveParticleEffect>(pools, WeaponType::DevolveParticle, size);
     AddEffectPool<EctoBlastEffect>(pools, WeaponType::EctoBlast, size,
                                    [](EctoBlastEffect& e, GameObject& o) {
@@ -105,18 +121,18 @@ EffectsManager* PowerUpsBuilder::AddTo(GameObject* root, const PowerUpsOptions& 
                                        e.blastPicture = &picture->transform();
                                        e.preDisablingCheckDelay = 0.3f;
                                    });
-    AddEffectPool<LaserBeamEffect>(pools, WeaponType::LaserBeam, size,
-                                   [](LaserBeamEffect& e, GameObject& o) {
-                                       GameObject* pivot = GameObject::Create("Pivot", &o);
-                                       e.rotationalPivot = &pivot->transform();
-                                       GameObject* beam = GameObject::Create("Beam", pivot);
-                                       beam->AddComponent<Engine::SpriteRenderer>();
-                                       e.beamsTransform = &beam->transform();
-                                       // The muzzle flash lasts as long as the beam: the
-                                       // object ends once the beam has stopped it.
-                                       e.firingParticleSystem = MakeParticles(&o, "Flash", 1.0f, true);
-                                       e.disablingDependentPS = e.firingParticleSystem;
-                                   });
+    AddEffectPool<LaserBeamEffect>(
+        pools, WeaponType::LaserBeam, size, [](LaserBeamEffect& e, GameObject& o) {
+            GameObject* pivot = GameObject::Create("Pivot", &o);
+            e.rotationalPivot = &pivot->transform();
+            GameObject* beam = GameObject::Create("Beam", pivot);
+            beam->AddComponent<Engine::SpriteRenderer>();
+            e.beamsTransform = &beam->transform();
+            // The muzzle flash lasts as long as the beam: the
+            // object ends once the beam has stopped it.
+            e.firingParticleSystem = MakeParticles(&o, "Flash", 1.0f, true);
+            e.disablingDependentPS = e.firingParticleSystem;
+        });
     AddEffectPool<EctoRadiationEffect>(pools, WeaponType::EctoRadiation, size);
     AddEffectPool<PhotonWaveEffect>(pools, WeaponType::PhotonWave, size,
                                     [](PhotonWaveEffect& e, GameObject& o) {
@@ -126,20 +142,20 @@ EffectsManager* PowerUpsBuilder::AddTo(GameObject* root, const PowerUpsOptions& 
                                         e.waveExplosionObject = explosion;
                                         e.preDisablingCheckDelay = 0.5f;
                                     });
-    AddEffectPool<SingleNoteEffect>(pools, WeaponType::SingleNote, size,
-                                    [](SingleNoteEffect& e, GameObject& o) {
-                                        GameObject* note = GameObject::Create("Note", &o);
-                                        e.noteSpriteRenderer = note->AddComponent<Engine::SpriteRenderer>();
-                                        e.noteSpriteRenderer->color.a = 0.0f;
-                                    });
+    AddEffectPool<SingleNoteEffect>(
+        pools, WeaponType::SingleNote, size, [](SingleNoteEffect& e, GameObject& o) {
+            GameObject* note = GameObject::Create("Note", &o);
+            e.noteSpriteRenderer = note->AddComponent<Engine::SpriteRenderer>();
+            e.noteSpriteRenderer->color.a = 0.0f;
+        });
     AddEffectPool<DualShotEffect>(pools, WeaponType::DualShot, size);
 
-    AddUnitPool<QuantumFreezeUnitEffect>(pools, WeaponType::QuantumFreeze, 8,
-                                         [](QuantumFreezeUnitEffect& u, GameObject& o) {
-                                             u.initStatePS = MakeParticles(&o, "Frozen", 1.0f, true);
-                                             u.shakingStatePS = MakeParticles(&o, "Cracking", 1.0f, true);
-                                             u.breakStatePS = MakeParticles(&o, "Shatter", 0.2f);
-                                         });
+    AddUnitPool<QuantumFreezeUnitEffect>(
+        pools, WeaponType::QuantumFreeze, 8, [](QuantumFreezeUnitEffect& u, GameObject& o) {
+            u.initStatePS = MakeParticles(&o, "Frozen", 1.0f, true);
+            u.shakingStatePS = MakeParticles(&o, "Cracking", 1.0f, true);
+            u.breakStatePS = MakeParticles(&o, "Shatter", 0.2f);
+        });
     AddUnitPool<TimeLagUnitEffect>(pools, WeaponType::TimeLag, 8,
                                    [](TimeLagUnitEffect& u, GameObject& o) {
                                        u.mistParticle = MakeParticles(&o, "Mist", 1.0f, true);
@@ -192,34 +208,29 @@ EffectsManager* PowerUpsBuilder::AddTo(GameObject* root, const PowerUpsOptions& 
                                   }),
                                   2);
         blastPool->representedPowerUp = WeaponType::EctoBlast;
-        auto* boltPool = GameObject::Create("EctoRadiationBulletPool", bulletParent)
-                             ->AddComponent<BulletPool>(
-                                 Engine::Prefab([playSfx](GameObject* parent) {
-                                     GameObject* o = GameObject::Create("EctoRadiationBolt", parent);
-                                     GameObject* picture = GameObject::Create("Bolt", o);
-                                     picture->AddComponent<Engine::SpriteRenderer>();
-                                     auto* b = o->AddComponent<EctoRadiationBullet>();
-                                     b->powerUpRepresented = WeaponType::EctoRadiation;
-                                     b->speed = 25.0f;
-                                     b->mainBulletObject = picture;
-                                     b->onHitPS = MakeParticles(o, "Splash", 0.15f);
-                                     b->playSfx = playSfx;
-                                     return o;
-                                 }),
-                                 8);
+        auto* boltPool =
+            GameObject::Create("EctoRadiationBulletPool", bulletParent)
+                ->AddComponent<BulletPool>(Engine::Prefab([playSfx](GameObject* parent) {
+                                               GameObject* o =
+                                                   GameObject::Create("EctoRadiationBolt", parent);
+                                               GameObject* picture = GameObject::Create("Bolt", o);
+                                               picture->AddComponent<Engine::SpriteRenderer>();
+                                               auto* b = o->AddComponent<EctoRadiationBullet>();
+                                               b->powerUpRepresented = WeaponType::EctoRadiation;
+                                               b->speed = 25.0f;
+                                               b->mainBulletObject = picture;
+                                               b->onHitPS = MakeParticles(o, "Splash", 0.15f);
+                                               b->playSfx = playSfx;
+                                               return o;
+                                           }),
+                                           8);
         boltPool->representedPowerUp = WeaponType::EctoRadiation;
-        if (!shooting->bulletPoolsTransform) shooting->bulletPoolsTransform = &bulletParent->transform();
+        if (!shooting->bulletPoolsTransform)
+            shooting->bulletPoolsTransform = &bulletParent->transform();
         shooting->CollectBulletPools();
     }
 
-    if (options.loadouts) {
-        auto* loadout = root->AddComponent<PowerUpLoadoutOverride>();
-        loadout->players = root->GetComponentInChildren<PlayersManager>(true);
-        loadout->localWeapon = options.loadouts->localWeapon;
-        loadout->opponentWeapon = options.loadouts->opponentWeapon;
-        loadout->localWeaponLevel = options.loadouts->localWeaponLevel;
-        loadout->opponentWeaponLevel = options.loadouts->opponentWeaponLevel;
-    }
+    if (options.loadouts) AddLoadouts(root, *options.loadouts);
     if (runtime) runtime->EndBatch();
     return manager;
 }

@@ -40,8 +40,12 @@ struct PowerUpReport {
 
 class PowerUpsBuilder {
   public:
+    // On a root that has them already, only the loadouts (if given) are added.
     static EffectsManager* AddTo(Engine::GameObject* root, const PowerUpsOptions& options = {});
     static PowerUpReport Report(const EffectsManager& effects);
+
+  private:
+    static void AddLoadouts(Engine::GameObject* root, const PowerUpLoadouts& loadouts);
 };
 
 }  // namespace Corvane::Gameplay::PowerUps

@@ -21,7 +21,7 @@
 #include "game/match/play/PlayersManager.h"
 #include "game/match/shooting/PlayerBehaviour.h"
 #include "game/powerups/EffectsManager.h"
-#include "game/powerups/PowerUpLoadoutOverride.h"
+#include "game/powerups/PowerUpsBuilder.h"
 #include "game/recognition/PatternsUtils.h"
 #include "game/recognition/drawing/S_DrawArea.h"
 
@@ -34,22 +34,11 @@ constexpr double kLongestMatchSeconds = 400.0;
 // barrier; the run waits for the board to empty, at least the first, at most the second.
 constexpr double kAfterEndSeconds = 2.0;
 constexpr double kLongestAfterEndSeconds = 40.0;
-// The assembly may come to carry the power-ups itself; then only the loadouts are added.
 Corvane::Gameplay::PowerUps::EffectsManager* AddPowerUps(
     Engine::GameObject* root, const Corvane::Gameplay::PowerUps::PowerUpLoadouts& loadouts) {
-    using namespace Corvane::Gameplay;
-    if (auto* existing = root->GetComponent<PowerUps::EffectsManager>()) {
-        auto* loadout = root->AddComponent<PowerUps::PowerUpLoadoutOverride>();
-        loadout->players = root->GetComponentInChildren<PlayersManager>(true);
-        loadout->localWeapon = loadouts.localWeapon;
-        loadout->opponentWeapon = loadouts.opponentWeapon;
-        loadout->localWeaponLevel = loadouts.localWeaponLevel;
-        loadout->opponentWeaponLevel = loadouts.opponentWeaponLevel;
-        return existing;
-    }
-    PowerUps::PowerUpsOptions options;
+    Corvane::Gameplay::PowerUps::PowerUpsOptions options;
     options.loadouts = loadouts;
-    return PowerUps::PowerUpsBuilder::AddTo(root, options);
+    return Corvane::Gameplay::PowerUps::PowerUpsBuilder::AddTo(root, options);
 }
 
 }  // namespace
