@@ -12,23 +12,33 @@
 
 #include "app/mirefall/HeadlessMatch.h"
 #include "app/mirefall/ServerMatch.h"
+#include "app/screen/RunMatchOnScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
+#include "engine/render/RenderLoop.h"
 #include "game/backend/records/EnumNames.h"
+#include "game/recognition/lab/RecognizerLabScene.h"
 
 namespace {
 
 void PrintUsage() {
     std::puts(
-        "usage: mirefall --headless [--seconds S]\n"
+        "usage: mirefall [--autoplay] [--skill S] [--seed N] [--weapon W] [--level L]\n"
+        "       mirefall --screenshot FILE.png --at S [match options]\n"
+        "       mirefall [--headless] --scene RecognizerLab\n"
+        "       mirefall --headless [--seconds S]\n"
         "       mirefall --headless --bot --autoplay [--skill S] [--seed N] [--matches M]\n"
         "       mirefall --headless [--autoplay] --room-server HOST:PORT (--create | --join NAME)\n"
         "                [--name NICK] [--match-seconds S] [--wait S] [--skill S] [--seed N]\n"
         "       (matches also take [--weapon W] [--bot-weapon W] [--level L])\n"
+        "  (no --headless) a match against the bot in a window; draw with the mouse\n"
+        "  --screenshot F draw the match offscreen and save the frame at --at seconds as PNG F\n"
+        "  --at S         seconds of game time before the screenshot (default 5)\n"
+        "  --scene NAME   open a developer scene (RecognizerLab: the recogniser's test bench)\n"
         "  --headless     run without a window on the virtual clock\n"
         "  --seconds S    simulated seconds to run an empty scene (default 10)\n"
         "  --bot          play bot matches (one JSON line per match)\n"
@@ -67,6 +77,30 @@ int Fail(const char* message) {
     return 2;
 }
 
+// A developer scene in a window, offscreen for a screenshot, or headless for some seconds.
+int RunScene(const std::string& name, bool headless, double seconds, const std::string& screenshot,
+             double screenshotAt) {
+    PatternRecognition::RecognizerLabScene::Register();
+    if (!Engine::SceneManager::IsRegistered(name)) return Fail("--scene: no scene of that name");
+    const bool virtualClock = headless || !screenshot.empty();
+    std::unique_ptr<Engine::Clock> clock;
+    if (virtualClock)
+        clock = std::make_unique<Engine::VirtualClock>();
+    else
+        clock = std::make_unique<Engine::RealClock>();
+    Engine::Runtime runtime(std::move(clock));
+    Engine::SceneManager::LoadScene(name);
+    Engine::RenderLoopOptions loop;
+    loop.mode = headless             ? Engine::RenderMode::Headless
+                : screenshot.empty() ? Engine::RenderMode::Window
+                                     : Engine::RenderMode::Offscreen;
+    loop.screenshotPath = screenshot;
+    loop.screenshotAt = screenshotAt;
+    loop.maxSeconds = headless ? seconds : 0.0;
+    loop.clearColor = Engine::Color::FromRgb(0x0B0819);
+    return Engine::RunFrameLoop(runtime, loop);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +114,8 @@ int main(int argc, char** argv) {
     Corvane::Core::WeaponType weapon = Corvane::Core::WeaponType::Default;
     std::optional<Corvane::Core::WeaponType> botWeapon;
     long long level = 1;
+    std::string screenshot, sceneName;
+    double screenshotAt = 5.0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -143,6 +179,16 @@ int main(int argc, char** argv) {
         } else if (arg == "--level") {
             if (!hasValue || !ParseLong(argv[++i], level) || level < 1 || level > 50)
                 return Fail("--level needs a whole number from 1 to 50");
+        } else if (arg == "--screenshot") {
+            if (!hasValue || !*argv[i + 1]) return Fail("--screenshot needs a PNG file path");
+            screenshot = argv[++i];
+        } else if (arg == "--at") {
+            if (!hasValue || !ParseDouble(argv[++i], screenshotAt) || screenshotAt < 0 ||
+                screenshotAt > 3600)
+                return Fail("--at needs a number of seconds from 0 to 3600");
+        } else if (arg == "--scene") {
+            if (!hasValue || !*argv[i + 1]) return Fail("--scene needs a scene name");
+            sceneName = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage();
             return 0;
@@ -152,7 +198,34 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!headless) return Fail("the window build is not available yet; use --headless");
+    if (!sceneName.empty()) return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
+    if (!headless) {
+        if (bot || !roomServer.empty())
+            return Fail("--bot and --room-server are for --headless runs; a window plays the bot");
+        Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Warning);
+        // Until accounts exist the player's loadout is the one asked for here.
+        Engine::TemporarySettings settings;
+        Mirefall::MatchOptions match;
+        match.seed = static_cast<int32_t>(seed);
+        match.skill = static_cast<float>(skill);
+        match.autoplay = autoplay;
+        match.playerName = nickName;
+        match.localWeapon = weapon;
+        match.localWeaponLevel = static_cast<int>(level);
+        match.botWeapon = botWeapon;
+        match.botWeaponLevel = static_cast<int>(level);
+        Engine::RenderLoopOptions loop;
+        Mirefall::ScreenRunOptions run;
+        if (!screenshot.empty()) {
+            loop.mode = Engine::RenderMode::Offscreen;
+            loop.screenshotPath = screenshot;
+            loop.screenshotAt = screenshotAt;
+        } else {
+            run.autoplayThroughMouse = autoplay;
+        }
+        return Mirefall::RunMatchOnScreen(match, loop, run).result;
+    }
+    if (!screenshot.empty()) return Fail("--screenshot draws offscreen by itself; drop --headless");
     if (!roomServer.empty()) {
         if (bot) return Fail("--bot and --room-server exclude each other");
         if (create == !joinName.empty()) return Fail("--room-server needs --create or --join NAME");
