@@ -25,6 +25,8 @@ const char* PhaseName(RoomMatchPhone::Phase phase) {
             return "waiting for the opponent";
         case RoomMatchPhone::Phase::Joining:
             return "joining the room";
+        case RoomMatchPhone::Phase::RoomReady:
+            return "room ready";
         case RoomMatchPhone::Phase::Playing:
             return "playing";
         case RoomMatchPhone::Phase::Done:
@@ -142,7 +144,7 @@ void RoomMatchPhone::Step() {
             return;
         case Phase::WaitingForOpponent:
             if (_client.CurrentRoom() && _client.CurrentRoom()->PlayerCount() >= 2) {
-                BuildMatch();
+                RoomFilled();
             } else if (waited > _settings.waitSeconds) {
                 Fail("nobody joined room '" + _roomName + "'");
             }
@@ -150,7 +152,7 @@ void RoomMatchPhone::Step() {
         case Phase::Joining:
             if (_client.InRoom()) {
                 _roomName = _client.CurrentRoom()->Name;
-                BuildMatch();
+                RoomFilled();
             } else if (waited > _settings.waitSeconds) {
                 Fail("the room service did not let us join '" + _settings.joinRoomName + "'");
             }
@@ -173,10 +175,18 @@ void RoomMatchPhone::Step() {
                 EnterPhase(Phase::Done);
             return;
         }
+        case Phase::RoomReady:
         case Phase::Done:
         case Phase::Failed:
             return;
     }
+}
+
+void RoomMatchPhone::RoomFilled() {
+    if (_settings.buildMatch)
+        BuildMatch();
+    else
+        EnterPhase(Phase::RoomReady);
 }
 
 void RoomMatchPhone::BuildMatch() {

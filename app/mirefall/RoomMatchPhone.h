@@ -24,6 +24,9 @@ struct RoomMatchSettings {
     bool create = true;  // create a room, else join joinRoomName
     std::string joinRoomName;
     double waitSeconds = 60.0;  // for the connection, the room and the opponent, each
+    // Unset, the phone stops at RoomReady once both players are in the room and leaves the
+    // match to the caller (a window builds it in the runtime of its own frame loop).
+    bool buildMatch = true;
     double afterEndSeconds = 2.0;
     double longestAfterEndSeconds = 40.0;
 };
@@ -36,6 +39,7 @@ class RoomMatchPhone {
         Creating,
         WaitingForOpponent,
         Joining,
+        RoomReady,
         Playing,
         Done,
         Failed
@@ -56,6 +60,9 @@ class RoomMatchPhone {
 
     Phase phase() const { return _phase; }
     bool Finished() const { return _phase == Phase::Done || _phase == Phase::Failed; }
+    // Nothing more to do this side of the match: finished, or the room is ready for a match
+    // the caller builds.
+    bool Settled() const { return Finished() || _phase == Phase::RoomReady; }
     const std::string& Error() const { return _error; }
     const std::string& RoomName() const { return _roomName; }
     // The assembled match (handles are null before Playing).
@@ -69,6 +76,7 @@ class RoomMatchPhone {
   private:
     void Fail(const std::string& error);
     void EnterPhase(Phase phase);
+    void RoomFilled();
     void BuildMatch();
     double Now() const;
 

@@ -1,6 +1,7 @@
-// The Mirefall client. For now it runs headless: an empty scene on the virtual clock, whole
-// bot matches played by the autoplayer (one JSON line per match), or one match against another
-// client through a room server.
+// The Mirefall client: a match against the bot or against another client through a room
+// server, in a window or offscreen for a screenshot; headless, an empty scene on the virtual
+// clock, whole bot matches played by the autoplayer (one JSON line per match), or one room
+// match; and the developer scenes.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "app/mirefall/HeadlessMatch.h"
+#include "app/mirefall/ScreenRoomMatch.h"
 #include "app/mirefall/ServerMatch.h"
 #include "app/screen/RunMatchOnScreen.h"
 #include "engine/core/Log.h"
@@ -28,6 +30,7 @@ namespace {
 void PrintUsage() {
     std::puts(
         "usage: mirefall [--autoplay] [--skill S] [--seed N] [--weapon W] [--level L]\n"
+        "       mirefall [--autoplay] --room-server HOST:PORT (--create | --join NAME) [--name NICK]\n"
         "       mirefall --screenshot FILE.png --at S [match options]\n"
         "       mirefall [--headless] --scene RecognizerLab\n"
         "       mirefall --headless [--seconds S]\n"
@@ -35,7 +38,8 @@ void PrintUsage() {
         "       mirefall --headless [--autoplay] --room-server HOST:PORT (--create | --join NAME)\n"
         "                [--name NICK] [--match-seconds S] [--wait S] [--skill S] [--seed N]\n"
         "       (matches also take [--weapon W] [--bot-weapon W] [--level L])\n"
-        "  (no --headless) a match against the bot in a window; draw with the mouse\n"
+        "  (no --headless) a match in a window, against the bot or, with --room-server, against\n"
+        "                 the other client in the room; draw with the mouse\n"
         "  --screenshot F draw the match offscreen and save the frame at --at seconds as PNG F\n"
         "  --at S         seconds of game time before the screenshot (default 5)\n"
         "  --scene NAME   open a developer scene (RecognizerLab: the recogniser's test bench)\n"
@@ -75,6 +79,25 @@ bool ParseLong(const char* text, long long& out) {
 int Fail(const char* message) {
     std::fprintf(stderr, "mirefall: %s\n", message);
     return 2;
+}
+
+// The room part of a match through a room server, headless or on screen; 0, or the exit code
+// of a refusal (already told).
+int RoomSettings(const std::string& address, bool create, const std::string& joinName,
+                 const std::string& nickName, double waitSeconds, double matchSeconds,
+                 const Mirefall::MatchOptions& match, Mirefall::ServerMatchSettings& out) {
+    if (create == !joinName.empty()) return Fail("--room-server needs --create or --join NAME");
+    if (!Mirefall::ServerMatch::ParseAddress(address, out.host, out.port))
+        return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
+    out.phone.create = create;
+    out.phone.joinRoomName = joinName;
+    out.phone.nickName = nickName;
+    out.phone.waitSeconds = waitSeconds;
+    out.phone.match = match;
+    out.phone.match.matchSeconds = static_cast<float>(matchSeconds);
+    // Both sides of a room match carry their own loadout; the bot's has no say.
+    out.phone.match.botWeapon.reset();
+    return 0;
 }
 
 // A developer scene in a window, offscreen for a screenshot, or headless for some seconds.
@@ -200,8 +223,9 @@ int main(int argc, char** argv) {
     }
     if (!sceneName.empty()) return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
     if (!headless) {
-        if (bot || !roomServer.empty())
-            return Fail("--bot and --room-server are for --headless runs; a window plays the bot");
+        if (bot) return Fail("--bot is for --headless runs; a window plays the bot by itself");
+        if (roomServer.empty() && (create || !joinName.empty()))
+            return Fail("--create and --join need --room-server");
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Warning);
         // Until accounts exist the player's loadout is the one asked for here.
         Engine::TemporarySettings settings;
@@ -223,26 +247,30 @@ int main(int argc, char** argv) {
         } else {
             run.autoplayThroughMouse = autoplay;
         }
-        return Mirefall::RunMatchOnScreen(match, loop, run).result;
+        if (roomServer.empty()) return Mirefall::RunMatchOnScreen(match, loop, run).result;
+
+        Mirefall::ScreenRoomMatchSettings room;
+        if (int failed = RoomSettings(roomServer, create, joinName, nickName, waitSeconds,
+                                      matchSeconds, match, room.server))
+            return failed;
+        room.loop = loop;
+        room.run = run;
+        return Mirefall::ScreenRoomMatch::Play(room, stdout);
     }
     if (!screenshot.empty()) return Fail("--screenshot draws offscreen by itself; drop --headless");
     if (!roomServer.empty()) {
         if (bot) return Fail("--bot and --room-server exclude each other");
-        if (create == !joinName.empty()) return Fail("--room-server needs --create or --join NAME");
+        Mirefall::MatchOptions options;
+        options.seed = static_cast<int32_t>(seed);
+        options.skill = static_cast<float>(skill);
+        options.autoplay = autoplay;
+        options.playerName = nickName;
+        options.localWeapon = weapon;
+        options.localWeaponLevel = static_cast<int>(level);
         Mirefall::ServerMatchSettings match;
-        if (!Mirefall::ServerMatch::ParseAddress(roomServer, match.host, match.port))
-            return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
-        match.phone.create = create;
-        match.phone.joinRoomName = joinName;
-        match.phone.nickName = nickName;
-        match.phone.waitSeconds = waitSeconds;
-        match.phone.match.seed = static_cast<int32_t>(seed);
-        match.phone.match.skill = static_cast<float>(skill);
-        match.phone.match.autoplay = autoplay;
-        match.phone.match.matchSeconds = static_cast<float>(matchSeconds);
-        match.phone.match.playerName = nickName;
-        match.phone.match.localWeapon = weapon;
-        match.phone.match.localWeaponLevel = static_cast<int>(level);
+        if (int failed = RoomSettings(roomServer, create, joinName, nickName, waitSeconds,
+                                      matchSeconds, options, match))
+            return failed;
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
         Engine::TemporarySettings settings;
         return Mirefall::ServerMatch::Play(match, stdout);
