@@ -31,6 +31,20 @@ std::vector<SDL_Vertex>& VertexBuffer() {
     return buffer;
 }
 
+// Under the offscreen video driver a GL window is a pbuffer, and swapping a pbuffer does
+// nothing: no frame is ever finished, so a software GL keeps queueing frame after frame (with
+// the textures they use) and the process grows by hundreds of megabytes within seconds, while
+// frames stall for whole seconds when the queue is finally drained. Finishing each frame
+// there keeps one frame alive, as a real display's swap does.
+using FinishFrame = void (*)();
+FinishFrame FrameFinisher(const SDL_RendererInfo& info) {
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::strcmp(video, "offscreen") != 0) return nullptr;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || !info.name) return nullptr;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return nullptr;  // opengl, opengles, opengles2
+    return reinterpret_cast<FinishFrame>(SDL_GL_GetProcAddress("glFinish"));
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer() = default;
@@ -88,6 +102,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
         r->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     r->_textures->KeepPixels(r->_software);
+    if (r->_window) r->_finishFrame = FrameFinisher(info);
     r->_output = Viewport(logical);
     return r;
 }
@@ -215,7 +230,10 @@ void SdlRenderer::Execute(const DrawList& frame, const std::vector<size_t>& orde
         }
         if (!_captureOk) Log::Error("SdlRenderer: screenshot failed: " + _captureError);
     }
-    if (_window) SDL_RenderPresent(_renderer);
+    if (_window) {
+        SDL_RenderPresent(_renderer);
+        if (_finishFrame) _finishFrame();
+    }
 }
 
 std::optional<Bitmap> SdlRenderer::ReadTarget() const {

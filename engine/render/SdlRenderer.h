@@ -104,6 +104,7 @@ private:
     std::unordered_map<std::string, CachedLayout> _layouts;
     int _frameNumber = 0;
     bool _software = false;
+    void (*_finishFrame)() = nullptr;  // set where presenting does not finish a frame
     static constexpr int MaxTintedPerFrame = 8;
     int _tintBudget = MaxTintedPerFrame;
 
