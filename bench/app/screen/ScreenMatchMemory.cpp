@@ -45,7 +45,9 @@ long PeakKb() {
     return usage.ru_maxrss;
 }
 
-double Mb(long kb) { return static_cast<double>(kb) / 1024.0; }
+double Mb(long kb) {
+    return static_cast<double>(kb) / 1024.0;
+}
 
 int Usage(const char* why) {
     std::fprintf(stderr,
@@ -66,12 +68,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--seconds" && hasValue) matchSeconds = std::atof(argv[++i]);
-        else if (a == "--seed" && hasValue) seed = std::atoi(argv[++i]);
-        else if (a == "--limit-mb" && hasValue) limitMb = std::atof(argv[++i]);
-        else if (a == "--no-sounds") sounds = false;
-        else if (a == "--offscreen") offscreenTarget = true;
-        else return Usage(("unknown or incomplete option " + a).c_str());
+        if (a == "--seconds" && hasValue)
+            matchSeconds = std::atof(argv[++i]);
+        else if (a == "--seed" && hasValue)
+            seed = std::atoi(argv[++i]);
+        else if (a == "--limit-mb" && hasValue)
+            limitMb = std::atof(argv[++i]);
+        else if (a == "--no-sounds")
+            sounds = false;
+        else if (a == "--offscreen")
+            offscreenTarget = true;
+        else
+            return Usage(("unknown or incomplete option " + a).c_str());
     }
     if (matchSeconds <= 0.0 || limitMb <= 0.0) return Usage("seconds and limit must be positive");
     // The window's road without a display, as the scripted window test takes it.
