@@ -48,7 +48,9 @@ class SdlMouseInput final : public Corvane::Gameplay::IPointerInput {
     int pushed = 0;
 
   private:
-    Engine::SdlRenderer* Sdl() const { return dynamic_cast<Engine::SdlRenderer*>(_loop.renderer()); }
+    Engine::SdlRenderer* Sdl() const {
+        return dynamic_cast<Engine::SdlRenderer*>(_loop.renderer());
+    }
     uint32_t WindowId() const {
         Engine::SdlRenderer* sdl = Sdl();
         return sdl && sdl->window() ? SDL_GetWindowID(sdl->window()) : 0;
@@ -88,15 +90,16 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
     ScreenRunReport report;
     const bool window = loopOptions.mode == Engine::RenderMode::Window;
     HeadlessMatch::SeedLocalRandom(options.seed);
+    // Sound only where someone can hear it; opened before the runtime so that it outlives every
+    // sound source of the scene.
+    std::unique_ptr<Engine::AudioDevice> audio =
+        Engine::SdlAudioDevice::OpenCurrent(!window || run.virtualClock);
     std::unique_ptr<Engine::Clock> clock;
     if (window && !run.virtualClock)
         clock = std::make_unique<Engine::RealClock>();
     else
         clock = std::make_unique<Engine::VirtualClock>();
     Engine::Runtime runtime(std::move(clock));
-    // Sound only where someone can hear it.
-    std::unique_ptr<Engine::AudioDevice> audio =
-        Engine::SdlAudioDevice::OpenCurrent(!window || run.virtualClock);
     if (run.screen.sounds) Corvane::Core::UiPrefabs::CreateCommonServices();
 
     MatchScene m = MatchSceneAssembly::Build(options);
@@ -125,10 +128,17 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
                 return;
             }
             switch (e.phase) {
-                case Engine::PointerPhase::Down: area->OnPointerDown(e.pointerId, e.position); break;
-                case Engine::PointerPhase::Drag: area->OnDrag(e.pointerId, e.position); break;
-                case Engine::PointerPhase::Up: area->OnPointerUp(e.pointerId, e.position); break;
-                case Engine::PointerPhase::Click: break;
+                case Engine::PointerPhase::Down:
+                    area->OnPointerDown(e.pointerId, e.position);
+                    break;
+                case Engine::PointerPhase::Drag:
+                    area->OnDrag(e.pointerId, e.position);
+                    break;
+                case Engine::PointerPhase::Up:
+                    area->OnPointerUp(e.pointerId, e.position);
+                    break;
+                case Engine::PointerPhase::Click:
+                    break;
             }
         });
         if (run.autoplayThroughMouse && m.drawer) {
