@@ -20,7 +20,12 @@ void S_DrawArea::OnDestroy() {
 }
 
 bool S_DrawArea::JudgeStroke() {
-    if (!recognizer) Start();  // the service may have come after this area
+    // The service may have come after this surface: take it without resetting the capture,
+    // which still holds the stroke being judged.
+    if (!recognizer) {
+        recognizer = S_PatternRecognizer::Instance();
+        ListenTo(recognizer.get());
+    }
     if (!recognizer || !laneManager) {
         Engine::Log::Error("S_DrawArea: no recogniser or lanes to judge the stroke");
         return false;

@@ -35,7 +35,12 @@ void S_RecordDrawArea::OnClearCurrentLine() {
 }
 
 bool S_RecordDrawArea::JudgeStroke() {
-    if (!recognizer) Start();  // the service may have come after this surface
+    // The service may have come after this surface: take it without resetting the capture,
+    // which still holds the stroke being judged.
+    if (!recognizer) {
+        recognizer = S_PatternRecognizer::Instance();
+        ListenTo(recognizer);
+    }
     if (!recognizer) {
         Engine::Log::Error("S_RecordDrawArea: no recogniser to judge the stroke");
         return false;

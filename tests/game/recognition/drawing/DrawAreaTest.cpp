@@ -211,3 +211,16 @@ TEST_F(DrawAreaTest, LiftingAfterTheRecogniserIsGoneJudgesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recogniser service found only when the finger lifts still judges the whole stroke.
+TEST_F(DrawAreaTest, ARecogniserFoundAtLiftJudgesTheWholeStroke) {
+    area->recognizer.reset();
+    const std::string shown = lanes->GetPatternStringFromLane(1);
+    Draw(Shapes()[shown]);
+    EXPECT_EQ(area->StrokesSubmitted(), 1);
+    EXPECT_EQ(area->LastResult().matchedSample, shown);
+}
+
+}  // namespace
