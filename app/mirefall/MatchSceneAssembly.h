@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "engine/core/Component.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
 
 namespace Engine::Rooms {

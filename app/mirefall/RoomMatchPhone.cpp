@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/board/GameScene.h"
 #include "game/net/GamePhotonManager.h"
 #include "game/net/GlobalPun.h"

@@ -22,7 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "engine/render/RenderLoop.h"
-#include "game/backend/records/EnumNames.h"
+#include "common/records/EnumNames.h"
 #include "game/recognition/lab/RecognizerLabScene.h"
 
 namespace {

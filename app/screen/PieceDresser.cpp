@@ -7,7 +7,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/shooting/Bullet.h"
-#include "game/ui/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 #include "game/ui/ParticleEffect.h"
 
 namespace Mirefall {

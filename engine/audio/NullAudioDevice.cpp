@@ -5,7 +5,7 @@
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/render/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 
 namespace Engine {
 namespace {

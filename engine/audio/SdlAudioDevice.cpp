@@ -8,7 +8,7 @@
 
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Log.h"
-#include "engine/render/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 
 namespace Engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
-#include "engine/render/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 
 namespace Engine {
 namespace {

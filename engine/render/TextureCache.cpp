@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/render/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/render/SvgRasterizer.h"
 
 namespace Engine {

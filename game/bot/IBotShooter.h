@@ -2,7 +2,7 @@
 // How the bot fires: the same single-lane shot that replays a remote opponent's shots, and
 // what it needs to know of its own shooter (weapon and whether its power-up runs).
 
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 
 namespace Corvane::Gameplay {
 

@@ -16,7 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/platform/rooms/RoomClient.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
 #include "game/match/board/ISceneSwitchedHandler.h"
 #include "game/match/play/IMatchDialogs.h"

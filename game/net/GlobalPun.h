@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/platform/rooms/RoomClient.h"
-#include "game/ui/Singleton.h"
+#include "game/core/Singleton.h"
 
 namespace Corvane::Gameplay {
 

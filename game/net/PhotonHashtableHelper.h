@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "game/backend/records/SharedTypes.h"
-#include "services/rooms/protocol/Value.h"
+#include "common/records/SharedTypes.h"
+#include "common/protocol/Value.h"
 
 namespace Corvane::Gameplay {
 

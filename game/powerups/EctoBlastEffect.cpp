@@ -4,7 +4,7 @@
 #include "game/match/board/Ghost.h"
 #include "game/match/board/LaneManager.h"
 #include "game/powerups/EffectsManager.h"
-#include "game/powerups/physics/CircleCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 
 namespace Corvane::Gameplay::PowerUps {
 

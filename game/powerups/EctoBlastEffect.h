@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/powerups/WeaponPowerUpEffect.h"
-#include "game/powerups/physics/Physics2D.h"
+#include "engine/physics/Physics2D.h"
 
 namespace Corvane::Gameplay::PowerUps {
 

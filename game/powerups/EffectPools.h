@@ -1,10 +1,10 @@
 #pragma once
 // The pools of effect objects, each keyed by the weapon whose power-up it serves.
 
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/powerups/PowerUpUnitEffect.h"
 #include "game/powerups/WeaponPowerUpEffect.h"
-#include "game/ui/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 
 namespace Corvane::Gameplay::PowerUps {
 

@@ -14,7 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/board/IGhostEffects.h"
 
 namespace Corvane::Gameplay {

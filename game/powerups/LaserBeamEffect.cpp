@@ -8,7 +8,7 @@
 #include "game/match/board/LaneManager.h"
 #include "game/match/shooting/Bullet.h"
 #include "game/powerups/EffectsManager.h"
-#include "game/powerups/physics/CircleCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "game/ui/ParticleEffect.h"
 
 namespace Corvane::Gameplay::PowerUps {

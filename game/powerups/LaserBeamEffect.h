@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/powerups/WeaponPowerUpEffect.h"
-#include "game/powerups/physics/Physics2D.h"
+#include "engine/physics/Physics2D.h"
 
 namespace Corvane::Core {
 class ParticleEffect;

@@ -4,7 +4,7 @@
 // killed, so both charges start from zero.
 
 #include "engine/core/Component.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 
 namespace Corvane::Gameplay {
 class PlayersManager;

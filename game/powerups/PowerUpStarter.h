@@ -6,7 +6,7 @@
 // an effect pool for the weapon nothing starts and the charge stays full.
 
 #include "engine/core/Component.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/shooting/IPowerUpUsage.h"
 
 namespace Corvane::Gameplay {

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/powerups/EffectsManager.h"
 
 namespace Engine {

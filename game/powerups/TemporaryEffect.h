@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 
 namespace Corvane::Core {
 class ParticleEffect;

@@ -1,7 +1,7 @@
 #include "game/ui/IconTables.h"
 
 #include "engine/core/Log.h"
-#include "game/backend/records/EnumNames.h"
+#include "common/records/EnumNames.h"
 
 namespace Corvane::Core {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/backend/records/RecordEnums.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/RecordEnums.h"
+#include "common/records/SharedTypes.h"
 
 namespace Corvane::Core {
 

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/render/AssetPaths.h"
-#include "game/backend/records/EnumNames.h"
+#include "engine/core/AssetPaths.h"
+#include "common/records/EnumNames.h"
 
 namespace Corvane::Core {
 

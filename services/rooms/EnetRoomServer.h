@@ -12,7 +12,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "services/rooms/RoomService.h"
+#include "common/rooms/RoomService.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;

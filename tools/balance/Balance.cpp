@@ -25,7 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/TemporarySettings.h"
-#include "game/backend/records/DataFiles.h"
+#include "common/records/DataFiles.h"
 #include "game/bot/FakeAiLearnStore.h"
 #include "tools/balance/BalanceMatch.h"
 #include "tools/balance/WeaponBalance.h"

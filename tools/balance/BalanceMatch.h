@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "game/backend/records/GameConfiguration.h"
+#include "common/records/GameConfiguration.h"
 #include "game/powerups/PowerUpsBuilder.h"
 
 namespace Balance {

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "tools/balance/BalanceMatch.h"
 
 namespace Balance {

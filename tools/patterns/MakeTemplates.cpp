@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "game/recognition/PointCloudGestureTemplate.h"
-#include "tools/patterns/StrokeSynth.h"
+#include "game/recognition/synth/StrokeSynth.h"
 
 using namespace PatternRecognition;
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "services/rooms/protocol/Codec.h"
+#include "common/protocol/Codec.h"
 
 namespace RoomLoad {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/recognition/C_DataManager.h"
 #include "game/recognition/S_Recognizer.h"
-#include "tools/patterns/StrokeSynth.h"
+#include "game/recognition/synth/StrokeSynth.h"
 
 using namespace PatternRecognition;
 

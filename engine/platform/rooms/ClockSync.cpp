@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "services/rooms/protocol/ServerTime.h"
+#include "common/protocol/ServerTime.h"
 
 namespace Engine::Rooms {
 

@@ -15,7 +15,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/SeededRandom.h"
-#include "services/rooms/RoomService.h"
+#include "common/rooms/RoomService.h"
 
 namespace Engine::Rooms {
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "services/rooms/protocol/MessageRules.h"
-#include "services/rooms/protocol/ServerTime.h"
+#include "common/protocol/MessageRules.h"
+#include "common/protocol/ServerTime.h"
 
 namespace Engine::Rooms {
 

@@ -18,7 +18,7 @@
 #include "engine/core/Event.h"
 #include "engine/platform/rooms/ClockSync.h"
 #include "engine/platform/rooms/RoomTypes.h"
-#include "services/rooms/protocol/Codec.h"
+#include "common/protocol/Codec.h"
 
 namespace Engine {
 class Runtime;

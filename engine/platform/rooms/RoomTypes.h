@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "services/rooms/protocol/Protocol.h"
-#include "services/rooms/protocol/Value.h"
+#include "common/protocol/Protocol.h"
+#include "common/protocol/Value.h"
 
 namespace Engine::Rooms {
 

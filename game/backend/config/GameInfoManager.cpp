@@ -1,7 +1,7 @@
 #include "game/backend/config/GameInfoManager.h"
 
 #include "engine/core/Log.h"
-#include "game/backend/records/DataFiles.h"
+#include "common/records/DataFiles.h"
 
 namespace Corvane::SDK {
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/backend/records/GameConfiguration.h"
-#include "game/backend/records/GenericJson.h"
-#include "game/ui/Singleton.h"
+#include "common/records/GameConfiguration.h"
+#include "common/records/GenericJson.h"
+#include "game/core/Singleton.h"
 
 namespace Corvane::SDK {
 

@@ -10,8 +10,8 @@
 #include "game/match/board/GhostSpawner.h"
 #include "game/match/board/LocalMatchStarter.h"
 #include "game/match/board/SpawningLane.h"
-#include "game/powerups/physics/CircleCollider2D.h"
-#include "game/powerups/physics/Physics2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
 
 namespace Corvane::Gameplay {
 

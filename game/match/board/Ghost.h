@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/board/GhostDataScriptable.h"
 #include "game/match/board/GhostType.h"
 #include "game/match/board/IGhostEffects.h"

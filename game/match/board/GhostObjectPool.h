@@ -3,7 +3,7 @@
 
 #include "game/match/board/Ghost.h"
 #include "game/match/board/GhostType.h"
-#include "game/ui/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 
 namespace Corvane::Gameplay {
 

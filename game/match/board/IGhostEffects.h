@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 
 namespace Corvane::Gameplay::Units {
 

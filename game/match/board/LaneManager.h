@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
 #include "game/match/board/MovementEffectParam.h"
 #include "game/recognition/PatternsInfo.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/board/MovementEffectParam.h"
 
 namespace Corvane::Gameplay::Units {

@@ -12,7 +12,7 @@
 #include "engine/ui/Tween.h"
 #include "game/match/board/IGhostSendOverEffect.h"
 #include "game/match/play/SendOverParticle.h"
-#include "game/ui/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 
 namespace Corvane::Gameplay {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The shooter of one side as the hit-point keeper sets it up at the start of a match.
 
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 
 namespace Corvane::Gameplay {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/backend/records/EnumNames.h"
+#include "common/records/EnumNames.h"
 #include "game/match/play/PlayersManager.h"
 #include "game/match/presentation/PlayerFigure.h"
 #include "game/match/scriptable/CharactersDataScriptable.h"

@@ -4,7 +4,7 @@
 // its pictures from those entries. A missing entry is logged and leaves that figure as it was.
 
 #include "engine/core/Component.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 
 namespace Corvane::Gameplay {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/backend/records/GenericJson.h"
+#include "common/records/GenericJson.h"
 
 namespace Corvane::Gameplay::UI {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/backend/records/JsonRecord.h"
+#include "common/records/JsonRecord.h"
 
 namespace Corvane::Gameplay::Scriptable {
 

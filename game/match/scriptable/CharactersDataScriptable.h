@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/backend/records/JsonRecord.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/JsonRecord.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/scriptable/CharacterSpriteGroup.h"
 
 namespace Corvane::Gameplay::Scriptable {

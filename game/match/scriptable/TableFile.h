@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/backend/records/DataFiles.h"
+#include "common/records/DataFiles.h"
 
 namespace Corvane::Gameplay::Scriptable {
 

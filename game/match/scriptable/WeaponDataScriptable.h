@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/backend/records/DataFiles.h"
-#include "game/backend/records/JsonRecord.h"
+#include "common/records/DataFiles.h"
+#include "common/records/JsonRecord.h"
 #include "game/match/scriptable/WeaponParam.h"
 
 namespace Corvane::Gameplay::Scriptable {

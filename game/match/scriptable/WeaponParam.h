@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "game/backend/records/JsonRecord.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/JsonRecord.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/scriptable/WeaponSpritesParam.h"
 
 namespace Corvane::Gameplay::Scriptable {

@@ -11,7 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 
 namespace Corvane::Gameplay::Units {
 class Ghost;

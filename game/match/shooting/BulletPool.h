@@ -2,7 +2,7 @@
 // A pool of bullets of one kind: ordinary ones (Default) or one weapon's power-up bullet.
 
 #include "game/match/shooting/Bullet.h"
-#include "game/ui/ObjectPool.h"
+#include "game/core/ObjectPool.h"
 
 namespace Corvane::Gameplay {
 

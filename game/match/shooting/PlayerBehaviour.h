@@ -16,7 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
 #include "game/match/play/IComboOwner.h"
 #include "game/match/play/IMatchMessageSender.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Animator.h"
-#include "game/backend/records/SharedTypes.h"
+#include "common/records/SharedTypes.h"
 #include "game/match/play/IPlayerCharacter.h"
 #include "game/match/scriptable/WeaponParam.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/render/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 
 using Engine::AssetPaths;
 

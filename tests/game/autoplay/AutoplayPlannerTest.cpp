@@ -6,7 +6,7 @@
 
 #include "game/autoplay/AutoplayPlanner.h"
 #include "tests/game/autoplay/AutoplayRig.h"
-#include "tools/patterns/StrokeSynth.h"
+#include "game/recognition/synth/StrokeSynth.h"
 
 namespace AutoplayTest {
 

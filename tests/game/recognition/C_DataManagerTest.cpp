@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "tests/game/recognition/RecognitionTestSupport.h"
-#include "tools/patterns/StrokeSynth.h"
+#include "game/recognition/synth/StrokeSynth.h"
 
 using namespace PatternRecognition;
 using namespace RecognitionTest;

@@ -6,7 +6,7 @@
 
 #include "game/recognition/S_Recognizer.h"
 #include "tests/game/recognition/RecognitionTestSupport.h"
-#include "tools/patterns/StrokeSynth.h"
+#include "game/recognition/synth/StrokeSynth.h"
 
 using namespace PatternRecognition;
 using namespace RecognitionTest;

@@ -10,7 +10,7 @@
 #include "game/recognition/S_PatternRecognizer.h"
 #include "game/recognition/S_PatternRecorder.h"
 #include "tests/game/recognition/RecognitionTestSupport.h"
-#include "tools/patterns/StrokeSynth.h"
+#include "game/recognition/synth/StrokeSynth.h"
 
 using namespace PatternRecognition;
 using namespace RecognitionTest;

@@ -7,8 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "services/rooms/protocol/Codec.h"
-#include "services/rooms/protocol/ServerTime.h"
+#include "common/protocol/Codec.h"
+#include "common/protocol/ServerTime.h"
 
 namespace Engine::Rooms {
 namespace {

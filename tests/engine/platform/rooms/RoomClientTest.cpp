@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "services/rooms/protocol/Codec.h"
+#include "common/protocol/Codec.h"
 
 namespace Engine::Rooms {
 namespace {

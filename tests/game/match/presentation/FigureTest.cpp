@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "game/backend/records/EnumNames.h"
+#include "common/records/EnumNames.h"
 #include "game/match/play/PlayersManager.h"
 #include "game/match/presentation/LocalPlayerFigure.h"
 #include "game/match/presentation/OpponentPlayerFigure.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/backend/records/DataFiles.h"
-#include "game/backend/records/GameConfiguration.h"
+#include "common/records/DataFiles.h"
+#include "common/records/GameConfiguration.h"
 #include "game/match/scriptable/CharactersDataScriptable.h"
 #include "game/match/scriptable/WeaponDataScriptable.h"
 

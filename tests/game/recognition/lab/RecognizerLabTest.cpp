@@ -26,7 +26,7 @@
 #include "game/recognition/lab/S_RecognizerLab.h"
 #include "game/recognition/lab/S_RecordDrawArea.h"
 #include "game/recognition/lab/ScriptedPointer.h"
-#include "tools/patterns/StrokeSynth.h"
+#include "game/recognition/synth/StrokeSynth.h"
 
 namespace {
 

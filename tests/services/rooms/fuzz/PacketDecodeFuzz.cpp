@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "services/rooms/RoomService.h"
-#include "services/rooms/protocol/Codec.h"
+#include "common/rooms/RoomService.h"
+#include "common/protocol/Codec.h"
 
 using namespace Services::Rooms;
 

@@ -12,18 +12,18 @@ if ! "$CXX" -fsanitize=fuzzer "$OUT/probe.cpp" -o "$OUT/probe" 2>/dev/null; then
     echo "fuzz: clang++ cannot link libFuzzer, skipping"; exit 77
 fi
 SOURCES="$ROOT/tests/services/rooms/fuzz/PacketDecodeFuzz.cpp
-$ROOT/services/rooms/RoomService.cpp
-$ROOT/services/rooms/PeerGuard.cpp
-$ROOT/services/rooms/protocol/Codec.cpp
-$ROOT/services/rooms/protocol/MessageRules.cpp
-$ROOT/services/rooms/protocol/Messages.cpp
-$ROOT/services/rooms/protocol/Protocol.cpp
-$ROOT/services/rooms/protocol/Value.cpp
+$ROOT/common/rooms/RoomService.cpp
+$ROOT/common/rooms/PeerGuard.cpp
+$ROOT/common/protocol/Codec.cpp
+$ROOT/common/protocol/MessageRules.cpp
+$ROOT/common/protocol/Messages.cpp
+$ROOT/common/protocol/Protocol.cpp
+$ROOT/common/protocol/Value.cpp
 $ROOT/engine/core/Log.cpp"
 BIN="$OUT/packet_decode_fuzz"
 STALE=yes
 if [ -x "$BIN" ]; then
-    STALE=$(find -L $SOURCES "$ROOT/services/rooms" "$ROOT/engine/core/Log.h" -newer "$BIN" -name '*.[ch]*' | head -1)
+    STALE=$(find -L $SOURCES "$ROOT/common" "$ROOT/engine/core/Log.h" -newer "$BIN" -name '*.[ch]*' | head -1)
 fi
 if [ -n "$STALE" ]; then
     echo "fuzz: building $BIN"
