@@ -38,7 +38,10 @@ std::string MatchReport::ToJson() const {
         localCombos, o, botCombos, ghostsSentByLocal, by.c_str(), ghostsSentByBot, localMachines, o,
         botMachines, lengthSeconds, strokes, localMisses, localPowerUps, o, botPowerUps,
         localPowerUpKills, o, botPowerUpKills);
-    return text;
+    std::string json = text;
+    if (!disconnectCause.empty())
+        json.insert(json.size() - 1, ", \"disconnectCause\": \"" + disconnectCause + "\"");
+    return json;
 }
 
 void MatchObserver::CheckHp(int localHp, int opponentHp) {

@@ -15,6 +15,7 @@ struct MatchReport {
     std::string winner;            // "local", the opponent's label or "draw"
     std::string endCause;          // "hit points", "time", "opponent left", "disconnected",
                                    // or "unfinished"
+    std::string disconnectCause;   // for "disconnected": how the connection ended
     int localHp = 0, botHp = 0;
     int localKills = 0, botKills = 0;
     int localCombos = 0, botCombos = 0;

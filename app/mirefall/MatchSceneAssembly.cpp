@@ -48,7 +48,7 @@ using namespace Corvane::Gameplay;
 struct MatchServices::SendOverCounter final : IGhostSendOverReceiver {
     IGhostSendOverReceiver* next = nullptr;
     int minimum = 1;
-    int sent[2] = {0, 0};  // by the bot, by the local player
+    int sent[2] = {0, 0};  // by the opponent, by the local player
     void SpawnGhostAfterCombo(int comboCounter, bool isLocalPlayer) override {
         // The same count the spawner sends: the combo above the minimum, at least one.
         if (comboCounter > minimum)
@@ -56,6 +56,8 @@ struct MatchServices::SendOverCounter final : IGhostSendOverReceiver {
         if (next) next->SpawnGhostAfterCombo(comboCounter, isLocalPlayer);
     }
     void GhostSendOverBehaviour(uint8_t ghostAmount, const MessageInfo& info) override {
+        // Another phone's combos are only seen as its messages (a bot's pass the call above).
+        if (info.hasSender && !info.senderIsLocal) sent[0] += ghostAmount;
         if (next) next->GhostSendOverBehaviour(ghostAmount, info);
     }
 };

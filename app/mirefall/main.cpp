@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/mirefall/ScreenRoomMatch.h"
 #include "app/mirefall/ServerMatch.h"
 #include "app/screen/RunMatchOnScreen.h"
+#include "common/records/EnumNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -22,7 +24,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "engine/render/RenderLoop.h"
-#include "common/records/EnumNames.h"
 #include "game/recognition/lab/RecognizerLabScene.h"
 
 namespace {
@@ -30,7 +31,8 @@ namespace {
 void PrintUsage() {
     std::puts(
         "usage: mirefall [--autoplay] [--skill S] [--seed N] [--weapon W] [--level L]\n"
-        "       mirefall [--autoplay] --room-server HOST:PORT (--create | --join NAME) [--name NICK]\n"
+        "       mirefall [--autoplay] --room-server HOST:PORT (--create | --join NAME) [--name "
+        "NICK]\n"
         "       mirefall --screenshot FILE.png --at S [match options]\n"
         "       mirefall [--headless] --scene RecognizerLab\n"
         "       mirefall --headless [--seconds S]\n"
@@ -89,6 +91,8 @@ int RoomSettings(const std::string& address, bool create, const std::string& joi
     if (create == !joinName.empty()) return Fail("--room-server needs --create or --join NAME");
     if (!Mirefall::ServerMatch::ParseAddress(address, out.host, out.port))
         return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
+    out.phone.serverHost = out.host;
+    out.phone.serverPort = out.port;
     out.phone.create = create;
     out.phone.joinRoomName = joinName;
     out.phone.nickName = nickName;
@@ -124,9 +128,7 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
     return Engine::RunFrameLoop(runtime, loop);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     bool headless = false, bot = false, autoplay = false, verbose = false;
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;
@@ -227,8 +229,10 @@ int main(int argc, char** argv) {
         if (roomServer.empty() && (create || !joinName.empty()))
             return Fail("--create and --join need --room-server");
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Warning);
-        // Until accounts exist the player's loadout is the one asked for here.
-        Engine::TemporarySettings settings;
+        // The window game keeps the player's settings between runs, in the user's data folder
+        // (the stores' default); a screenshot run is a tool's and keeps them for the run only.
+        std::optional<Engine::TemporarySettings> temporarySettings;
+        if (!screenshot.empty()) temporarySettings.emplace();
         Mirefall::MatchOptions match;
         match.seed = static_cast<int32_t>(seed);
         match.skill = static_cast<float>(skill);
@@ -308,4 +312,16 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A start-up fault (no temporary folder anywhere) is a message and a status, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mirefall: %s\n", e.what());
+        return 1;
+    }
 }
