@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "game/match/board/GameScene.h"
+#include "game/match/play/MatchEndSequence.h"
 #include "game/net/GamePhotonManager.h"
 #include "game/net/GlobalPun.h"
 
@@ -214,8 +215,11 @@ void RoomMatchPhone::Step() {
                 return;
             }
             double since = _observer->SecondsSinceEnd();
+            // A match stopped by a lost connection ran no end sequence to clear its board.
+            bool lost = _match.end && _match.end->EndCount() == 0 && !_client.IsConnected();
+            bool settled = _observer->BoardEmpty() || lost;
             if (since >= _settings.longestAfterEndSeconds ||
-                (since >= _settings.afterEndSeconds && _observer->BoardEmpty()))
+                (since >= _settings.afterEndSeconds && settled))
                 EnterPhase(Phase::Done);
             return;
         }

@@ -78,6 +78,10 @@ class ChildProcess {
     void Stop() {
         if (_pid > 0 && !_reaped) kill(_pid, SIGTERM);
     }
+    // As a crash or an operator's kill -9 would: nobody is told.
+    void Kill() {
+        if (_pid > 0 && !_reaped) kill(_pid, SIGKILL);
+    }
 
   private:
     pid_t _pid = -1;

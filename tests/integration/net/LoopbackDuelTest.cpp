@@ -148,6 +148,10 @@ TEST(LoopbackDuelTest, AutoplayerAgainstAutoplayerOverLatencyAndJitterAgreesAtTh
     EXPECT_EQ(a.localHp, b.botHp);
     EXPECT_EQ(a.botHp, b.localHp);
     EXPECT_EQ(a.winner == "local", b.winner == "opponent");
+    // So do the ghosts each side sent the other.
+    EXPECT_EQ(a.ghostsSentByLocal, b.ghostsSentByBot);
+    EXPECT_EQ(a.ghostsSentByBot, b.ghostsSentByLocal);
+    EXPECT_GT(a.ghostsSentByLocal + b.ghostsSentByLocal, 0);
 
     ExpectSameWaves(ana.baseSpawns[1], bo.baseSpawns[0]);
     ExpectSameWaves(bo.baseSpawns[1], ana.baseSpawns[0]);
