@@ -76,18 +76,6 @@ std::vector<std::string> Client(const std::string& address, std::vector<std::str
     return args;
 }
 
-// Lines until one matches, or empty when the output ends first.
-std::string LineMatching(ChildProcess& child, const std::string& pattern, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::regex re(pattern);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::string line = child.ReadLine(seconds);
-        if (line.empty()) return {};
-        if (std::regex_search(line, re)) return line;
-    }
-    return {};
-}
-
 // A server that dies mid-match: each client prints how its match ended and fails with the
 // reason, rather than reporting a played match.
 TEST(RoomServerMatchTest, ClientsWhoseServerIsKilledMidMatchExitNonZeroWithTheReason) {
