@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "common/records/DataFiles.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 
 namespace Corvane::Gameplay {
@@ -54,9 +54,7 @@ struct SkillTableRecord {
 }  // namespace
 
 std::string AutoplayerSkill::DefaultFile() {
-    if (const char* assets = std::getenv("MIREFALL_ASSETS"); assets && *assets)
-        return std::string(assets) + "/data/bot/autoplayer.json";
-    return std::string(MIREFALL_SOURCE_DIR) + "/assets/data/bot/autoplayer.json";
+    return Engine::AssetPaths::Root() + "/data/bot/autoplayer.json";
 }
 
 std::optional<std::vector<AutoplayerSkill>> AutoplayerSkill::LoadTable(const std::string& file,

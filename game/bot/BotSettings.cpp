@@ -1,17 +1,15 @@
 #include "game/bot/BotSettings.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "common/records/DataFiles.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 
 namespace Corvane::Gameplay {
 
 std::string BotSettings::DefaultFile() {
-    if (const char* assets = std::getenv("MIREFALL_ASSETS"); assets && *assets)
-        return std::string(assets) + "/data/bot/bot.json";
-    return std::string(MIREFALL_SOURCE_DIR) + "/assets/data/bot/bot.json";
+    return Engine::AssetPaths::Root() + "/data/bot/bot.json";
 }
 
 namespace {

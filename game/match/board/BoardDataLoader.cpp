@@ -1,10 +1,10 @@
 #include "game/match/board/BoardData.h"
 
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
 #include "common/records/DataFiles.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 
 namespace Corvane::Core {
@@ -136,9 +136,7 @@ class Report {
 }  // namespace
 
 std::string BoardDataLoader::DefaultFolder() {
-    if (const char* assets = std::getenv("MIREFALL_ASSETS"); assets && *assets)
-        return std::string(assets) + "/data/board";
-    return std::string(MIREFALL_SOURCE_DIR) + "/assets/data/board";
+    return Engine::AssetPaths::Root() + "/data/board";
 }
 
 BoardData BoardDataLoader::Load(const std::string& folder, BoardDataReport* report) {
