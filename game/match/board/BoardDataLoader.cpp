@@ -1,5 +1,6 @@
 #include "game/match/board/BoardData.h"
 
+#include <array>
 #include <optional>
 #include <utility>
 
