@@ -186,7 +186,18 @@ void EnetRoomServer::Send(PeerId id, const Packet& packet, Channel channel) {
 }
 
 void EnetRoomServer::Refuse(ENetPeer* peer, DisconnectReason reason, const std::string& why) {
-    Engine::Log::Warning("rooms: refused a connection: " + why);
+    // One line a second at most: a flood of connects must not become a flood of log lines.
+    auto now = std::chrono::steady_clock::now();
+    if (now - _lastRefusalLog >= std::chrono::seconds(1)) {
+        std::string more = _refusalsUnlogged > 0 ? " (and " + std::to_string(_refusalsUnlogged) +
+                                                       " more since the last)"
+                                                 : std::string();
+        Engine::Log::Warning("rooms: refused a connection: " + why + more);
+        _lastRefusalLog = now;
+        _refusalsUnlogged = 0;
+    } else {
+        ++_refusalsUnlogged;
+    }
     // Not waiting for an acknowledgement that a hostile peer would withhold to keep the slot.
     enet_peer_disconnect_now(peer, static_cast<enet_uint32>(reason));
 }

@@ -79,6 +79,8 @@ class EnetRoomServer final : private RoomServiceHost {
     std::unordered_map<PeerId, ENetPeer*> _peers;
     PeerId _nextPeer = 1;
     std::chrono::steady_clock::time_point _lastTick;
+    std::chrono::steady_clock::time_point _lastRefusalLog{};
+    uint64_t _refusalsUnlogged = 0;
 };
 
 }  // namespace Services::Rooms
