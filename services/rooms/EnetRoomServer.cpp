@@ -112,6 +112,9 @@ void EnetRoomServer::Service(int timeoutMs) {
                            "too many connections from its address");
                     break;
                 }
+                // A peer gone silent leaves its room as soon as a client would notice a
+                // silent server; ENet's own default waits up to 30 s.
+                enet_peer_timeout(event.peer, 0, PeerTimeoutMinimumMs, PeerTimeoutMaximumMs);
                 PeerId id = _nextPeer++;
                 if (_nextPeer == 0) _nextPeer = 1;
                 event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));

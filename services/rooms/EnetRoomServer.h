@@ -42,6 +42,8 @@ class EnetRoomServer final : private RoomServiceHost {
     // Slots beyond maxPeers, used only to answer ServerFull.
     static constexpr size_t RefusalSlots = 16;
     static constexpr size_t MostPeers = 4095 - RefusalSlots;
+    static constexpr uint32_t PeerTimeoutMinimumMs = 5000;
+    static constexpr uint32_t PeerTimeoutMaximumMs = 10000;
 
     explicit EnetRoomServer(EnetRoomServerOptions options = {});
     ~EnetRoomServer() override;

@@ -101,6 +101,26 @@ TEST(RoomServerMatchTest, ClientsWhoseServerIsKilledMidMatchExitNonZeroWithTheRe
     }
 }
 
+// The other side dies mid-match: the one left wins by disconnection, and says so.
+TEST(RoomServerMatchTest, AClientWhoseOpponentVanishesMidMatchExitsNonZeroWithTheReason) {
+    ChildProcess server({MIREFALL_ROOMS_EXE, "--port", "0"});
+    std::string address = ListeningAddress(server);
+    ASSERT_FALSE(address.empty());
+    ChildProcess creator(Client(address, {"--create", "--name", "ana", "--verbose"}), true);
+    std::string room = Text(LineMatching(creator, "\\{\"room\"", 20.0), "room");
+    ASSERT_FALSE(room.empty());
+    ChildProcess joiner(Client(address, {"--join", room, "--name", "bo"}));
+    ASSERT_FALSE(LineMatching(creator, "Commence Game", 30.0).empty());
+    joiner.Kill();
+    joiner.Wait();
+
+    std::string result = LineMatching(creator, "\"endCause\"", 30.0);
+    EXPECT_EQ(Text(result, "endCause"), "opponent left") << result;
+    EXPECT_EQ(Text(result, "winner"), "local") << result;
+    EXPECT_FALSE(LineMatching(creator, "^mirefall: the opponent left the match", 10.0).empty());
+    EXPECT_EQ(creator.Wait(), 1);
+}
+
 TEST(RoomServerMatchTest, ClientsThatCannotReachAServerSayWhy) {
     ChildProcess full({MIREFALL_ROOMS_EXE, "--port", "0", "--max-peers", "1"});
     std::string fullAddress = ListeningAddress(full);
