@@ -2,7 +2,8 @@
 // records each through PointCloudGestureTemplate and writes the template store
 // ("templates.json") and the batch-test samples ("batch.json", drawn from other seeds).
 //
-//   pattern_templates [--out DIR] [--per-symbol N] [--null LINES,FLICKS,SCRIBBLES] [--batch N]
+//   pattern_templates [--out DIR] [--per-symbol N] [--null LINES,FLICKS,SCRIBBLES,BRACES] [--batch
+//   N]
 //                     [--preview FILE.svg]
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "game/recognition/PointCloudGestureTemplate.h"
 #include "game/recognition/synth/StrokeSynth.h"
+#include "tools/patterns/ToolArgs.h"
 
 using namespace PatternRecognition;
 
@@ -31,7 +33,7 @@ struct Options {
     int perSymbol = 5;
     // Reject strokes per kind, in the order of StrokeSynth::JunkNames(): straight lines need
     // the most, since a line's direction matters to the recogniser.
-    std::vector<int> nullPerKind{6, 6, 2};
+    std::vector<int> nullPerKind{6, 6, 2, 4};
     int batch = 10;
     std::string preview;
 };
@@ -115,34 +117,39 @@ void WritePreview(const std::string& path, const std::vector<std::string>& names
 int main(int argc, char** argv) {
     Options o;
     o.out = std::string(MIREFALL_SOURCE_DIR) + "/assets/patterns";
+    const char* tool = "pattern_templates";
+    const char* const usage =
+        "usage: pattern_templates [--out DIR] [--per-symbol N] [--null "
+        "LINES,FLICKS,SCRIBBLES,BRACES] "
+        "[--batch N] [--preview FILE.svg]\n"
+        "Draws the template store and the batch samples with the stroke generator and writes\n"
+        "templates.json and batch.json (default: the repository's assets/patterns).\n";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::cerr << "pattern_templates: " << a << " needs a value\n";
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--out")
-            o.out = value();
+        if (a == "--help" || a == "-h") {
+            std::cout << usage;
+            return 0;
+        } else if (a == "--out")
+            OptionValue(tool, argc, argv, i, o.out);
         else if (a == "--per-symbol")
-            o.perSymbol = std::atoi(value().c_str());
+            OptionValue(tool, argc, argv, i, o.perSymbol);
         else if (a == "--null") {
+            std::string list;
+            OptionValue(tool, argc, argv, i, list);
             o.nullPerKind.clear();
-            std::string list = value();
             for (size_t at = 0; at <= list.size();) {
                 const size_t comma = std::min(list.find(',', at), list.size());
-                o.nullPerKind.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+                int count = -1;
+                if (!ParseInt(list.substr(at, comma - at), count)) count = -1;
+                o.nullPerKind.push_back(count);
                 at = comma + 1;
             }
         } else if (a == "--batch")
-            o.batch = std::atoi(value().c_str());
+            OptionValue(tool, argc, argv, i, o.batch);
         else if (a == "--preview")
-            o.preview = value();
+            OptionValue(tool, argc, argv, i, o.preview);
         else {
-            std::cerr << "usage: pattern_templates [--out DIR] [--per-symbol N] "
-                         "[--null LINES,FLICKS,SCRIBBLES] [--batch N] [--preview FILE.svg]\n";
+            std::cerr << tool << ": unknown option " << a << "\n" << usage;
             return 2;
         }
     }
@@ -158,7 +165,7 @@ int main(int argc, char** argv) {
         std::all_of(o.nullPerKind.begin(), o.nullPerKind.end(), [](int v) { return v >= 0; });
     if (o.perSymbol < 1 || o.batch < 2 || !nullOk) {
         std::cerr << "pattern_templates: --per-symbol must be at least 1, --batch at least 2, "
-                     "--null three counts\n";
+                     "--null one count per kind of reject stroke\n";
         return 2;
     }
     std::filesystem::create_directories(o.out);

@@ -1,0 +1,220 @@
+#include "tools/patterns/HumanAccuracy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "game/recognition/FastCloudMatch.h"
+#include "game/recognition/S_Recognizer.h"
+#include "game/recognition/synth/StrokeSynth.h"
+#include "tools/patterns/CheckedClassifier.h"
+#include "tools/patterns/Figures.h"
+
+namespace PatternRecognition {
+
+namespace {
+
+// The distance of a stroke to the nearest template of its own symbol (the cap when none is
+// nearer than the cap).
+float OwnDistance(const C_DataManager& store, const HumanStroke& s) {
+    const std::vector<Point> prepared = S_Recognizer::PrepareCandidate(s.points, true);
+    const PreparedCloud cloud = PreparedCloud::From(prepared, 16);
+    float best = S_Recognizer::minDistanceCap;
+    for (const PointCloudGestureTemplate* t : store.GetTemplatesOf(s.symbol))
+        best = std::min(best, FastCloudMatch::GreedyCloudMatch(cloud, t->Cloud(), best));
+    return best;
+}
+
+// The categories of NearestByCategory, in its order.
+std::vector<std::string> Categories() {
+    std::vector<std::string> names = StrokeSynth::SymbolNames();
+    names.push_back("Null");
+    return names;
+}
+
+std::map<std::string, float> LimitsFrom(const std::map<std::string, std::vector<float>>& own,
+                                        double quantile) {
+    std::map<std::string, float> limits;
+    for (const auto& [symbol, distances] : own) {
+        if (distances.empty()) continue;
+        // Rounded up to hundredths, as the catalogue stores it.
+        const double q = Quantile(distances, quantile);
+        limits[symbol] = static_cast<float>(std::ceil(q * 100.0) / 100.0);
+    }
+    return limits;
+}
+
+// People dealt round-robin into folds after a seeded shuffle, so every fold mixes collections.
+std::map<std::string, int> DealFolds(const std::vector<HumanStroke>& strokes, int folds,
+                                     uint32_t seed) {
+    std::vector<std::string> people;
+    for (const HumanStroke& s : strokes)
+        people.push_back(s.person);
+    std::sort(people.begin(), people.end());
+    people.erase(std::unique(people.begin(), people.end()), people.end());
+    std::mt19937 g(seed);
+    std::shuffle(people.begin(), people.end(), g);
+    std::map<std::string, int> fold;
+    for (size_t i = 0; i < people.size(); ++i)
+        fold[people[i]] = static_cast<int>(i % static_cast<size_t>(folds));
+    return fold;
+}
+
+void PrintRows(const char* title, const std::map<std::string, Tally>& on,
+               const std::map<std::string, Tally>& off) {
+    std::printf("%-44s %7s %11s %9s\n", title, "strokes", "recognised", "fired-off");
+    for (const auto& [key, t] : on) {
+        const auto o = off.find(key);
+        std::printf("%-44s %7d %10.1f%% %8.1f%%\n", key.c_str(), t.tried, t.Percent(),
+                    o == off.end() ? 0.0 : o->second.Percent());
+    }
+}
+
+}  // namespace
+
+std::vector<HumanStroke> HumanAccuracy::Usable(std::vector<HumanStroke> strokes) {
+    std::erase_if(strokes, [](const HumanStroke& s) {
+        return s.points.size() < 3 || !PatternsUtils::HasExtent(s.points);
+    });
+    return strokes;
+}
+
+std::map<std::string, float> HumanAccuracy::CalibrateLimits(const C_DataManager& store,
+                                                            const std::vector<HumanStroke>& strokes,
+                                                            double quantile) {
+    std::map<std::string, std::vector<float>> own;
+    for (const HumanStroke& s : strokes)
+        if (!s.symbol.empty()) own[s.symbol].push_back(OwnDistance(store, s));
+    return LimitsFrom(own, quantile);
+}
+
+std::vector<HumanAccuracy::Nearest> HumanAccuracy::NearestByCategory(
+    const C_DataManager& store, const std::vector<HumanStroke>& strokes) {
+    const std::vector<std::string> names = Categories();
+    std::vector<Nearest> table(strokes.size(), Nearest(names.size(), S_Recognizer::minDistanceCap));
+    // Independent strokes: shared out over a few threads.
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 6);
+    std::vector<std::thread> threads;
+    for (size_t w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            for (size_t i = w; i < strokes.size(); i += workers) {
+                const PreparedCloud cloud = PreparedCloud::From(
+                    S_Recognizer::PrepareCandidate(strokes[i].points, true), 16);
+                for (size_t c = 0; c < names.size(); ++c)
+                    for (const PointCloudGestureTemplate* t : store.GetTemplatesOf(names[c]))
+                        table[i][c] = std::min(table[i][c], FastCloudMatch::GreedyCloudMatch(
+                                                                cloud, t->Cloud(), table[i][c]));
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return table;
+}
+
+HumanAccuracyFigures HumanAccuracy::Run(const C_DataManager& store,
+                                        const std::vector<HumanStroke>& strokes,
+                                        const HumanAccuracyOptions& options) {
+    const std::vector<std::string>& symbols = StrokeSynth::SymbolNames();
+    const std::map<std::string, int> fold = DealFolds(strokes, options.folds, options.seed);
+    std::vector<float> own(strokes.size(), 0.0f);
+    for (size_t i = 0; i < strokes.size(); ++i)
+        if (!strokes[i].symbol.empty()) own[i] = OwnDistance(store, strokes[i]);
+
+    CheckedClassifier classify(options.referenceEvery);
+    std::map<std::string, Tally> onSymbol, offSymbol, onSpeed, offSpeed, onSource, offSource, other;
+    Tally allOn, allOff, allOther;
+    for (int f = 0; f < options.folds; ++f) {
+        std::map<std::string, std::vector<float>> calibration;
+        for (size_t i = 0; i < strokes.size(); ++i)
+            if (!strokes[i].symbol.empty() && fold.at(strokes[i].person) != f)
+                calibration[strokes[i].symbol].push_back(own[i]);
+        const std::map<std::string, float> limits = LimitsFrom(calibration, options.quantile);
+        std::vector<PatternsInfo> catalogue = store.GetAllPatternsInfo();
+        for (PatternsInfo& info : catalogue) {
+            const auto it = limits.find(info.patternCategoryName);
+            if (it != limits.end()) info.maxRecognitionScore = it->second;
+        }
+        if (options.verbose) {
+            std::printf("fold %d limits:", f);
+            for (const auto& [name, limit] : limits)
+                std::printf(" %s %.2f", name.c_str(), limit);
+            std::printf("\n");
+        }
+        for (size_t i = 0; i < strokes.size(); ++i) {
+            const HumanStroke& s = strokes[i];
+            if (fold.at(s.person) != f) continue;
+            std::mt19937 g(options.seed * 1000003u + static_cast<uint32_t>(i));
+            if (s.symbol.empty()) {
+                const bool fired = classify(s.points,
+                                            store.GetPointSampleFilterByPattern(
+                                                DrawBoard(g, symbols, nullptr, nullptr)),
+                                            catalogue)
+                                       .IsMatch();
+                other[s.other].Add(fired);
+                allOther.Add(fired);
+                continue;
+            }
+            const MyResult on = classify(
+                s.points,
+                store.GetPointSampleFilterByPattern(DrawBoard(g, symbols, &s.symbol, nullptr)),
+                catalogue);
+            const bool hit = on.matchedSample == s.symbol;
+            const bool fired =
+                classify(
+                    s.points,
+                    store.GetPointSampleFilterByPattern(DrawBoard(g, symbols, nullptr, &s.symbol)),
+                    catalogue)
+                    .IsMatch();
+            if (options.verbose && !hit)
+                std::printf("miss %s %s -> '%s' %.3f (own %.3f, limit %.2f)\n", s.person.c_str(),
+                            s.symbol.c_str(), on.matchedSample.c_str(), on.score, own[i],
+                            limits.count(s.symbol) ? limits.at(s.symbol) : -1.0f);
+            onSymbol[s.symbol].Add(hit);
+            offSymbol[s.symbol].Add(fired);
+            onSource[s.collection].Add(hit);
+            offSource[s.collection].Add(fired);
+            if (!s.speed.empty()) {
+                onSpeed[s.speed].Add(hit);
+                offSpeed[s.speed].Add(fired);
+            }
+            allOn.Add(hit);
+            allOff.Add(fired);
+        }
+    }
+
+    HumanAccuracyFigures figures;
+    std::printf(
+        "human strokes, %d folds by person, limits at the %.1fth percentile of the "
+        "calibration people's own distances\n\n",
+        options.folds, 100.0 * options.quantile);
+    std::map<std::string, Tally> onOrdered, offOrdered;
+    PrintRows("symbol", onSymbol, offSymbol);
+    figures.lowestSymbol = 100.0;
+    for (const auto& [symbol, t] : onSymbol)
+        figures.lowestSymbol = std::min(figures.lowestSymbol, t.Percent());
+    std::printf("%-44s %7d %10.2f%% %8.2f%%\n\n", "ALL", allOn.tried, allOn.Percent(),
+                allOff.Percent());
+    PrintRows("speed", onSpeed, offSpeed);
+    std::printf("\n");
+    PrintRows("collection", onSource, offSource);
+    std::printf("\n%-44s %7s %9s\n", "shape outside the catalogue", "strokes", "fired");
+    for (const auto& [name, t] : other)
+        if (t.tried >= 20) std::printf("%-44s %7d %8.1f%%\n", name.c_str(), t.tried, t.Percent());
+    std::printf("%-44s %7d %8.2f%%\n", "ALL (every shape)", allOther.tried, allOther.Percent());
+
+    figures.recognised = allOn.Percent();
+    figures.firedOff = allOff.Percent();
+    figures.firedOther = allOther.Percent();
+    figures.mismatches = classify.mismatches;
+    figures.medianMicros = classify.MedianMicros();
+    std::printf(
+        "\nmedian %.1f us per classification (board of four), %d classifications, %d "
+        "compared with the reference path, %d differ\n",
+        figures.medianMicros, classify.classifications, classify.compared, classify.mismatches);
+    return figures;
+}
+
+}  // namespace PatternRecognition
