@@ -7,12 +7,12 @@
 //
 //   pattern_accuracy [--assets DIR] [--strokes N] [--spread MAX] [--calibrate] [--seed-base N]
 //                    [--write-limits FRACTION]
-//   pattern_accuracy --human [DIR] [--folds K] [--quantile Q] [--reference-every N]
+//   pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P] [--reference-every N]
 //                    [--write-human-limits] [--skip-missing] [--verbose]
 //
 // --human measures on strokes drawn by people (HumanAccuracy: cross-validated by person) and
 // the generated strokes beside them; --write-human-limits sets the catalogue's limits from
-// every person at the same quantile.
+// every person by the same rule.
 //
 // --calibrate prints, per symbol, the distances of its own strokes to its nearest template
 // (g: 95th, 99th, 99.5th percentile, largest) and of the other symbols' strokes (i: smallest,
@@ -51,7 +51,7 @@ constexpr int kSkipped = 77;                   // CTest's "skipped"
 const char* const kUsage =
     "usage: pattern_accuracy [--assets DIR] [--strokes N] [--spread MAX] [--calibrate]\n"
     "                        [--seed-base N] [--write-limits FRACTION]\n"
-    "       pattern_accuracy --human [DIR] [--folds K] [--quantile Q] [--reference-every N]\n"
+    "       pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P] [--reference-every N]\n"
     "                        [--write-human-limits] [--skip-missing] [--verbose] [--strokes N]\n"
     "                        [--distances FILE.tsv]\n"
     "Measures the template store on strokes it has never seen: generated ones, or with --human\n"
@@ -270,10 +270,10 @@ int main(int argc, char** argv) {
             if (i + 1 < argc && argv[i + 1][0] != '-') o.humanOptions.folder = argv[++i];
         } else if (a == "--folds")
             OptionValue(tool, argc, argv, i, o.humanOptions.folds);
-        else if (a == "--quantile") {
-            float q = 0;
-            OptionValue(tool, argc, argv, i, q);
-            o.humanOptions.quantile = q;
+        else if (a == "--target-off" || a == "--target-other") {
+            float t = 0;
+            OptionValue(tool, argc, argv, i, t);
+            (a == "--target-off" ? o.humanOptions.targetOff : o.humanOptions.targetOther) = t;
         } else if (a == "--reference-every")
             OptionValue(tool, argc, argv, i, o.humanOptions.referenceEvery);
         else if (a == "--write-human-limits")
@@ -289,10 +289,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (o.strokes < 1 || o.humanOptions.folds < 2 || o.humanOptions.quantile <= 0.0 ||
-        o.humanOptions.quantile > 1.0 || o.humanOptions.referenceEvery < 0) {
+    if (o.strokes < 1 || o.humanOptions.folds < 2 || o.humanOptions.targetOff < 0.0 ||
+        o.humanOptions.targetOther < 0.0 || o.humanOptions.referenceEvery < 0) {
         std::cerr << tool
-                  << ": --strokes must be at least 1, --folds at least 2, --quantile in (0, 1], "
+                  << ": --strokes must be at least 1, --folds at least 2, the targets 0 or more, "
                      "--reference-every 0 or more\n";
         return 2;
     }
@@ -323,7 +323,7 @@ int main(int argc, char** argv) {
     const std::vector<HumanStroke> strokes = HumanAccuracy::Usable(std::move(loaded));
     if (o.writeHumanLimits)
         return WriteLimits(o.folder,
-                           HumanAccuracy::CalibrateLimits(store, strokes, o.humanOptions.quantile))
+                           HumanAccuracy::CalibrateLimits(store, strokes, o.humanOptions))
                    ? 0
                    : 1;
     if (!o.distances.empty()) {

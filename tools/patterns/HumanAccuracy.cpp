@@ -11,21 +11,11 @@
 #include "game/recognition/synth/StrokeSynth.h"
 #include "tools/patterns/CheckedClassifier.h"
 #include "tools/patterns/Figures.h"
+#include "tools/patterns/LimitCalibration.h"
 
 namespace PatternRecognition {
 
 namespace {
-
-// The distance of a stroke to the nearest template of its own symbol (the cap when none is
-// nearer than the cap).
-float OwnDistance(const C_DataManager& store, const HumanStroke& s) {
-    const std::vector<Point> prepared = S_Recognizer::PrepareCandidate(s.points, true);
-    const PreparedCloud cloud = PreparedCloud::From(prepared, 16);
-    float best = S_Recognizer::minDistanceCap;
-    for (const PointCloudGestureTemplate* t : store.GetTemplatesOf(s.symbol))
-        best = std::min(best, FastCloudMatch::GreedyCloudMatch(cloud, t->Cloud(), best));
-    return best;
-}
 
 // The categories of NearestByCategory, in its order.
 std::vector<std::string> Categories() {
@@ -34,16 +24,25 @@ std::vector<std::string> Categories() {
     return names;
 }
 
-std::map<std::string, float> LimitsFrom(const std::map<std::string, std::vector<float>>& own,
-                                        double quantile) {
-    std::map<std::string, float> limits;
-    for (const auto& [symbol, distances] : own) {
-        if (distances.empty()) continue;
-        // Rounded up to hundredths, as the catalogue stores it.
-        const double q = Quantile(distances, quantile);
-        limits[symbol] = static_cast<float>(std::ceil(q * 100.0) / 100.0);
+std::vector<CalibrationRow> RowsOf(const std::vector<HumanStroke>& strokes,
+                                   const std::vector<HumanAccuracy::Nearest>& table,
+                                   const std::vector<bool>& take) {
+    const auto& symbols = StrokeSynth::SymbolNames();
+    std::vector<CalibrationRow> rows;
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        if (!take[i]) continue;
+        const auto it = std::find(symbols.begin(), symbols.end(), strokes[i].symbol);
+        rows.push_back({it == symbols.end() ? -1 : static_cast<int>(it - symbols.begin()),
+                        &table[i]});
     }
-    return limits;
+    return rows;
+}
+
+std::map<std::string, float> Named(const std::vector<float>& limits) {
+    std::map<std::string, float> named;
+    for (size_t k = 0; k < limits.size(); ++k)
+        named[StrokeSynth::SymbolNames()[k]] = limits[k];
+    return named;
 }
 
 // People dealt round-robin into folds after a seeded shuffle, so every fold mixes collections.
@@ -81,19 +80,26 @@ std::vector<HumanStroke> HumanAccuracy::Usable(std::vector<HumanStroke> strokes)
     return strokes;
 }
 
-std::map<std::string, float> HumanAccuracy::CalibrateLimits(const C_DataManager& store,
-                                                            const std::vector<HumanStroke>& strokes,
-                                                            double quantile) {
-    std::map<std::string, std::vector<float>> own;
-    for (const HumanStroke& s : strokes)
-        if (!s.symbol.empty()) own[s.symbol].push_back(OwnDistance(store, s));
-    return LimitsFrom(own, quantile);
+std::map<std::string, float> HumanAccuracy::CalibrateLimits(
+    const C_DataManager& store, const std::vector<HumanStroke>& strokes,
+    const HumanAccuracyOptions& options) {
+    const auto table = NearestByCategory(store, strokes);
+    const auto rows = RowsOf(strokes, table, std::vector<bool>(strokes.size(), true));
+    CalibrationRates rates;
+    const auto limits = LimitCalibration::Choose(rows, StrokeSynth::SymbolNames().size(),
+                                                 options.targetOff, options.targetOther, &rates);
+    std::printf("calibrated on %zu strokes: recognised %.2f%%, fired off the board %.2f%%, "
+                "outside the catalogue %.2f%%\n",
+                rows.size(), rates.recognised, rates.firedOff, rates.firedOther);
+    return Named(limits);
 }
 
 std::vector<HumanAccuracy::Nearest> HumanAccuracy::NearestByCategory(
     const C_DataManager& store, const std::vector<HumanStroke>& strokes) {
     const std::vector<std::string> names = Categories();
     std::vector<Nearest> table(strokes.size(), Nearest(names.size(), S_Recognizer::minDistanceCap));
+    for (const PointCloudGestureTemplate& t : store.GetAllSamples())
+        t.Cloud();  // built once here, then only read by the threads
     // Independent strokes: shared out over a few threads.
     const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 6);
     std::vector<std::thread> threads;
@@ -119,19 +125,19 @@ HumanAccuracyFigures HumanAccuracy::Run(const C_DataManager& store,
                                         const HumanAccuracyOptions& options) {
     const std::vector<std::string>& symbols = StrokeSynth::SymbolNames();
     const std::map<std::string, int> fold = DealFolds(strokes, options.folds, options.seed);
-    std::vector<float> own(strokes.size(), 0.0f);
-    for (size_t i = 0; i < strokes.size(); ++i)
-        if (!strokes[i].symbol.empty()) own[i] = OwnDistance(store, strokes[i]);
+    const std::vector<Nearest> table = NearestByCategory(store, strokes);
 
     CheckedClassifier classify(options.referenceEvery);
+    std::map<std::string, Tally> onHalf, offHalf;
     std::map<std::string, Tally> onSymbol, offSymbol, onSpeed, offSpeed, onSource, offSource, other;
     Tally allOn, allOff, allOther;
     for (int f = 0; f < options.folds; ++f) {
-        std::map<std::string, std::vector<float>> calibration;
+        std::vector<bool> calibration(strokes.size());
         for (size_t i = 0; i < strokes.size(); ++i)
-            if (!strokes[i].symbol.empty() && fold.at(strokes[i].person) != f)
-                calibration[strokes[i].symbol].push_back(own[i]);
-        const std::map<std::string, float> limits = LimitsFrom(calibration, options.quantile);
+            calibration[i] = fold.at(strokes[i].person) != f;
+        const std::map<std::string, float> limits =
+            Named(LimitCalibration::Choose(RowsOf(strokes, table, calibration), symbols.size(),
+                                           options.targetOff, options.targetOther));
         std::vector<PatternsInfo> catalogue = store.GetAllPatternsInfo();
         for (PatternsInfo& info : catalogue) {
             const auto it = limits.find(info.patternCategoryName);
@@ -170,12 +176,17 @@ HumanAccuracyFigures HumanAccuracy::Run(const C_DataManager& store,
                     .IsMatch();
             if (options.verbose && !hit)
                 std::printf("miss %s %s -> '%s' %.3f (own %.3f, limit %.2f)\n", s.person.c_str(),
-                            s.symbol.c_str(), on.matchedSample.c_str(), on.score, own[i],
+                            s.symbol.c_str(), on.matchedSample.c_str(), on.score, table[i][static_cast<size_t>(std::find(symbols.begin(), symbols.end(), s.symbol) - symbols.begin())],
                             limits.count(s.symbol) ? limits.at(s.symbol) : -1.0f);
             onSymbol[s.symbol].Add(hit);
             offSymbol[s.symbol].Add(fired);
             onSource[s.collection].Add(hit);
             offSource[s.collection].Add(fired);
+            const std::string half = HumanStrokes::ChoosesTemplates(s.person)
+                                         ? "people who chose the templates"
+                                         : "people who never chose templates";
+            onHalf[half].Add(hit);
+            offHalf[half].Add(fired);
             if (!s.speed.empty()) {
                 onSpeed[s.speed].Add(hit);
                 offSpeed[s.speed].Add(fired);
@@ -186,11 +197,9 @@ HumanAccuracyFigures HumanAccuracy::Run(const C_DataManager& store,
     }
 
     HumanAccuracyFigures figures;
-    std::printf(
-        "human strokes, %d folds by person, limits at the %.1fth percentile of the "
-        "calibration people's own distances\n\n",
-        options.folds, 100.0 * options.quantile);
-    std::map<std::string, Tally> onOrdered, offOrdered;
+    std::printf("human strokes, %d folds by person; each fold judged with limits calibrated on "
+                "the others (fire at most %.1f%% off the board, %.1f%% outside the catalogue)\n\n",
+                options.folds, options.targetOff, options.targetOther);
     PrintRows("symbol", onSymbol, offSymbol);
     figures.lowestSymbol = 100.0;
     for (const auto& [symbol, t] : onSymbol)
@@ -200,6 +209,8 @@ HumanAccuracyFigures HumanAccuracy::Run(const C_DataManager& store,
     PrintRows("speed", onSpeed, offSpeed);
     std::printf("\n");
     PrintRows("collection", onSource, offSource);
+    std::printf("\n");
+    PrintRows("people", onHalf, offHalf);
     std::printf("\n%-44s %7s %9s\n", "shape outside the catalogue", "strokes", "fired");
     for (const auto& [name, t] : other)
         if (t.tried >= 20) std::printf("%-44s %7d %8.1f%%\n", name.c_str(), t.tried, t.Percent());

@@ -16,8 +16,9 @@ namespace PatternRecognition {
 struct HumanAccuracyOptions {
     std::string folder;
     int folds = 5;
-    // A symbol's limit lets this fraction of its calibration strokes through.
-    double quantile = 0.985;
+    // Fire rates (%) the limits must keep on the calibration people, a margin under the goals.
+    double targetOff = 2.8;
+    double targetOther = 4.5;
     int referenceEvery = 1;  // plain-path check of every Nth classification
     uint32_t seed = 1;       // boards and the dealing of people into folds
     bool verbose = false;
@@ -37,11 +38,10 @@ class HumanAccuracy {
     // The strokes that can be drawn on the board: three or more points with some extent.
     static std::vector<HumanStroke> Usable(std::vector<HumanStroke> strokes);
 
-    // Per symbol, the limit that lets options.quantile of the given strokes of that symbol
-    // through against the store's templates (symbols without strokes keep no entry).
+    // Per symbol, the limit LimitCalibration chooses from these strokes.
     static std::map<std::string, float> CalibrateLimits(const C_DataManager& store,
                                                         const std::vector<HumanStroke>& strokes,
-                                                        double quantile);
+                                                        const HumanAccuracyOptions& options);
 
     // Per stroke, its distance to the nearest template of every symbol (SymbolNames order)
     // and then of "Null"; the cap when none is nearer.

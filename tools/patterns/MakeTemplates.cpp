@@ -2,9 +2,9 @@
 // records each through PointCloudGestureTemplate and writes the template store
 // ("templates.json") and the batch-test samples ("batch.json", drawn from other seeds).
 //
-//   pattern_templates [--out DIR] [--per-symbol N] [--null LINES,FLICKS,SCRIBBLES,BRACES] [--batch
-//   N]
-//                     [--preview FILE.svg]
+//   pattern_templates [--out DIR] [--per-symbol N] [--null LINES,FLICKS,SCRIBBLES,BRACES]
+//                     [--batch N]
+//                     [--preview FILE.svg] [--human [DIR]] [--pool N] [--count SYMBOL=N]...
 
 #include <algorithm>
 #include <cstdint>
@@ -13,11 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "game/recognition/PointCloudGestureTemplate.h"
 #include "game/recognition/synth/StrokeSynth.h"
+#include "game/recognition/synth/HumanStrokes.h"
+#include "tools/patterns/TemplateChoice.h"
 #include "tools/patterns/ToolArgs.h"
 
 using namespace PatternRecognition;
@@ -36,6 +39,10 @@ struct Options {
     std::vector<int> nullPerKind{6, 6, 2, 4};
     int batch = 10;
     std::string preview;
+    bool human = false;
+    std::string humanFolder;
+    int pool = 200;
+    std::map<std::string, int> count;
 };
 
 float Sloppiness(int32_t seed) {
@@ -122,8 +129,11 @@ int main(int argc, char** argv) {
         "usage: pattern_templates [--out DIR] [--per-symbol N] [--null "
         "LINES,FLICKS,SCRIBBLES,BRACES] "
         "[--batch N] [--preview FILE.svg]\n"
+        "                         [--human [DIR]] [--pool N] [--count SYMBOL=N]...\n"
         "Draws the template store and the batch samples with the stroke generator and writes\n"
-        "templates.json and batch.json (default: the repository's assets/patterns).\n";
+        "templates.json and batch.json (default: the repository's assets/patterns). With --human\n"
+        "each symbol's templates are the --per-symbol of --pool generated ones that lie nearest\n"
+        "to the strokes of half the people in DIR (default ../shared/human-strokes).\n";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -148,6 +158,23 @@ int main(int argc, char** argv) {
             OptionValue(tool, argc, argv, i, o.batch);
         else if (a == "--preview")
             OptionValue(tool, argc, argv, i, o.preview);
+        else if (a == "--human") {
+            o.human = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') o.humanFolder = argv[++i];
+        } else if (a == "--count") {
+            // NAME=N: this symbol gets N templates instead of --per-symbol.
+            std::string pair;
+            OptionValue(tool, argc, argv, i, pair);
+            const size_t eq = pair.find('=');
+            int n = 0;
+            if (eq == std::string::npos || !ParseInt(pair.substr(eq + 1), n) || n < 1 ||
+                !StrokeSynth::Knows(pair.substr(0, eq))) {
+                std::cerr << tool << ": --count wants SYMBOL=N, not \"" << pair << "\"\n";
+                return 2;
+            }
+            o.count[pair.substr(0, eq)] = n;
+        } else if (a == "--pool")
+            OptionValue(tool, argc, argv, i, o.pool);
         else {
             std::cerr << tool << ": unknown option " << a << "\n" << usage;
             return 2;
@@ -163,20 +190,52 @@ int main(int argc, char** argv) {
     const bool nullOk =
         o.nullPerKind.size() == StrokeSynth::JunkNames().size() &&
         std::all_of(o.nullPerKind.begin(), o.nullPerKind.end(), [](int v) { return v >= 0; });
-    if (o.perSymbol < 1 || o.batch < 2 || !nullOk) {
+    if (o.perSymbol < 1 || o.batch < 2 || !nullOk || o.pool < o.perSymbol || o.pool > 999) {
         std::cerr << "pattern_templates: --per-symbol must be at least 1, --batch at least 2, "
-                     "--null one count per kind of reject stroke\n";
+                     "--null one count per kind of reject stroke, --pool from --per-symbol to 999\n";
         return 2;
     }
     std::filesystem::create_directories(o.out);
 
+    std::vector<HumanStroke> people;
+    if (o.human) {
+        if (o.humanFolder.empty()) o.humanFolder = HumanStrokes::DefaultFolder();
+        std::string error;
+        if (!HumanStrokes::Load(o.humanFolder, people, error)) {
+            std::cerr << tool << ": " << error << "\n";
+            return 1;
+        }
+    }
+
+    // count drawings of one kind: without people's strokes the first seeds, with them the
+    // ones of the pool nearest to the strokes of the people who choose templates.
+    auto draw = [&](const std::string& kind, int32_t seedBase, int count, auto&& votes) {
+        std::vector<PointCloudGestureTemplate> pool;
+        for (int i = 0; i < (o.human ? o.pool : count); ++i) {
+            const int32_t seed = seedBase + i;
+            pool.push_back(Record(kind, StrokeSynth::Generate(kind, seed, Sloppiness(seed))));
+        }
+        if (!o.human) return pool;
+        std::vector<const HumanStroke*> voters;
+        for (const HumanStroke& h : people)
+            if (h.points.size() >= 3 && HumanStrokes::ChoosesTemplates(h.person) && votes(h))
+                voters.push_back(&h);
+        std::vector<PointCloudGestureTemplate> chosen;
+        for (size_t i : TemplateChoice::Choose(pool, voters, count))
+            chosen.push_back(pool[i]);
+        return chosen;
+    };
+
     std::vector<PointCloudGestureTemplate> templates, batch;
     int32_t symbolIndex = 0;
     for (const std::string& name : StrokeSynth::SymbolNames()) {
-        for (int i = 0; i < o.perSymbol; ++i) {
-            const int32_t seed = kTemplateSeedBase + symbolIndex * 1000 + i;
-            templates.push_back(Record(name + std::to_string(i + 1),
-                                       StrokeSynth::Generate(name, seed, Sloppiness(seed))));
+        const auto own = o.count.find(name);
+        const auto drawn = draw(name, kTemplateSeedBase + symbolIndex * 1000,
+                                own == o.count.end() ? o.perSymbol : own->second,
+                                [&](const HumanStroke& h) { return h.symbol == name; });
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            templates.push_back(drawn[i]);
+            templates.back().SetTemplateName(name + std::to_string(i + 1));
         }
         for (int i = 0; i < o.batch; ++i) {
             const int32_t seed = kBatchSeedBase + symbolIndex * 1000 + i;
@@ -185,14 +244,16 @@ int main(int argc, char** argv) {
         }
         ++symbolIndex;
     }
-    // The reject class: each kind of accidental stroke, numbered on from 1.
+    // The reject class: each kind of stroke that is no symbol, numbered on from 1; chosen by
+    // the shapes outside the catalogue.
     int nullNumber = 0;
     for (size_t k = 0; k < StrokeSynth::JunkNames().size(); ++k) {
-        const std::string& kind = StrokeSynth::JunkNames()[k];
-        for (int i = 0; i < o.nullPerKind[k]; ++i) {
-            const int32_t seed = kTemplateSeedBase + symbolIndex * 1000 + i;
-            templates.push_back(Record("Null" + std::to_string(++nullNumber),
-                                       StrokeSynth::Generate(kind, seed, Sloppiness(seed))));
+        const auto drawn =
+            draw(StrokeSynth::JunkNames()[k], kTemplateSeedBase + symbolIndex * 1000,
+                 o.nullPerKind[k], [](const HumanStroke& h) { return h.symbol.empty(); });
+        for (const PointCloudGestureTemplate& t : drawn) {
+            templates.push_back(t);
+            templates.back().SetTemplateName("Null" + std::to_string(++nullNumber));
         }
         ++symbolIndex;
     }

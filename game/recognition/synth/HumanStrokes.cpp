@@ -1,5 +1,6 @@
 #include "game/recognition/synth/HumanStrokes.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,13 @@ std::string HumanStrokes::DefaultFolder() {
     if (std::filesystem::exists(beside / "strokes.jsonl", ignored))
         return beside.lexically_normal().string();
     return relative.string();
+}
+
+bool HumanStrokes::ChoosesTemplates(std::string_view person) {
+    uint32_t hash = 2166136261u;  // FNV-1a: the same on every platform
+    for (char c : person)
+        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return (hash >> 7) % 2 == 0;
 }
 
 std::string HumanStrokes::CatalogueName(std::string_view gesture) {

@@ -31,6 +31,10 @@ class HumanStrokes {
     static bool Load(const std::string& folder, std::vector<HumanStroke>& strokes,
                      std::string& error);
 
+    // Half of the people (a fixed hash of the person's id) whose strokes may choose among
+    // generated templates; the others only ever judge.
+    static bool ChoosesTemplates(std::string_view person);
+
     // "left_bracket" -> "LeftBracket"; empty for a name that is not a catalogue symbol.
     static std::string CatalogueName(std::string_view gesture);
 };

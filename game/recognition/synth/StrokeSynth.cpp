@@ -55,6 +55,11 @@ Skeleton ClosedPolygon(const std::vector<V>& corners, Rng& r) {
     Skeleton k;
     for (int i = 0; i <= n; ++i)
         k.vertices.push_back(corners[static_cast<size_t>((start + i * step) % n)]);
+    // Many people run on past the start along the first side before they lift.
+    if (r.Chance(0.35f)) {
+        const V from = k.vertices[0], to = k.vertices[1];
+        k.vertices.push_back(from + (to - from) * r.Range(0.05f, 0.3f));
+    }
     return k;
 }
 
@@ -68,7 +73,8 @@ Skeleton Circle(Rng& r, float s) {
     const float ry = 1.0f + r.Signed(0.1f + 0.12f * s);
     const float start = r.Range(0.0f, 2.0f * kPi);
     const float dir = r.Chance(0.5f) ? 1.0f : -1.0f;
-    const float sweep = 2.0f * kPi + r.Range(-0.15f, 0.35f) * (0.4f + s);
+    // Some people stop short of closing it, some run on past the start.
+    const float sweep = 2.0f * kPi + r.Range(-0.4f, 0.35f) * (0.4f + s);
     const float drift = r.Signed(0.06f + 0.08f * s);
     const int n = 120;
     for (int i = 0; i <= n; ++i) {
@@ -148,8 +154,8 @@ std::vector<V> Spline(const std::vector<V>& c, int perSpan) {
 // People's checks: a short left arm (about a third of the right one), often curved, the
 // bottom a quarter of the way across.
 Skeleton Check(Rng& r, float s) {
-    const V top{0.0f, r.Range(0.2f, 0.5f)};
-    const V bottom{r.Range(0.12f, 0.34f) + r.Signed(0.04f * s), 0.0f};
+    const V top{0.0f, r.Range(0.08f, 0.5f)};
+    const V bottom{r.Range(0.05f, 0.34f) + r.Signed(0.04f * s), 0.0f};
     const V end{r.Range(0.85f, 1.1f), r.Range(0.8f, 1.3f)};
     Skeleton k;
     if (r.Chance(0.5f)) {
@@ -216,16 +222,18 @@ Skeleton Pigtail(Rng& r, float s) {
     return k;
 }
 
+// Arms from a quarter to over half the height, not always equal, as people draw them.
 Skeleton Bracket(Rng& r, float s, bool left) {
-    const float w = r.Range(0.3f, 0.55f);
+    const float top = r.Range(0.25f, 0.6f);
+    const float bottom = top * r.Range(0.85f, 1.15f);
     const float j = 0.02f + 0.03f * s;
     Skeleton k;
     if (left)
-        k.vertices = {Jitter({w, 1}, r, j), Jitter({0, 1}, r, j), Jitter({0, 0}, r, j),
-                      Jitter({w, 0}, r, j)};
+        k.vertices = {Jitter({top, 1}, r, j), Jitter({0, 1}, r, j), Jitter({0, 0}, r, j),
+                      Jitter({bottom, 0}, r, j)};
     else
-        k.vertices = {Jitter({0, 1}, r, j), Jitter({w, 1}, r, j), Jitter({w, 0}, r, j),
-                      Jitter({0, 0}, r, j)};
+        k.vertices = {Jitter({0, 1}, r, j), Jitter({top, 1}, r, j), Jitter({top, 0}, r, j),
+                      Jitter({top - bottom, 0}, r, j)};
     MaybeReverse(k, r);
     return k;
 }
