@@ -7,7 +7,7 @@
 //
 //   pattern_accuracy [--assets DIR] [--strokes N] [--spread MAX] [--calibrate] [--seed-base N]
 //                    [--write-limits FRACTION]
-//   pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P] [--reference-every N]
+//   pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P] [--target-generated P] [--reference-every N]
 //                    [--write-human-limits] [--skip-missing] [--verbose]
 //
 // --human measures on strokes drawn by people (HumanAccuracy: cross-validated by person) and
@@ -51,7 +51,7 @@ constexpr int kSkipped = 77;                   // CTest's "skipped"
 const char* const kUsage =
     "usage: pattern_accuracy [--assets DIR] [--strokes N] [--spread MAX] [--calibrate]\n"
     "                        [--seed-base N] [--write-limits FRACTION]\n"
-    "       pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P] [--reference-every N]\n"
+    "       pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P] [--target-generated P] [--reference-every N]\n"
     "                        [--write-human-limits] [--skip-missing] [--verbose] [--strokes N]\n"
     "                        [--distances FILE.tsv]\n"
     "Measures the template store on strokes it has never seen: generated ones, or with --human\n"
@@ -270,10 +270,12 @@ int main(int argc, char** argv) {
             if (i + 1 < argc && argv[i + 1][0] != '-') o.humanOptions.folder = argv[++i];
         } else if (a == "--folds")
             OptionValue(tool, argc, argv, i, o.humanOptions.folds);
-        else if (a == "--target-off" || a == "--target-other") {
+        else if (a == "--target-off" || a == "--target-other" || a == "--target-generated") {
             float t = 0;
             OptionValue(tool, argc, argv, i, t);
-            (a == "--target-off" ? o.humanOptions.targetOff : o.humanOptions.targetOther) = t;
+            (a == "--target-off"     ? o.humanOptions.targetOff
+             : a == "--target-other" ? o.humanOptions.targetOther
+                                     : o.humanOptions.targetGenerated) = t;
         } else if (a == "--reference-every")
             OptionValue(tool, argc, argv, i, o.humanOptions.referenceEvery);
         else if (a == "--write-human-limits")

@@ -38,6 +38,23 @@ std::vector<CalibrationRow> RowsOf(const std::vector<HumanStroke>& strokes,
     return rows;
 }
 
+// Accidental strokes (lines, flicks, scribbles, braces) from the generator: nobody drew them
+// for the collection, but players make them, so the limits must not let them fire either.
+std::vector<HumanStroke> GeneratedJunk() {
+    std::vector<HumanStroke> junk;
+    int32_t seed = 7000000;
+    for (const std::string& kind : StrokeSynth::JunkNames()) {
+        for (int i = 0; i < 60; ++i, ++seed) {
+            HumanStroke s;
+            s.person = "generated";
+            s.other = kind;
+            s.points = StrokeSynth::Generate(kind, seed, static_cast<float>(i % 10) / 9.0f);
+            junk.push_back(std::move(s));
+        }
+    }
+    return junk;
+}
+
 std::map<std::string, float> Named(const std::vector<float>& limits) {
     std::map<std::string, float> named;
     for (size_t k = 0; k < limits.size(); ++k)
@@ -84,13 +101,21 @@ std::map<std::string, float> HumanAccuracy::CalibrateLimits(
     const C_DataManager& store, const std::vector<HumanStroke>& strokes,
     const HumanAccuracyOptions& options) {
     const auto table = NearestByCategory(store, strokes);
-    const auto rows = RowsOf(strokes, table, std::vector<bool>(strokes.size(), true));
+    auto rows = RowsOf(strokes, table, std::vector<bool>(strokes.size(), true));
+    const std::vector<HumanStroke> junk = GeneratedJunk();
+    const auto junkTable = NearestByCategory(store, junk);
+    auto junkRows = RowsOf(junk, junkTable, std::vector<bool>(junk.size(), true));
+    for (CalibrationRow& r : junkRows)
+        r.generated = true;
+    rows.insert(rows.end(), junkRows.begin(), junkRows.end());
     CalibrationRates rates;
     const auto limits = LimitCalibration::Choose(rows, StrokeSynth::SymbolNames().size(),
-                                                 options.targetOff, options.targetOther, &rates);
+                                                 options.targetOff, options.targetOther,
+                                                 options.targetGenerated, &rates);
     std::printf("calibrated on %zu strokes: recognised %.2f%%, fired off the board %.2f%%, "
-                "outside the catalogue %.2f%%\n",
-                rows.size(), rates.recognised, rates.firedOff, rates.firedOther);
+                "outside the catalogue %.2f%%, generated accidental strokes %.2f%%\n",
+                rows.size(), rates.recognised, rates.firedOff, rates.firedOther,
+                rates.firedGenerated);
     return Named(limits);
 }
 
@@ -126,6 +151,11 @@ HumanAccuracyFigures HumanAccuracy::Run(const C_DataManager& store,
     const std::vector<std::string>& symbols = StrokeSynth::SymbolNames();
     const std::map<std::string, int> fold = DealFolds(strokes, options.folds, options.seed);
     const std::vector<Nearest> table = NearestByCategory(store, strokes);
+    const std::vector<HumanStroke> junk = GeneratedJunk();
+    const auto junkTable = NearestByCategory(store, junk);
+    auto junkRows = RowsOf(junk, junkTable, std::vector<bool>(junk.size(), true));
+    for (CalibrationRow& r : junkRows)
+        r.generated = true;
 
     CheckedClassifier classify(options.referenceEvery);
     std::map<std::string, Tally> onHalf, offHalf;
@@ -135,9 +165,10 @@ HumanAccuracyFigures HumanAccuracy::Run(const C_DataManager& store,
         std::vector<bool> calibration(strokes.size());
         for (size_t i = 0; i < strokes.size(); ++i)
             calibration[i] = fold.at(strokes[i].person) != f;
-        const std::map<std::string, float> limits =
-            Named(LimitCalibration::Choose(RowsOf(strokes, table, calibration), symbols.size(),
-                                           options.targetOff, options.targetOther));
+        auto rows = RowsOf(strokes, table, calibration);
+        rows.insert(rows.end(), junkRows.begin(), junkRows.end());
+        const std::map<std::string, float> limits = Named(LimitCalibration::Choose(
+            rows, symbols.size(), options.targetOff, options.targetOther, options.targetGenerated));
         std::vector<PatternsInfo> catalogue = store.GetAllPatternsInfo();
         for (PatternsInfo& info : catalogue) {
             const auto it = limits.find(info.patternCategoryName);

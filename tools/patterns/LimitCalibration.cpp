@@ -35,11 +35,12 @@ int Answer(const std::vector<float>& nearest, const std::vector<float>& limits,
 
 std::vector<float> LimitCalibration::ForWeight(const std::vector<CalibrationRow>& rows,
                                                size_t symbols, double weight) {
-    double ownCount = 0, otherCount = 0;
+    double ownCount = 0, otherCount = 0, generatedCount = 0;
     for (const CalibrationRow& r : rows)
-        (r.symbol >= 0 ? ownCount : otherCount) += 1;
+        (r.symbol >= 0 ? ownCount : r.generated ? generatedCount : otherCount) += 1;
     ownCount = std::max(ownCount, 1.0);
     otherCount = std::max(otherCount, 1.0);
+    generatedCount = std::max(generatedCount, 1.0);
     // A symbol shares a board of four with 4 of the 11 other symbols, and with 4 of 12 for a
     // shape outside them.
     const double others = static_cast<double>(symbols) - 1;
@@ -53,10 +54,11 @@ std::vector<float> LimitCalibration::ForWeight(const std::vector<CalibrationRow>
             if (r.symbol == static_cast<int>(y))
                 events.emplace_back(d, 1.0 / ownCount);
             else if (d < (*r.nearest)[symbols])  // nearer than every reject template
-                events.emplace_back(d, r.symbol >= 0
-                                           ? -weight * (4.0 / others) / ownCount
-                                           : -weight * (4.0 / static_cast<double>(symbols)) /
-                                                 otherCount);
+                // The generated accidental strokes weigh as much together as people's shapes.
+                events.emplace_back(
+                    d, r.symbol >= 0 ? -weight * (4.0 / others) / ownCount
+                                     : -weight * (4.0 / static_cast<double>(symbols)) /
+                                           (r.generated ? generatedCount : otherCount));
         }
         std::sort(events.begin(), events.end());
         double sum = 0, best = 0;
@@ -78,7 +80,8 @@ CalibrationRates LimitCalibration::Simulate(const std::vector<CalibrationRow>& r
     std::mt19937 g(seed);
     const int symbols = static_cast<int>(limits.size());
     std::vector<int> pool(static_cast<size_t>(symbols));
-    double on = 0, hit = 0, off = 0, fired = 0, other = 0, otherFired = 0;
+    double on = 0, hit = 0, off = 0, fired = 0, other = 0, otherFired = 0, generated = 0,
+           generatedFired = 0;
     for (const CalibrationRow& r : rows) {
         for (int trial = 0; trial < 4; ++trial) {
             std::iota(pool.begin(), pool.end(), 0);
@@ -88,8 +91,9 @@ CalibrationRates LimitCalibration::Simulate(const std::vector<CalibrationRow>& r
                 std::swap(pool[static_cast<size_t>(k)],
                           pool[static_cast<size_t>(k + static_cast<int>(g() % static_cast<unsigned>(choices - k)))]);
             if (r.symbol < 0) {
-                other += 1;
-                otherFired += Answer(*r.nearest, limits, pool.data(), 4) >= 0;
+                const bool f = Answer(*r.nearest, limits, pool.data(), 4) >= 0;
+                (r.generated ? generated : other) += 1;
+                (r.generated ? generatedFired : otherFired) += f;
                 continue;
             }
             off += 1;
@@ -100,18 +104,21 @@ CalibrationRates LimitCalibration::Simulate(const std::vector<CalibrationRow>& r
         }
     }
     return {on ? 100 * hit / on : 0, off ? 100 * fired / off : 0,
-            other ? 100 * otherFired / other : 0};
+            other ? 100 * otherFired / other : 0,
+            generated ? 100 * generatedFired / generated : 0};
 }
 
 std::vector<float> LimitCalibration::Choose(const std::vector<CalibrationRow>& rows,
                                             size_t symbols, double targetOff, double targetOther,
-                                            CalibrationRates* rates) {
+                                            double targetGenerated, CalibrationRates* rates) {
     std::vector<float> limits;
     CalibrationRates r;
     for (double weight = 0.05; weight < 200.0; weight *= 1.1) {
         limits = ForWeight(rows, symbols, weight);
         r = Simulate(rows, limits, 11);
-        if (r.firedOff <= targetOff && r.firedOther <= targetOther) break;
+        if (r.firedOff <= targetOff && r.firedOther <= targetOther &&
+            r.firedGenerated <= targetGenerated)
+            break;
     }
     if (rates) *rates = r;
     return limits;

@@ -209,7 +209,8 @@ int main(int argc, char** argv) {
 
     // count drawings of one kind: without people's strokes the first seeds, with them the
     // ones of the pool nearest to the strokes of the people who choose templates.
-    auto draw = [&](const std::string& kind, int32_t seedBase, int count, auto&& votes) {
+    auto draw = [&](const std::string& kind, int32_t seedBase, int count, auto&& votes,
+                    const std::vector<HumanStroke>& alsoVoting) {
         std::vector<PointCloudGestureTemplate> pool;
         for (int i = 0; i < (o.human ? o.pool : count); ++i) {
             const int32_t seed = seedBase + i;
@@ -220,6 +221,8 @@ int main(int argc, char** argv) {
         for (const HumanStroke& h : people)
             if (h.points.size() >= 3 && HumanStrokes::ChoosesTemplates(h.person) && votes(h))
                 voters.push_back(&h);
+        for (const HumanStroke& h : alsoVoting)
+            voters.push_back(&h);
         std::vector<PointCloudGestureTemplate> chosen;
         for (size_t i : TemplateChoice::Choose(pool, voters, count))
             chosen.push_back(pool[i]);
@@ -232,7 +235,7 @@ int main(int argc, char** argv) {
         const auto own = o.count.find(name);
         const auto drawn = draw(name, kTemplateSeedBase + symbolIndex * 1000,
                                 own == o.count.end() ? o.perSymbol : own->second,
-                                [&](const HumanStroke& h) { return h.symbol == name; });
+                                [&](const HumanStroke& h) { return h.symbol == name; }, {});
         for (size_t i = 0; i < drawn.size(); ++i) {
             templates.push_back(drawn[i]);
             templates.back().SetTemplateName(name + std::to_string(i + 1));
@@ -245,12 +248,19 @@ int main(int argc, char** argv) {
         ++symbolIndex;
     }
     // The reject class: each kind of stroke that is no symbol, numbered on from 1; chosen by
-    // the shapes outside the catalogue.
+    // people's shapes outside the catalogue and by other drawings of the same kind, so that a
+    // kind people never drew still covers its own.
     int nullNumber = 0;
     for (size_t k = 0; k < StrokeSynth::JunkNames().size(); ++k) {
-        const auto drawn =
-            draw(StrokeSynth::JunkNames()[k], kTemplateSeedBase + symbolIndex * 1000,
-                 o.nullPerKind[k], [](const HumanStroke& h) { return h.symbol.empty(); });
+        const std::string& kind = StrokeSynth::JunkNames()[k];
+        std::vector<HumanStroke> own(o.human ? 100 : 0);
+        for (size_t i = 0; i < own.size(); ++i) {
+            const int32_t seed = kBatchSeedBase + symbolIndex * 1000 + static_cast<int32_t>(i);
+            own[i].person = "generated";
+            own[i].points = StrokeSynth::Generate(kind, seed, Sloppiness(seed));
+        }
+        const auto drawn = draw(kind, kTemplateSeedBase + symbolIndex * 1000, o.nullPerKind[k],
+                                [](const HumanStroke& h) { return h.symbol.empty(); }, own);
         for (const PointCloudGestureTemplate& t : drawn) {
             templates.push_back(t);
             templates.back().SetTemplateName("Null" + std::to_string(++nullNumber));

@@ -121,9 +121,11 @@ TEST(S_PatternRecorder, BatchOfThreeCategoriesWritesBothReports) {
     const auto& store = ShippedStore();
     S_PatternRecorder::Categories categories;
     for (const std::string name : {"Circle", "Star", "Vee"}) {
+        // Five samples each from the batch samples (the store holds fewer templates).
         std::vector<PointCloudGestureTemplate> samples;
-        for (int i = 0; i < 5; ++i)
-            samples.push_back(*store.GetTemplatesOf(name)[static_cast<size_t>(i)]);
+        for (const PointCloudGestureTemplate& t : store.GetAllBatchTestSamples())
+            if (t.Category() == name && samples.size() < 5) samples.push_back(t);
+        ASSERT_EQ(samples.size(), 5u) << name;
         categories.emplace_back(name, samples);
     }
     const auto dir = std::filesystem::temp_directory_path() / "mirefall_batch_test";
