@@ -7,7 +7,8 @@
 //
 //   pattern_accuracy [--assets DIR] [--strokes N] [--spread MAX] [--calibrate] [--seed-base N]
 //                    [--write-limits FRACTION]
-//   pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P] [--target-generated P] [--reference-every N]
+//   pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P]
+//   [--target-generated P] [--reference-every N]
 //                    [--write-human-limits] [--skip-missing] [--verbose]
 //
 // --human measures on strokes drawn by people (HumanAccuracy: cross-validated by person) and
@@ -51,7 +52,8 @@ constexpr int kSkipped = 77;                   // CTest's "skipped"
 const char* const kUsage =
     "usage: pattern_accuracy [--assets DIR] [--strokes N] [--spread MAX] [--calibrate]\n"
     "                        [--seed-base N] [--write-limits FRACTION]\n"
-    "       pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P] [--target-generated P] [--reference-every N]\n"
+    "       pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P] "
+    "[--target-generated P] [--reference-every N]\n"
     "                        [--write-human-limits] [--skip-missing] [--verbose] [--strokes N]\n"
     "                        [--distances FILE.tsv]\n"
     "Measures the template store on strokes it has never seen: generated ones, or with --human\n"
@@ -324,8 +326,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<HumanStroke> strokes = HumanAccuracy::Usable(std::move(loaded));
     if (o.writeHumanLimits)
-        return WriteLimits(o.folder,
-                           HumanAccuracy::CalibrateLimits(store, strokes, o.humanOptions))
+        return WriteLimits(o.folder, HumanAccuracy::CalibrateLimits(store, strokes, o.humanOptions))
                    ? 0
                    : 1;
     if (!o.distances.empty()) {

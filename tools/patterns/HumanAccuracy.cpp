@@ -32,8 +32,8 @@ std::vector<CalibrationRow> RowsOf(const std::vector<HumanStroke>& strokes,
     for (size_t i = 0; i < strokes.size(); ++i) {
         if (!take[i]) continue;
         const auto it = std::find(symbols.begin(), symbols.end(), strokes[i].symbol);
-        rows.push_back({it == symbols.end() ? -1 : static_cast<int>(it - symbols.begin()),
-                        &table[i]});
+        rows.push_back(
+            {it == symbols.end() ? -1 : static_cast<int>(it - symbols.begin()), &table[i]});
     }
     return rows;
 }
@@ -97,9 +97,9 @@ std::vector<HumanStroke> HumanAccuracy::Usable(std::vector<HumanStroke> strokes)
     return strokes;
 }
 
-std::map<std::string, float> HumanAccuracy::CalibrateLimits(
-    const C_DataManager& store, const std::vector<HumanStroke>& strokes,
-    const HumanAccuracyOptions& options) {
+std::map<std::string, float> HumanAccuracy::CalibrateLimits(const C_DataManager& store,
+                                                            const std::vector<HumanStroke>& strokes,
+                                                            const HumanAccuracyOptions& options) {
     const auto table = NearestByCategory(store, strokes);
     auto rows = RowsOf(strokes, table, std::vector<bool>(strokes.size(), true));
     const std::vector<HumanStroke> junk = GeneratedJunk();
@@ -109,13 +109,13 @@ std::map<std::string, float> HumanAccuracy::CalibrateLimits(
         r.generated = true;
     rows.insert(rows.end(), junkRows.begin(), junkRows.end());
     CalibrationRates rates;
-    const auto limits = LimitCalibration::Choose(rows, StrokeSynth::SymbolNames().size(),
-                                                 options.targetOff, options.targetOther,
-                                                 options.targetGenerated, &rates);
-    std::printf("calibrated on %zu strokes: recognised %.2f%%, fired off the board %.2f%%, "
-                "outside the catalogue %.2f%%, generated accidental strokes %.2f%%\n",
-                rows.size(), rates.recognised, rates.firedOff, rates.firedOther,
-                rates.firedGenerated);
+    const auto limits =
+        LimitCalibration::Choose(rows, StrokeSynth::SymbolNames().size(), options.targetOff,
+                                 options.targetOther, options.targetGenerated, &rates);
+    std::printf(
+        "calibrated on %zu strokes: recognised %.2f%%, fired off the board %.2f%%, "
+        "outside the catalogue %.2f%%, generated accidental strokes %.2f%%\n",
+        rows.size(), rates.recognised, rates.firedOff, rates.firedOther, rates.firedGenerated);
     return Named(limits);
 }
 
@@ -206,9 +206,12 @@ HumanAccuracyFigures HumanAccuracy::Run(const C_DataManager& store,
                     catalogue)
                     .IsMatch();
             if (options.verbose && !hit)
-                std::printf("miss %s %s -> '%s' %.3f (own %.3f, limit %.2f)\n", s.person.c_str(),
-                            s.symbol.c_str(), on.matchedSample.c_str(), on.score, table[i][static_cast<size_t>(std::find(symbols.begin(), symbols.end(), s.symbol) - symbols.begin())],
-                            limits.count(s.symbol) ? limits.at(s.symbol) : -1.0f);
+                std::printf(
+                    "miss %s %s -> '%s' %.3f (own %.3f, limit %.2f)\n", s.person.c_str(),
+                    s.symbol.c_str(), on.matchedSample.c_str(), on.score,
+                    table[i][static_cast<size_t>(
+                        std::find(symbols.begin(), symbols.end(), s.symbol) - symbols.begin())],
+                    limits.count(s.symbol) ? limits.at(s.symbol) : -1.0f);
             onSymbol[s.symbol].Add(hit);
             offSymbol[s.symbol].Add(fired);
             onSource[s.collection].Add(hit);
@@ -228,9 +231,10 @@ HumanAccuracyFigures HumanAccuracy::Run(const C_DataManager& store,
     }
 
     HumanAccuracyFigures figures;
-    std::printf("human strokes, %d folds by person; each fold judged with limits calibrated on "
-                "the others (fire at most %.1f%% off the board, %.1f%% outside the catalogue)\n\n",
-                options.folds, options.targetOff, options.targetOther);
+    std::printf(
+        "human strokes, %d folds by person; each fold judged with limits calibrated on "
+        "the others (fire at most %.1f%% off the board, %.1f%% outside the catalogue)\n\n",
+        options.folds, options.targetOff, options.targetOther);
     PrintRows("symbol", onSymbol, offSymbol);
     figures.lowestSymbol = 100.0;
     for (const auto& [symbol, t] : onSymbol)

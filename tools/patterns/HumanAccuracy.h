@@ -20,8 +20,8 @@ struct HumanAccuracyOptions {
     double targetOff = 2.8;
     double targetOther = 4.5;
     double targetGenerated = 5.0;  // the generator's lines, flicks, scribbles and braces
-    int referenceEvery = 1;  // plain-path check of every Nth classification
-    uint32_t seed = 1;       // boards and the dealing of people into folds
+    int referenceEvery = 1;        // plain-path check of every Nth classification
+    uint32_t seed = 1;             // boards and the dealing of people into folds
     bool verbose = false;
 };
 

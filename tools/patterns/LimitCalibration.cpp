@@ -15,8 +15,8 @@ constexpr float kCap = S_Recognizer::minDistanceCap;
 
 // The answer on a board: the nearest category within its limit, "Null" (index symbols) always
 // within; -1 for none or "Null".
-int Answer(const std::vector<float>& nearest, const std::vector<float>& limits,
-           const int* board, int boardSize) {
+int Answer(const std::vector<float>& nearest, const std::vector<float>& limits, const int* board,
+           int boardSize) {
     const size_t null = limits.size();
     int best = -1;
     float bestDistance = nearest[null] < kCap ? nearest[null] : kCap;
@@ -55,10 +55,10 @@ std::vector<float> LimitCalibration::ForWeight(const std::vector<CalibrationRow>
                 events.emplace_back(d, 1.0 / ownCount);
             else if (d < (*r.nearest)[symbols])  // nearer than every reject template
                 // The generated accidental strokes weigh as much together as people's shapes.
-                events.emplace_back(
-                    d, r.symbol >= 0 ? -weight * (4.0 / others) / ownCount
-                                     : -weight * (4.0 / static_cast<double>(symbols)) /
-                                           (r.generated ? generatedCount : otherCount));
+                events.emplace_back(d, r.symbol >= 0
+                                           ? -weight * (4.0 / others) / ownCount
+                                           : -weight * (4.0 / static_cast<double>(symbols)) /
+                                                 (r.generated ? generatedCount : otherCount));
         }
         std::sort(events.begin(), events.end());
         double sum = 0, best = 0;
@@ -83,33 +83,37 @@ CalibrationRates LimitCalibration::Simulate(const std::vector<CalibrationRow>& r
     double on = 0, hit = 0, off = 0, fired = 0, other = 0, otherFired = 0, generated = 0,
            generatedFired = 0;
     for (const CalibrationRow& r : rows) {
+        // Boards of four (fewer when there are fewer symbols): without the stroke's own
+        // symbol, then with it in place of one of the others.
+        const int choices = r.symbol >= 0 ? symbols - 1 : symbols;
+        const int size = std::min(4, choices);
         for (int trial = 0; trial < 4; ++trial) {
             std::iota(pool.begin(), pool.end(), 0);
             if (r.symbol >= 0) std::swap(pool[static_cast<size_t>(r.symbol)], pool.back());
-            const int choices = r.symbol >= 0 ? symbols - 1 : symbols;
-            for (int k = 0; k < 4; ++k)
-                std::swap(pool[static_cast<size_t>(k)],
-                          pool[static_cast<size_t>(k + static_cast<int>(g() % static_cast<unsigned>(choices - k)))]);
+            for (int k = 0; k < size; ++k) {
+                const int pick = k + static_cast<int>(g() % static_cast<unsigned>(choices - k));
+                std::swap(pool[static_cast<size_t>(k)], pool[static_cast<size_t>(pick)]);
+            }
             if (r.symbol < 0) {
-                const bool f = Answer(*r.nearest, limits, pool.data(), 4) >= 0;
+                const bool f = Answer(*r.nearest, limits, pool.data(), size) >= 0;
                 (r.generated ? generated : other) += 1;
                 (r.generated ? generatedFired : otherFired) += f;
                 continue;
             }
             off += 1;
-            fired += Answer(*r.nearest, limits, pool.data(), 4) >= 0;
-            pool[3] = r.symbol;
+            fired += Answer(*r.nearest, limits, pool.data(), size) >= 0;
+            const int withOwn = std::min(4, symbols);
+            pool[static_cast<size_t>(withOwn - 1)] = r.symbol;
             on += 1;
-            hit += Answer(*r.nearest, limits, pool.data(), 4) == r.symbol;
+            hit += Answer(*r.nearest, limits, pool.data(), withOwn) == r.symbol;
         }
     }
     return {on ? 100 * hit / on : 0, off ? 100 * fired / off : 0,
-            other ? 100 * otherFired / other : 0,
-            generated ? 100 * generatedFired / generated : 0};
+            other ? 100 * otherFired / other : 0, generated ? 100 * generatedFired / generated : 0};
 }
 
-std::vector<float> LimitCalibration::Choose(const std::vector<CalibrationRow>& rows,
-                                            size_t symbols, double targetOff, double targetOther,
+std::vector<float> LimitCalibration::Choose(const std::vector<CalibrationRow>& rows, size_t symbols,
+                                            double targetOff, double targetOther,
                                             double targetGenerated, CalibrationRates* rates) {
     std::vector<float> limits;
     CalibrationRates r;

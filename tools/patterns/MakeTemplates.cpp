@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "game/recognition/PointCloudGestureTemplate.h"
-#include "game/recognition/synth/StrokeSynth.h"
 #include "game/recognition/synth/HumanStrokes.h"
+#include "game/recognition/synth/StrokeSynth.h"
 #include "tools/patterns/TemplateChoice.h"
 #include "tools/patterns/ToolArgs.h"
 
@@ -191,8 +191,9 @@ int main(int argc, char** argv) {
         o.nullPerKind.size() == StrokeSynth::JunkNames().size() &&
         std::all_of(o.nullPerKind.begin(), o.nullPerKind.end(), [](int v) { return v >= 0; });
     if (o.perSymbol < 1 || o.batch < 2 || !nullOk || o.pool < o.perSymbol || o.pool > 999) {
-        std::cerr << "pattern_templates: --per-symbol must be at least 1, --batch at least 2, "
-                     "--null one count per kind of reject stroke, --pool from --per-symbol to 999\n";
+        std::cerr
+            << "pattern_templates: --per-symbol must be at least 1, --batch at least 2, "
+               "--null one count per kind of reject stroke, --pool from --per-symbol to 999\n";
         return 2;
     }
     std::filesystem::create_directories(o.out);
@@ -259,8 +260,9 @@ int main(int argc, char** argv) {
             own[i].person = "generated";
             own[i].points = StrokeSynth::Generate(kind, seed, Sloppiness(seed));
         }
-        const auto drawn = draw(kind, kTemplateSeedBase + symbolIndex * 1000, o.nullPerKind[k],
-                                [](const HumanStroke& h) { return h.symbol.empty(); }, own);
+        const auto drawn = draw(
+            kind, kTemplateSeedBase + symbolIndex * 1000, o.nullPerKind[k],
+            [](const HumanStroke& h) { return h.symbol.empty(); }, own);
         for (const PointCloudGestureTemplate& t : drawn) {
             templates.push_back(t);
             templates.back().SetTemplateName("Null" + std::to_string(++nullNumber));
