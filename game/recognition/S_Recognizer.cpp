@@ -103,10 +103,11 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
         float limit;
         size_t slot;  // of its lower bounds in lowers
     };
-    std::vector<float> lowers;
-    lowers.reserve(trainingSamples.size() * 64);
-    std::vector<Trial> trials;
-    trials.reserve(trainingSamples.size());
+    // Kept between strokes: a classification runs on every finger lift.
+    thread_local std::vector<float> lowers;
+    thread_local std::vector<Trial> trials;
+    lowers.clear();
+    trials.clear();
     for (size_t i = 0; i < trainingSamples.size(); ++i) {
         const PointCloudGestureTemplate* sample = trainingSamples[i];
         if (!sample || !sample->Cloud().usable) continue;
