@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <thread>
 
 #include "game/recognition/FastCloudMatch.h"
 #include "game/recognition/S_Recognizer.h"
@@ -12,6 +11,7 @@
 #include "tools/patterns/CheckedClassifier.h"
 #include "tools/patterns/Figures.h"
 #include "tools/patterns/LimitCalibration.h"
+#include "tools/patterns/Parallel.h"
 
 namespace PatternRecognition {
 
@@ -125,23 +125,14 @@ std::vector<HumanAccuracy::Nearest> HumanAccuracy::NearestByCategory(
     std::vector<Nearest> table(strokes.size(), Nearest(names.size(), S_Recognizer::minDistanceCap));
     for (const PointCloudGestureTemplate& t : store.GetAllSamples())
         t.Cloud();  // built once here, then only read by the threads
-    // Independent strokes: shared out over a few threads.
-    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 6);
-    std::vector<std::thread> threads;
-    for (size_t w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            for (size_t i = w; i < strokes.size(); i += workers) {
-                const PreparedCloud cloud = PreparedCloud::From(
-                    S_Recognizer::PrepareCandidate(strokes[i].points, true), 16);
-                for (size_t c = 0; c < names.size(); ++c)
-                    for (const PointCloudGestureTemplate* t : store.GetTemplatesOf(names[c]))
-                        table[i][c] = std::min(table[i][c], FastCloudMatch::GreedyCloudMatch(
-                                                                cloud, t->Cloud(), table[i][c]));
-            }
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
+    ParallelFor(strokes.size(), [&](size_t i) {
+        const PreparedCloud cloud =
+            PreparedCloud::From(S_Recognizer::PrepareCandidate(strokes[i].points, true), 16);
+        for (size_t c = 0; c < names.size(); ++c)
+            for (const PointCloudGestureTemplate* t : store.GetTemplatesOf(names[c]))
+                table[i][c] = std::min(
+                    table[i][c], FastCloudMatch::GreedyCloudMatch(cloud, t->Cloud(), table[i][c]));
+    });
     return table;
 }
 

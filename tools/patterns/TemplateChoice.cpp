@@ -1,10 +1,10 @@
 #include "tools/patterns/TemplateChoice.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "game/recognition/FastCloudMatch.h"
 #include "game/recognition/S_Recognizer.h"
+#include "tools/patterns/Parallel.h"
 
 namespace PatternRecognition {
 
@@ -13,26 +13,18 @@ std::vector<size_t> TemplateChoice::Choose(const std::vector<PointCloudGestureTe
                                            int count) {
     const float cap = S_Recognizer::minDistanceCap;
     const size_t n = candidates.size();
-    // distance[s * n + c], shared out over a few threads.
+    // distance[s * n + c]
     std::vector<float> distance(strokes.size() * n, cap);
     for (const PointCloudGestureTemplate& t : candidates)
         t.Cloud();  // built once here, then only read by the threads
-    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 6);
-    std::vector<std::thread> threads;
-    for (size_t w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            for (size_t s = w; s < strokes.size(); s += workers) {
-                const PreparedCloud cloud = PreparedCloud::From(
-                    S_Recognizer::PrepareCandidate(strokes[s]->points, true), 16);
-                if (!cloud.usable) continue;
-                for (size_t c = 0; c < n; ++c)
-                    distance[s * n + c] = std::min(
-                        cap, FastCloudMatch::GreedyCloudMatch(cloud, candidates[c].Cloud(), cap));
-            }
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
+    ParallelFor(strokes.size(), [&](size_t s) {
+        const PreparedCloud cloud =
+            PreparedCloud::From(S_Recognizer::PrepareCandidate(strokes[s]->points, true), 16);
+        if (!cloud.usable) return;
+        for (size_t c = 0; c < n; ++c)
+            distance[s * n + c] =
+                std::min(cap, FastCloudMatch::GreedyCloudMatch(cloud, candidates[c].Cloud(), cap));
+    });
 
     std::vector<float> nearest(strokes.size(), cap);
     std::vector<size_t> chosen;
