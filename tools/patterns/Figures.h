@@ -1,5 +1,5 @@
 #pragma once
-// Small counting helpers the accuracy reports share.
+// Counting and board drawing shared by the accuracy reports.
 
 #include <algorithm>
 #include <vector>
