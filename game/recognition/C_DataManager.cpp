@@ -46,8 +46,15 @@ Json ReadFile(const std::string& path) {
     if (!in) throw DataError{"cannot be opened"};
     std::stringstream text;
     text << in.rdbuf();
-    Json parsed = Json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) throw DataError{"is not valid JSON"};
+    Json parsed;
+    try {
+        parsed = Json::parse(text.str());
+    } catch (const Json::out_of_range& e) {
+        // A number beyond what a double holds (1e999) is well-formed JSON we cannot keep.
+        throw DataError{std::string("holds a number too large to read (") + e.what() + ")"};
+    } catch (const Json::exception&) {
+        throw DataError{"is not valid JSON"};
+    }
     if (!parsed.is_object()) throw DataError{"is not a JSON object"};
     return parsed;
 }
