@@ -72,7 +72,7 @@ struct Options {
     bool skipMissing = false;
     std::string distances;
     // The share of on-board strokes a pass needs; the goal is 97, a guard may ask for what holds.
-    double goalRecognised = 97.0;
+    float goalRecognised = 97.0f;
     HumanAccuracyOptions humanOptions;
 };
 
