@@ -16,22 +16,11 @@ void HeadlessMatch::SeedLocalRandom(int32_t seed) {
 MatchReport HeadlessMatch::Play(const MatchOptions& options) {
     MatchReport report;
     report.seed = options.seed;
-    SeedLocalRandom(options.seed);
-
     Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
-    MatchScene m = MatchSceneAssembly::Build(options);
+    SeedLocalRandom(options.seed);
+    MatchScene m = MatchBuilder::Build(options);
     Engine::Ref<Engine::GameObject> root(m.root);
-    MatchObserver observer(m);
-    runtime.RunWhile(
-        [&] {
-            observer.Watch();
-            if (!observer.Ended()) return true;
-            double since = observer.SecondsSinceEnd();
-            return since < AfterEndSeconds ||
-                   (since < LongestAfterEndSeconds && !observer.BoardEmpty());
-        },
-        LongestMatchSeconds + LongestAfterEndSeconds, FrameSeconds);
-    observer.Finish(report);
+    Corvane::Gameplay::MatchObserver::PlayOut(m, report);
     Corvane::Gameplay::Scene::GameScene::B = false;
     return report;
 }

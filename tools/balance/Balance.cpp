@@ -112,7 +112,7 @@ struct Summary {
         localKills += r.localKills;
         botKills += r.botKills;
         strokes += r.strokes;
-        strokesMissed += r.strokesMissed;
+        strokesMissed += r.localMisses;
         lengths.push_back(r.lengthSeconds);
     }
 

@@ -17,6 +17,22 @@ namespace {
 constexpr int kDefaultKillsNeeded = 100;
 }
 
+void PlayerBehaviour::Init(const ShootingLinks& links) {
+    localPlayerCharacter = links.localPlayerCharacter;
+    opponentPlayerCharacter = links.opponentPlayerCharacter;
+    weaponDataScriptable = links.weaponDataScriptable;
+    bulletPoolsTransform = links.bulletPoolsTransform;
+    localPlayerComboManager = links.localPlayerComboManager;
+    opponentPlayerComboManager = links.opponentPlayerComboManager;
+    laneManager = links.laneManager;
+    session = links.session;
+    messageSender = links.messageSender;
+    comboOwner = links.comboOwner;
+    if (links.networkTime) networkTime = links.networkTime;
+    isInRoom = links.isInRoom;
+    powerUpKillsNeeded = links.powerUpKillsNeeded;
+}
+
 void PlayerBehaviour::Awake() {
     if (!laneManager) laneManager = FindSceneSibling<LaneManager>(*this);
     if (localPlayerComboManager) localPlayerComboManager->ComboManagerSetup(this, true);

@@ -46,8 +46,27 @@ struct ShootingStats {
     int misses = 0;       // drawn strokes that hit nothing (local side only)
 };
 
+// What shooting works with, handed over once by the match builder before the first frame.
+struct ShootingLinks {
+    PlayerCharacter* localPlayerCharacter = nullptr;
+    PlayerCharacter* opponentPlayerCharacter = nullptr;
+    std::shared_ptr<const Scriptable::WeaponDataScriptable> weaponDataScriptable;
+    Engine::Transform* bulletPoolsTransform = nullptr;
+    ComboManager* localPlayerComboManager = nullptr;
+    ComboManager* opponentPlayerComboManager = nullptr;
+    LaneManager* laneManager = nullptr;
+    IMatchSession* session = nullptr;
+    IMatchMessageSender* messageSender = nullptr;
+    IComboOwner* comboOwner = nullptr;
+    INetworkTime* networkTime = nullptr;  // null: the local stand-in clock
+    std::function<bool()> isInRoom;
+    std::function<int(Core::WeaponType)> powerUpKillsNeeded;
+};
+
 class PlayerBehaviour : public Engine::Component, public IComboOwner {
   public:
+    void Init(const ShootingLinks& links);
+
     PlayerCharacter* localPlayerCharacter = nullptr;
     PlayerCharacter* opponentPlayerCharacter = nullptr;
     std::shared_ptr<const Scriptable::WeaponDataScriptable> weaponDataScriptable;
