@@ -14,6 +14,8 @@ const SceneManager::Builder* FindSceneBuilder(const std::string& name);
 
 namespace {
 Runtime* g_runtime = nullptr;
+// Live runtimes, oldest first: when the current one ends, the one before it is current again.
+std::vector<Runtime*> g_live;
 constexpr const char* kPersistentSceneName = "DontDestroyOnLoad";
 }  // namespace
 
@@ -23,6 +25,7 @@ Runtime::Runtime(std::unique_ptr<Clock> clock)
       _persistentScene(std::make_unique<Scene>(kPersistentSceneName)) {
     if (g_runtime) Log::Warning("A second engine runtime replaces the current one");
     g_runtime = this;
+    g_live.push_back(this);
     Time::Reset();
     _lastRealtime = _clock->RealtimeSeconds();
 }
@@ -41,7 +44,8 @@ Runtime::~Runtime() {
         _locals.pop_back();
         last.reset();
     }
-    if (g_runtime == this) g_runtime = nullptr;
+    std::erase(g_live, this);
+    if (g_runtime == this) g_runtime = g_live.empty() ? nullptr : g_live.back();
 }
 
 Runtime* Runtime::Current() {

@@ -30,6 +30,7 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // The runtime made last among those alive.
     static Runtime* Current();
 
     // One frame. With a virtual clock, the clock first advances by dt seconds; with a real

@@ -189,8 +189,9 @@ MatchScene MatchBuilder::Build(const MatchContext& context) {
     if (parts.drawing) m.recognizer = AddRecognition(data);
 
     GameSceneOptions boardOptions;
-    boardOptions.startLocally = false;
+    boardOptions.startLocally = parts.start == MatchStart::Local;
     boardOptions.ghostsPerPool = context.ghostsPerPool;
+    boardOptions.networkTime = context.networkTime;
     LanePatternCatalogue catalogue{data.patterns, data.weighted};
     boardOptions.patternCatalogue = [catalogue] { return catalogue; };
     m.root = GameSceneBuilder::Build(boardOptions, data.board);
@@ -224,7 +225,7 @@ MatchScene MatchBuilder::Build(const MatchContext& context) {
     m.play->comboSender.ghostSpawner = &counter;
 
     AddShooting(m, context, data, clock);
-    if (parts.setUp) AddSetUp(m, options, clock);
+    if (parts.start == MatchStart::Handshake) AddSetUp(m, options, clock);
 
     if (parts.drawing) {
         auto* drawObject = Engine::GameObject::Create("DrawArea", m.root);

@@ -14,9 +14,13 @@ namespace Corvane::Gameplay {
 class INetworkTime;
 struct MatchTables;
 
+// How the match starts: through the readiness handshake (the real thing), on this phone alone
+// once the scene is ready, or when the caller says so.
+enum class MatchStart { Handshake, Local, ByHand };
+
 // A whole match has them all; rigs that drive the board by hand leave some out.
 struct MatchParts {
-    bool setUp = true;     // the readiness handshake that starts the match (else started by hand)
+    MatchStart start = MatchStart::Handshake;
     bool drawing = true;   // the drawing area with its recogniser and pattern store
     bool bot = true;       // in a bot match, the bot on the opponent side
     bool powerUps = true;  // the power-up framework

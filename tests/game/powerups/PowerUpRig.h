@@ -1,6 +1,6 @@
 #pragma once
 // A board with the play rules, shooting and the power-ups on the real frame loop and the
-// virtual clock: four lanes at x = -3, -1, 1, 3, eight patterns, ghosts placed by hand, both
+// virtual clock, built by the match builder without the set-up, the drawing area or the bot: four lanes at x = -3, -1, 1, 3, eight patterns, ghosts placed by hand, both
 // shooters, the authored weapon table and configuration (stats can be overridden per test),
 // and five kills to charge a power-up. The match is marked ongoing as a bot match.
 
@@ -15,15 +15,15 @@
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/backend/config/GameInfoManager.h"
+#include "game/match/assembly/MatchBuilder.h"
+#include "game/match/assembly/MatchTables.h"
 #include "game/match/board/GameScene.h"
-#include "game/match/board/GameSceneBuilder.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/board/GhostObjectPool.h"
 #include "game/match/board/GhostSpawner.h"
 #include "game/match/board/LaneManager.h"
 #include "game/match/board/SpawningLane.h"
 #include "game/match/play/ComboManager.h"
-#include "game/match/play/MatchPlayBuilder.h"
 #include "game/match/play/MatchPlayLinks.h"
 #include "game/match/play/PlayersManager.h"
 #include "game/match/shooting/Bullet.h"
@@ -53,60 +53,33 @@ class PowerUpRig : public ::testing::Test {
         info->InitGameInfo();
         ASSERT_TRUE(info->gameConfig.has_value());
 
-        BoardData data;
-        data.ghostData.ghostsParams = {{Units::GhostType::Normal, 1.0f}};
-        data.lanePortals = {{-3.0f, 0.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
-        GameSceneOptions options;
-        LanePatternCatalogue catalogue;
+        tables.board.ghostData.ghostsParams = {{Units::GhostType::Normal, 1.0f}};
+        tables.board.lanePortals = {{-3.0f, 0.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
         for (int i = 0; i < 8; ++i)
-            catalogue.allPatternsInfos.push_back({"P" + std::to_string(i), "", 0.0f, 1.0f});
-        options.patternCatalogue = [catalogue] { return catalogue; };
-        options.networkTime = &clock;
-        options.startLocally = false;
-        options.ghostsPerPool = 8;
-
-        rt.BeginBatch();
-        root = GameSceneBuilder::Build(options, data);
-        MatchPlayOptions playOptions;
-        playOptions.networkTime = &clock;
-        links = MatchPlayBuilder::AddTo(root, playOptions);
-        lanes = root->GetComponent<LaneManager>();
-        spawner = root->GetComponent<GhostSpawner>();
-        scene = root->GetComponent<GameScene>();
-
-        local = MakeCharacter<LocalPlayerCharacter>("Local", -22.0f, 1.0f);
-        opponent = MakeCharacter<OpponentPlayerCharacter>("Opponent", 22.0f, -1.0f);
-        auto* pools = Engine::GameObject::Create("BulletPools", root);
-        auto* pool = Engine::GameObject::Create("Default", pools)->AddComponent<BulletPool>(
-            Engine::Prefab([](Engine::GameObject* parent) {
-                auto* o = Engine::GameObject::Create("Bullet", parent);
-                o->AddComponent<Bullet>();
-                return o;
-            }),
-            4);
-        pool->representedPowerUp = WeaponType::Default;
-
+            tables.patterns.push_back({"P" + std::to_string(i), "", 0.0f, 1.0f});
         std::string error;
         auto table = Scriptable::WeaponDataScriptable::LoadDefault(&error);
         ASSERT_TRUE(table.has_value()) << error;
+        tables.weapons = std::make_shared<Scriptable::WeaponDataScriptable>(*table);
 
-        shooting = root->AddComponent<PlayerBehaviour>();
-        shooting->localPlayerCharacter = local;
-        shooting->opponentPlayerCharacter = opponent;
-        shooting->weaponDataScriptable = std::make_shared<Scriptable::WeaponDataScriptable>(*table);
-        shooting->bulletPoolsTransform = &pools->transform();
-        shooting->localPlayerComboManager = links->localCombo;
-        shooting->opponentPlayerComboManager = links->opponentCombo;
-        shooting->session = &links->session;
-        shooting->messageSender = &links->Sender();
-        shooting->comboOwner = &links->comboSender;
-        shooting->networkTime = &clock;
-        shooting->powerUpKillsNeeded = [](WeaponType) { return KillsNeeded; };
-        shooting->RegisterMessageHandlers(links->Router());
-        links->players->localPlayerCharacter = local;
-        links->players->opponentPlayerCharacter = opponent;
-        rt.EndBatch();
-        effects = PowerUpsBuilder::AddTo(root);
+        MatchContext context;
+        context.tables = &tables;
+        context.networkTime = &clock;
+        context.ghostsPerPool = 8;
+        context.bulletsPerPool = 4;
+        context.powerUpKillsNeeded = [](WeaponType) { return KillsNeeded; };
+        context.options.autoplay = false;
+        context.parts = {MatchStart::ByHand, false, false, true};
+        MatchScene m = MatchBuilder::Build(context);
+        root = m.root;
+        links = m.play;
+        lanes = m.lanes;
+        spawner = m.spawner;
+        scene = m.gameScene;
+        local = m.localCharacter;
+        opponent = m.opponentCharacter;
+        shooting = m.shooting;
+        effects = m.effects;
         Steps(2);
         scene->SetGameOngoing(true);
         Equip(WeaponType::Default, 1, WeaponType::Default, 1);
@@ -127,20 +100,6 @@ class PowerUpRig : public ::testing::Test {
                     weapon.levelsEffectStat.resize(static_cast<size_t>(level), 0.0f);
                 weapon.levelsEffectStat[static_cast<size_t>(level - 1)] = value;
             }
-    }
-
-    template <class T>
-    T* MakeCharacter(const char* name, float y, float muzzleDy) {
-        auto* object = Engine::GameObject::Create(name, root);
-        object->transform().SetLocalPosition(Engine::Vector3(0.0f, y, 0.0f));
-        auto* muzzle = Engine::GameObject::Create("Muzzle", object);
-        muzzle->transform().SetLocalPosition(Engine::Vector3(0.0f, muzzleDy, 0.0f));
-        auto* glow = Engine::GameObject::Create("Glow", object);
-        glow->SetActive(false);
-        T* c = object->AddComponent<T>();
-        c->aimingPivotTransform = &muzzle->transform();
-        c->powerUpReadyObject = glow;
-        return c;
     }
 
     // A ghost at y on a lane (x offset from the lane's centre); held still unless walking.
@@ -174,6 +133,7 @@ class PowerUpRig : public ::testing::Test {
 
     Engine::TemporarySettings settings;
     Engine::Runtime rt;
+    MatchTables tables;
     LocalNetworkTime clock{500.0};
     Engine::GameObject* root = nullptr;
     MatchPlayLinks* links = nullptr;
