@@ -219,10 +219,6 @@ MatchScene MatchBuilder::Build(const MatchContext& context) {
     m.gates = m.play->gates;
     m.end = m.play->endSequence;
     m.clock = m.play->matchClock;
-    auto& counter = m.services->Counter();
-    counter.next = &m.play->spawnerLink;
-    counter.minimum = m.spawner->minComboForGhostSendOver;
-    m.play->comboSender.ghostSpawner = &counter;
 
     AddShooting(m, context, data, clock);
     if (parts.start == MatchStart::Handshake) AddSetUp(m, options, clock);

@@ -115,8 +115,8 @@ void MatchObserver::Finish(MatchReport& report) {
     report.botKills = opponentStats.kills;
     report.localCombos = localStats.combos;
     report.botCombos = opponentStats.combos;
-    report.ghostsSentByLocal = _m.services->GhostsSent(true);
-    report.ghostsSentByBot = _m.services->GhostsSent(false);
+    report.ghostsSentByLocal = _m.spawner->GhostsSentAfterCombos(true);
+    report.ghostsSentByBot = _m.spawner->GhostsSentAfterCombos(false);
     report.localMachines = _m.gates->DestroyedOccultMachine(true);
     report.botMachines = _m.gates->DestroyedOccultMachine(false);
     report.lengthSeconds = (_endAt >= 0.0 && _clockStart >= 0.0) ? _endAt - _clockStart : 0.0;

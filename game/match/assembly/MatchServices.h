@@ -1,14 +1,12 @@
 #pragma once
 // The services of a match without a scene object of their own, kept on the match's root so
 // they end with the scene: the network clock (the room's, or a local stand-in), the room
-// messenger, the count of ghosts each side sent, and the bot that steps in when the room
-// empties during the handshake.
+// messenger, and the bot that steps in when the room empties during the handshake.
 
 #include <memory>
 
 #include "engine/core/Component.h"
 #include "game/match/board/INetworkTime.h"
-#include "game/match/play/IGhostSendOverReceiver.h"
 
 namespace Engine::Rooms {
 class RoomClient;
@@ -33,24 +31,11 @@ class MatchServices : public Engine::Component {
     BotBehaviour* lateBot = nullptr;
 
     void OnDestroy() override;
-    // Sits between the combo rules and the spawner and counts what each side sends.
-    struct SendOverCounter;
-    SendOverCounter& Counter() { return *_counter; }
-    int GhostsSent(bool byLocalPlayer) const;
 
   private:
     LocalNetworkTime _networkTime;
     std::unique_ptr<RoomNetworkTime> _roomTime;
     std::unique_ptr<RoomMatchMessenger> _messenger;
-    std::unique_ptr<SendOverCounter> _counter;
-};
-
-struct MatchServices::SendOverCounter final : IGhostSendOverReceiver {
-    IGhostSendOverReceiver* next = nullptr;
-    int minimum = 1;
-    int sent[2] = {0, 0};  // by the bot, by the local player
-    void SpawnGhostAfterCombo(int comboCounter, bool isLocalPlayer) override;
-    void GhostSendOverBehaviour(uint8_t ghostAmount, const MessageInfo& info) override;
 };
 
 }  // namespace Corvane::Gameplay

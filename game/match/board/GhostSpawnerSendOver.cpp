@@ -16,6 +16,7 @@ void GhostSpawner::SpawnGhostAfterCombo(int comboCounter, bool isLocalPlayer) {
         return;
     }
     int n = std::min(comboCounter - minComboForGhostSendOver, 255);
+    (isLocalPlayer ? _ghostsSentByLocal : _ghostsSentByOpponent) += n;
     if (isLocalPlayer) {
         SendOverGhost(static_cast<uint8_t>(n));
         return;
