@@ -95,7 +95,6 @@ void AddShooting(MatchScene& m, const MatchContext& context, const MatchTables& 
     links.laneManager = m.lanes;
     links.session = &m.play->session;
     links.messageSender = &m.play->Sender();
-    links.comboOwner = &m.play->comboSender;
     links.networkTime = clock;
     if (Engine::Rooms::RoomClient* room = context.options.room)
         links.isInRoom = [room] { return room->InRoom(); };

@@ -113,8 +113,8 @@ void MatchObserver::Finish(MatchReport& report) {
     const auto& opponentStats = _m.shooting->Stats(false);
     report.localKills = localStats.kills;
     report.botKills = opponentStats.kills;
-    report.localCombos = localStats.combos;
-    report.botCombos = opponentStats.combos;
+    report.localCombos = _m.play->comboSender.FinishedCombos(true);
+    report.botCombos = _m.play->comboSender.FinishedCombos(false);
     report.ghostsSentByLocal = _m.spawner->GhostsSentAfterCombos(true);
     report.ghostsSentByBot = _m.spawner->GhostsSentAfterCombos(false);
     report.localMachines = _m.gates->DestroyedOccultMachine(true);

@@ -27,7 +27,6 @@ void PlayerBehaviour::Init(const ShootingLinks& links) {
     laneManager = links.laneManager;
     session = links.session;
     messageSender = links.messageSender;
-    comboOwner = links.comboOwner;
     if (links.networkTime) networkTime = links.networkTime;
     isInRoom = links.isInRoom;
     powerUpKillsNeeded = links.powerUpKillsNeeded;
@@ -35,8 +34,6 @@ void PlayerBehaviour::Init(const ShootingLinks& links) {
 
 void PlayerBehaviour::Awake() {
     if (!laneManager) laneManager = FindSceneSibling<LaneManager>(*this);
-    if (localPlayerComboManager) localPlayerComboManager->ComboManagerSetup(this, true);
-    if (opponentPlayerComboManager) opponentPlayerComboManager->ComboManagerSetup(this, false);
     if (localPlayerCharacter) localPlayerCharacter->SetPlayerBehaviour(this);
     if (opponentPlayerCharacter) opponentPlayerCharacter->SetPlayerBehaviour(this);
 }
@@ -272,11 +269,6 @@ int PlayerBehaviour::PowerUpKillsNeeded(Core::WeaponType weaponType) const {
     const SDK::GameInfoManager* info = SDK::GameInfoManager::Instance();
     const Core::WeaponGameInfo* weapon = info ? info->GetWeaponInfo(weaponType) : nullptr;
     return weapon ? weapon->weaponAffectVal : kDefaultKillsNeeded;
-}
-
-void PlayerBehaviour::OnPlayerComboEnded(uint8_t comboCounter, bool isLocalPlayer) {
-    if (comboCounter > 1) ++(isLocalPlayer ? _localStats : _opponentStats).combos;
-    if (comboOwner) comboOwner->OnPlayerComboEnded(comboCounter, isLocalPlayer);
 }
 
 }  // namespace Corvane::Gameplay

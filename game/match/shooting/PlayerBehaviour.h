@@ -5,8 +5,8 @@
 // from the bot) come through the same single-lane shot, replayed faster to make up for the
 // message's lag. Impacts kill ghosts, feed the side's combo and charge its power-up; charged
 // power-ups are handed over to the power-up framework, which may keep a side "active".
-// Both combo managers report their finished combos here; the combo sender decides what they
-// send.
+// Kills feed the side's combo manager, whose finished combos go straight to the play rules'
+// combo sender.
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +18,6 @@
 #include "engine/core/Event.h"
 #include "common/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
-#include "game/match/play/IComboOwner.h"
 #include "game/match/play/IMatchMessageSender.h"
 #include "game/match/play/IMatchSession.h"
 #include "game/match/play/MatchMessageRouter.h"
@@ -42,7 +41,6 @@ struct ShootingStats {
     int shots = 0;        // bullets fired
     int kills = 0;        // ghosts a bullet or beam removed
     int failedKills = 0;  // impacts on a ghost already gone
-    int combos = 0;       // finished combos of more than one kill
     int misses = 0;       // drawn strokes that hit nothing (local side only)
 };
 
@@ -57,13 +55,12 @@ struct ShootingLinks {
     LaneManager* laneManager = nullptr;
     IMatchSession* session = nullptr;
     IMatchMessageSender* messageSender = nullptr;
-    IComboOwner* comboOwner = nullptr;
     INetworkTime* networkTime = nullptr;  // null: the local stand-in clock
     std::function<bool()> isInRoom;
     std::function<int(Core::WeaponType)> powerUpKillsNeeded;
 };
 
-class PlayerBehaviour : public Engine::Component, public IComboOwner {
+class PlayerBehaviour : public Engine::Component {
   public:
     void Init(const ShootingLinks& links);
 
@@ -78,7 +75,6 @@ class PlayerBehaviour : public Engine::Component, public IComboOwner {
     LaneManager* laneManager = nullptr;
     IMatchSession* session = nullptr;
     IMatchMessageSender* messageSender = nullptr;
-    IComboOwner* comboOwner = nullptr;      // what finished combos send
     IPowerUpUsage* powerUpUsage = nullptr;  // the power-up framework, when present
     INetworkTime* networkTime = &LocalNetworkTime::Default();
     // Whether the client is in a room; unset counts as in one (a bot match plays alone).
@@ -127,9 +123,6 @@ class PlayerBehaviour : public Engine::Component, public IComboOwner {
     }
     void SetLocalPlayerPowerUpVFX(bool value);
     int PowerUpKillsNeeded(Core::WeaponType weaponType) const;
-
-    // --- Combos ---
-    void OnPlayerComboEnded(uint8_t comboCounter, bool isLocalPlayer) override;
 
     PlayerCharacter* CharacterOf(bool isLocalPlayer) const {
         return isLocalPlayer ? localPlayerCharacter : opponentPlayerCharacter;
