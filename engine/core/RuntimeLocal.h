@@ -6,7 +6,8 @@
 // (a namespace-scope object or a function-local static); the slot itself holds nothing.
 // Single-instance services (Singleton<T>, the first-one-wins components) keep their instance
 // pointer in one. Without a current runtime the slot falls back to a value of its own, for
-// code that runs before any runtime exists (tools, plain unit tests).
+// code that runs before any runtime exists (tools, plain unit tests). A slot also reads and
+// assigns like the value itself, so a static flag can become one without its users changing.
 
 #include <memory>
 
@@ -21,7 +22,7 @@ class RuntimeLocal {
     RuntimeLocal(const RuntimeLocal&) = delete;
     RuntimeLocal& operator=(const RuntimeLocal&) = delete;
 
-    T& Get() {
+    T& Get() const {
         Runtime* runtime = Runtime::Current();
         if (!runtime) {
             if (!_detached) _detached = std::make_unique<T>();
@@ -33,10 +34,15 @@ class RuntimeLocal {
         runtime->SetLocal(this, std::move(made));
         return ref;
     }
-    T* operator->() { return &Get(); }
+    T* operator->() const { return &Get(); }
+    operator T&() const { return Get(); }
+    RuntimeLocal& operator=(const T& value) {
+        Get() = value;
+        return *this;
+    }
 
   private:
-    std::unique_ptr<T> _detached;
+    mutable std::unique_ptr<T> _detached;
 };
 
 }  // namespace Engine

@@ -26,6 +26,18 @@ std::string FormatTime(double seconds) {
 }
 }  // namespace
 
+void GamePhotonManager::Init(const SetUpLinks& links) {
+    playerManagerInst = links.players;
+    occultGateManagerInst = links.gates;
+    ghostSpawnerInst = links.spawner;
+    session = links.session;
+    if (links.networkTime) networkTime = links.networkTime;
+    SetRoomClient(links.room);
+    globalPun = links.globalPun;
+    roomProperties = links.roomProperties;
+    localPlayerProperties = links.localPlayerProperties;
+}
+
 void GamePhotonManager::Awake() {
     if (!playerManagerInst) playerManagerInst = FindSceneSibling<PlayersManager>(*this);
     if (!occultGateManagerInst) occultGateManagerInst = FindSceneSibling<OccultGateManager>(*this);

@@ -13,10 +13,10 @@
 #include <functional>
 #include <string>
 
+#include "common/records/SharedTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/platform/rooms/RoomClient.h"
-#include "common/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
 #include "game/match/board/ISceneSwitchedHandler.h"
 #include "game/match/play/IMatchDialogs.h"
@@ -38,8 +38,23 @@ struct PlayerLoadout {
     std::string name;
 };
 
+// What the set-up works with, handed over once by the match builder before the first frame.
+struct SetUpLinks {
+    PlayersManager* players = nullptr;
+    OccultGateManager* gates = nullptr;
+    GhostSpawner* spawner = nullptr;
+    IMatchSession* session = nullptr;
+    INetworkTime* networkTime = nullptr;        // null: the local stand-in clock
+    Engine::Rooms::RoomClient* room = nullptr;  // null: a bot match
+    GlobalPun* globalPun = nullptr;             // null: the app's instance
+    PhotonProperties roomProperties;
+    PhotonProperties localPlayerProperties;
+};
+
 class GamePhotonManager : public Engine::Component, public ISceneSwitchedHandler {
   public:
+    void Init(const SetUpLinks& links);
+
     Core::WeaponType defaultWpnType = Core::WeaponType::Default;                 // not used
     Core::CharacterType defaultCharacterType = Core::CharacterType::ShrineMaid;  // not used
     PlayersManager* playerManagerInst = nullptr;

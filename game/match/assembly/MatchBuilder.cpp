@@ -109,14 +109,20 @@ void AddShooting(MatchScene& m, const MatchContext& context, const MatchTables& 
 
 void AddSetUp(MatchScene& m, const MatchOptions& options, INetworkTime* clock) {
     const bool networked = options.room != nullptr;
+    SetUpLinks links;
+    links.players = m.players;
+    links.gates = m.gates;
+    links.spawner = m.spawner;
+    links.session = &m.play->session;
+    links.networkTime = clock;
+    links.room = options.room;
+    links.globalPun = options.globalPun;
+    links.roomProperties = {{"creationTimestamp", std::to_string(options.seed)}};
+    links.localPlayerProperties = {{"weaponType", Core::EnumName(options.localWeapon)},
+                                   {"weaponLevel", std::to_string(options.localWeaponLevel)},
+                                   {"characterType", "JonesJr"}};
     m.photon = m.root->AddComponent<GamePhotonManager>();
-    m.photon->session = &m.play->session;
-    m.photon->playerManagerInst = m.players;
-    m.photon->occultGateManagerInst = m.gates;
-    m.photon->ghostSpawnerInst = m.spawner;
-    m.photon->networkTime = clock;
-    m.photon->SetRoomClient(options.room);
-    m.photon->globalPun = options.globalPun;
+    m.photon->Init(links);
     if (networked) {
         // The end of the match leaves the room service.
         Engine::Ref<GamePhotonManager> photon(m.photon);
@@ -124,10 +130,6 @@ void AddSetUp(MatchScene& m, const MatchOptions& options, INetworkTime* clock) {
             if (photon) photon->LeaveRoom();
         };
     }
-    m.photon->roomProperties = {{"creationTimestamp", std::to_string(options.seed)}};
-    m.photon->localPlayerProperties = {{"weaponType", Core::EnumName(options.localWeapon)},
-                                       {"weaponLevel", std::to_string(options.localWeaponLevel)},
-                                       {"characterType", "JonesJr"}};
 }
 
 void AddOpponentBot(MatchScene& m, const MatchOptions& options) {

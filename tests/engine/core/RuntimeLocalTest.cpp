@@ -80,3 +80,19 @@ TEST(RuntimeLocalTest, WithoutARuntimeTheSlotKeepsAValueOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+RuntimeLocal<bool> g_flag;
+
+TEST(RuntimeLocalTest, ASlotReadsAndAssignsLikeItsValue) {
+    Runtime rt;
+    EXPECT_FALSE(g_flag);
+    g_flag = true;
+    EXPECT_TRUE(g_flag);
+    bool& value = g_flag;
+    value = false;
+    EXPECT_FALSE(g_flag.Get());
+}
+
+}  // namespace
