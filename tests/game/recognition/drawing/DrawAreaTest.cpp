@@ -235,8 +235,9 @@ TEST_F(DrawAreaTest, OnlyItsOwnStrokeIsAnsweredToTheArea) {
     ASSERT_EQ(area->LastResult().matchedSample, shown);
     S_LineRenderer* trail = area->verifyingLine;
 
+    const auto shapes = Shapes();
     std::vector<Point> other;
-    for (Vector2 p : Shapes()["Zig"]) other.push_back(Point{p.x, -p.y});
+    for (Vector2 p : shapes.at("Zig")) other.push_back(Point{p.x, -p.y});
     recognizer->IdentifyAllSample(other);
     EXPECT_EQ(area->LastResult().matchedSample, shown);
     EXPECT_EQ(area->verifyingLine, trail);
