@@ -17,19 +17,13 @@ namespace {
 constexpr int kDefaultKillsNeeded = 100;
 }
 
+PlayerBehaviour::PlayerBehaviour() {
+    networkTime = &LocalNetworkTime::Default();
+}
+
 void PlayerBehaviour::Init(const ShootingLinks& links) {
-    localPlayerCharacter = links.localPlayerCharacter;
-    opponentPlayerCharacter = links.opponentPlayerCharacter;
-    weaponDataScriptable = links.weaponDataScriptable;
-    bulletPoolsTransform = links.bulletPoolsTransform;
-    localPlayerComboManager = links.localPlayerComboManager;
-    opponentPlayerComboManager = links.opponentPlayerComboManager;
-    laneManager = links.laneManager;
-    session = links.session;
-    messageSender = links.messageSender;
-    if (links.networkTime) networkTime = links.networkTime;
-    isInRoom = links.isInRoom;
-    powerUpKillsNeeded = links.powerUpKillsNeeded;
+    static_cast<ShootingLinks&>(*this) = links;
+    if (!networkTime) networkTime = &LocalNetworkTime::Default();
 }
 
 void PlayerBehaviour::Awake() {

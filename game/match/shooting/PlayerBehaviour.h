@@ -52,35 +52,24 @@ struct ShootingLinks {
     Engine::Transform* bulletPoolsTransform = nullptr;
     ComboManager* localPlayerComboManager = nullptr;
     ComboManager* opponentPlayerComboManager = nullptr;
+    // Sibling services; the lanes are found on the root when not handed in.
     LaneManager* laneManager = nullptr;
     IMatchSession* session = nullptr;
     IMatchMessageSender* messageSender = nullptr;
     INetworkTime* networkTime = nullptr;  // null: the local stand-in clock
-    std::function<bool()> isInRoom;
-    std::function<int(Core::WeaponType)> powerUpKillsNeeded;
-};
-
-class PlayerBehaviour : public Engine::Component {
-  public:
-    void Init(const ShootingLinks& links);
-
-    PlayerCharacter* localPlayerCharacter = nullptr;
-    PlayerCharacter* opponentPlayerCharacter = nullptr;
-    std::shared_ptr<const Scriptable::WeaponDataScriptable> weaponDataScriptable;
-    Engine::Transform* bulletPoolsTransform = nullptr;
-    ComboManager* localPlayerComboManager = nullptr;
-    ComboManager* opponentPlayerComboManager = nullptr;
-
-    // Sibling services; found on the root (lanes) or handed in by the scene's builder.
-    LaneManager* laneManager = nullptr;
-    IMatchSession* session = nullptr;
-    IMatchMessageSender* messageSender = nullptr;
-    IPowerUpUsage* powerUpUsage = nullptr;  // the power-up framework, when present
-    INetworkTime* networkTime = &LocalNetworkTime::Default();
     // Whether the client is in a room; unset counts as in one (a bot match plays alone).
     std::function<bool()> isInRoom;
     // Kills that charge a weapon's power-up; unset reads the game configuration.
     std::function<int(Core::WeaponType)> powerUpKillsNeeded;
+};
+
+// Its collaborators are the fields of the ShootingLinks base, handed over in one go.
+class PlayerBehaviour : public Engine::Component, public ShootingLinks {
+  public:
+    PlayerBehaviour();
+    void Init(const ShootingLinks& links);
+
+    IPowerUpUsage* powerUpUsage = nullptr;  // the power-up framework, when present
 
     bool DisableLanePatternRandomization = false;
     std::function<void()> OnPowerUpDeactivate;

@@ -15,8 +15,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/backend/config/GameInfoManager.h"
-#include "game/match/assembly/MatchBuilder.h"
-#include "game/match/assembly/MatchTables.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/board/GhostObjectPool.h"
@@ -32,6 +30,7 @@
 #include "game/match/shooting/PlayerCharacter.h"
 #include "game/powerups/EffectsManager.h"
 #include "game/powerups/PowerUpsBuilder.h"
+#include "tests/game/match/HandDrivenMatch.h"
 
 namespace PowerUpsTest {
 
@@ -53,33 +52,11 @@ class PowerUpRig : public ::testing::Test {
         info->InitGameInfo();
         ASSERT_TRUE(info->gameConfig.has_value());
 
-        tables.board.ghostData.ghostsParams = {{Units::GhostType::Normal, 1.0f}};
-        tables.board.lanePortals = {{-3.0f, 0.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
-        for (int i = 0; i < 8; ++i)
-            tables.patterns.push_back({"P" + std::to_string(i), "", 0.0f, 1.0f});
         std::string error;
         auto table = Scriptable::WeaponDataScriptable::LoadDefault(&error);
         ASSERT_TRUE(table.has_value()) << error;
-        tables.weapons = std::make_shared<Scriptable::WeaponDataScriptable>(*table);
-
-        MatchContext context;
-        context.tables = &tables;
-        context.networkTime = &clock;
-        context.ghostsPerPool = 8;
-        context.bulletsPerPool = 4;
-        context.powerUpKillsNeeded = [](WeaponType) { return KillsNeeded; };
-        context.options.autoplay = false;
-        context.parts = {MatchStart::ByHand, false, false, true};
-        MatchScene m = MatchBuilder::Build(context);
-        root = m.root;
-        links = m.play;
-        lanes = m.lanes;
-        spawner = m.spawner;
-        scene = m.gameScene;
-        local = m.localCharacter;
-        opponent = m.opponentCharacter;
-        shooting = m.shooting;
-        effects = m.effects;
+        match.Build(clock, std::make_shared<Scriptable::WeaponDataScriptable>(*table), 8, KillsNeeded,
+                    true);
         Steps(2);
         scene->SetGameOngoing(true);
         Equip(WeaponType::Default, 1, WeaponType::Default, 1);
@@ -133,17 +110,17 @@ class PowerUpRig : public ::testing::Test {
 
     Engine::TemporarySettings settings;
     Engine::Runtime rt;
-    MatchTables tables;
     LocalNetworkTime clock{500.0};
-    Engine::GameObject* root = nullptr;
-    MatchPlayLinks* links = nullptr;
-    LaneManager* lanes = nullptr;
-    GhostSpawner* spawner = nullptr;
-    GameScene* scene = nullptr;
-    PlayerCharacter* local = nullptr;
-    PlayerCharacter* opponent = nullptr;
-    PlayerBehaviour* shooting = nullptr;
-    EffectsManager* effects = nullptr;
+    MatchRigs::HandDrivenMatch match;
+    Engine::GameObject*& root = match.m.root;
+    MatchPlayLinks*& links = match.m.play;
+    LaneManager*& lanes = match.m.lanes;
+    GhostSpawner*& spawner = match.m.spawner;
+    GameScene*& scene = match.m.gameScene;
+    PlayerCharacter*& local = match.m.localCharacter;
+    PlayerCharacter*& opponent = match.m.opponentCharacter;
+    PlayerBehaviour*& shooting = match.m.shooting;
+    EffectsManager*& effects = match.m.effects;
 };
 
 }  // namespace PowerUpsTest

@@ -14,8 +14,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
-#include "game/match/assembly/MatchBuilder.h"
-#include "game/match/assembly/MatchTables.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/board/GhostObjectPool.h"
@@ -28,6 +26,7 @@
 #include "game/match/shooting/BulletPool.h"
 #include "game/match/shooting/PlayerBehaviour.h"
 #include "game/match/shooting/PlayerCharacter.h"
+#include "tests/game/match/HandDrivenMatch.h"
 
 namespace ShootingTest {
 
@@ -42,11 +41,6 @@ class ShootingRig : public ::testing::Test {
     void SetUp() override {
         GameScene::B = true;
         Engine::EngineRandom::InitState(99);
-        tables.board.ghostData.ghostsParams = {{Units::GhostType::Normal, 1.0f}};
-        tables.board.lanePortals = {{-3.0f, 0.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
-        for (int i = 0; i < 8; ++i)
-            tables.patterns.push_back({"P" + std::to_string(i), "", 0.0f, 1.0f});
-
         auto table = std::make_shared<Scriptable::WeaponDataScriptable>();
         auto entry = [&](WeaponType type, PowerUpActivationType activation) {
             Scriptable::WeaponParam p;
@@ -57,25 +51,7 @@ class ShootingRig : public ::testing::Test {
         entry(WeaponType::QuantumFreeze, PowerUpActivationType::InstantActivate);
         entry(WeaponType::LaserBeam, PowerUpActivationType::TargetBasedAim);
         entry(WeaponType::EctoBlast, PowerUpActivationType::TargetBasedBullet);
-        tables.weapons = table;
-
-        MatchContext context;
-        context.tables = &tables;
-        context.networkTime = &clock;
-        context.ghostsPerPool = 6;
-        context.bulletsPerPool = 4;
-        context.powerUpKillsNeeded = [](WeaponType) { return 3; };
-        context.options.autoplay = false;
-        context.parts = {MatchStart::ByHand, false, false, false};
-        MatchScene m = MatchBuilder::Build(context);
-        root = m.root;
-        links = m.play;
-        lanes = m.lanes;
-        spawner = m.spawner;
-        scene = m.gameScene;
-        local = m.localCharacter;
-        opponent = m.opponentCharacter;
-        shooting = m.shooting;
+        match.Build(clock, table, 6, 3, false);
         Steps(2);
         scene->SetGameOngoing(true);
         links->players->PlayersDataSetup(WeaponType::Default, WeaponType::Default, 1, 1);
@@ -108,16 +84,16 @@ class ShootingRig : public ::testing::Test {
 
     Engine::TemporarySettings settings;
     Engine::Runtime rt;
-    MatchTables tables;
     LocalNetworkTime clock{500.0};
-    Engine::GameObject* root = nullptr;
-    MatchPlayLinks* links = nullptr;
-    LaneManager* lanes = nullptr;
-    GhostSpawner* spawner = nullptr;
-    GameScene* scene = nullptr;
-    PlayerCharacter* local = nullptr;
-    PlayerCharacter* opponent = nullptr;
-    PlayerBehaviour* shooting = nullptr;
+    MatchRigs::HandDrivenMatch match;
+    Engine::GameObject*& root = match.m.root;
+    MatchPlayLinks*& links = match.m.play;
+    LaneManager*& lanes = match.m.lanes;
+    GhostSpawner*& spawner = match.m.spawner;
+    GameScene*& scene = match.m.gameScene;
+    PlayerCharacter*& local = match.m.localCharacter;
+    PlayerCharacter*& opponent = match.m.opponentCharacter;
+    PlayerBehaviour*& shooting = match.m.shooting;
 };
 
 }  // namespace ShootingTest
