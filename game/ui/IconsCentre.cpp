@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/records/EnumNames.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeLocal.h"
-#include "engine/core/AssetPaths.h"
-#include "common/records/EnumNames.h"
 
 namespace Corvane::Core {
 

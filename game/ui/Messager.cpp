@@ -4,10 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/platform/localisation/Localisation.h"
 #include "engine/ui/Canvas.h"
 #include "game/ui/AnimatedButton.h"
-#include "engine/core/RuntimeLocal.h"
 #include "game/ui/UiActionLog.h"
 
 namespace Corvane::Core {

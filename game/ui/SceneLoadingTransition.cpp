@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/RuntimeLocal.h"
+#include "engine/core/SceneManager.h"
 
 namespace Corvane::Core {
 

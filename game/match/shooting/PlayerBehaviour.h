@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "common/records/SharedTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "common/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
 #include "game/match/play/IMatchMessageSender.h"
 #include "game/match/play/IMatchSession.h"

@@ -30,7 +30,9 @@ struct HandDrivenMatch {
         context.networkTime = &clock;
         context.ghostsPerPool = ghostsPerPool;
         context.bulletsPerPool = 4;
-        context.powerUpKillsNeeded = [killsNeeded](Corvane::Core::WeaponType) { return killsNeeded; };
+        context.powerUpKillsNeeded = [killsNeeded](Corvane::Core::WeaponType) {
+            return killsNeeded;
+        };
         context.options.autoplay = false;
         context.parts = {MatchStart::ByHand, false, false, powerUps};
         m = MatchBuilder::Build(context);

@@ -1,8 +1,9 @@
 #pragma once
 // A board with the play rules, shooting and the power-ups on the real frame loop and the
-// virtual clock, built by the match builder without the set-up, the drawing area or the bot: four lanes at x = -3, -1, 1, 3, eight patterns, ghosts placed by hand, both
-// shooters, the authored weapon table and configuration (stats can be overridden per test),
-// and five kills to charge a power-up. The match is marked ongoing as a bot match.
+// virtual clock, built by the match builder without the set-up, the drawing area or the bot: four
+// lanes at x = -3, -1, 1, 3, eight patterns, ghosts placed by hand, both shooters, the authored
+// weapon table and configuration (stats can be overridden per test), and five kills to charge a
+// power-up. The match is marked ongoing as a bot match.
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,8 @@ class PowerUpRig : public ::testing::Test {
         std::string error;
         auto table = Scriptable::WeaponDataScriptable::LoadDefault(&error);
         ASSERT_TRUE(table.has_value()) << error;
-        match.Build(clock, std::make_shared<Scriptable::WeaponDataScriptable>(*table), 8, KillsNeeded,
-                    true);
+        match.Build(clock, std::make_shared<Scriptable::WeaponDataScriptable>(*table), 8,
+                    KillsNeeded, true);
         Steps(2);
         scene->SetGameOngoing(true);
         Equip(WeaponType::Default, 1, WeaponType::Default, 1);

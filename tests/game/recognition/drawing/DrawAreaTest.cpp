@@ -237,7 +237,8 @@ TEST_F(DrawAreaTest, OnlyItsOwnStrokeIsAnsweredToTheArea) {
 
     const auto shapes = Shapes();
     std::vector<Point> other;
-    for (Vector2 p : shapes.at("Zig")) other.push_back(Point{p.x, -p.y});
+    for (Vector2 p : shapes.at("Zig"))
+        other.push_back(Point{p.x, -p.y});
     recognizer->IdentifyAllSample(other);
     EXPECT_EQ(area->LastResult().matchedSample, shown);
     EXPECT_EQ(area->verifyingLine, trail);
