@@ -26,16 +26,14 @@ std::string FormatTime(double seconds) {
 }
 }  // namespace
 
-void GamePhotonManager::Init(const SetUpLinks& links) {
-    playerManagerInst = links.players;
-    occultGateManagerInst = links.gates;
-    ghostSpawnerInst = links.spawner;
-    session = links.session;
-    if (links.networkTime) networkTime = links.networkTime;
-    SetRoomClient(links.room);
-    globalPun = links.globalPun;
-    roomProperties = links.roomProperties;
-    localPlayerProperties = links.localPlayerProperties;
+GamePhotonManager::GamePhotonManager() {
+    networkTime = &LocalNetworkTime::Default();
+}
+
+void GamePhotonManager::Init(const SetUpLinks& links, Engine::Rooms::RoomClient* room) {
+    static_cast<SetUpLinks&>(*this) = links;
+    if (!networkTime) networkTime = &LocalNetworkTime::Default();
+    SetRoomClient(room);
 }
 
 void GamePhotonManager::Awake() {

@@ -40,28 +40,11 @@ struct PlayerLoadout {
 
 // What the set-up works with, handed over once by the match builder before the first frame.
 struct SetUpLinks {
-    PlayersManager* players = nullptr;
-    OccultGateManager* gates = nullptr;
-    GhostSpawner* spawner = nullptr;
-    IMatchSession* session = nullptr;
-    INetworkTime* networkTime = nullptr;        // null: the local stand-in clock
-    Engine::Rooms::RoomClient* room = nullptr;  // null: a bot match
-    GlobalPun* globalPun = nullptr;             // null: the app's instance
-    PhotonProperties roomProperties;
-    PhotonProperties localPlayerProperties;
-};
-
-class GamePhotonManager : public Engine::Component, public ISceneSwitchedHandler {
-  public:
-    void Init(const SetUpLinks& links);
-
-    Core::WeaponType defaultWpnType = Core::WeaponType::Default;                 // not used
-    Core::CharacterType defaultCharacterType = Core::CharacterType::ShrineMaid;  // not used
     PlayersManager* playerManagerInst = nullptr;
     OccultGateManager* occultGateManagerInst = nullptr;
     GhostSpawner* ghostSpawnerInst = nullptr;
     IMatchSession* session = nullptr;
-    INetworkTime* networkTime = &LocalNetworkTime::Default();
+    INetworkTime* networkTime = nullptr;  // null: the local stand-in clock
     IMatchDialogs* dialogs = nullptr;
     // The readiness listener; unset, the app's instance.
     GlobalPun* globalPun = nullptr;
@@ -69,6 +52,19 @@ class GamePhotonManager : public Engine::Component, public ISceneSwitchedHandler
     // matchmaking set them; with one, they are read from the room.
     PhotonProperties roomProperties;
     PhotonProperties localPlayerProperties;
+};
+
+// Its collaborators are the fields of the SetUpLinks base, handed over in one go with the room
+// connection (none: a bot match).
+class GamePhotonManager : public Engine::Component,
+                          public ISceneSwitchedHandler,
+                          public SetUpLinks {
+  public:
+    GamePhotonManager();
+    void Init(const SetUpLinks& links, Engine::Rooms::RoomClient* room);
+
+    Core::WeaponType defaultWpnType = Core::WeaponType::Default;                 // not used
+    Core::CharacterType defaultCharacterType = Core::CharacterType::ShrineMaid;  // not used
     // Told once both players are set up (names on the match screen).
     std::function<void()> onGameReadyUiUpdate;
     // Told when the room empties during the handshake and the bot takes the opponent's side.

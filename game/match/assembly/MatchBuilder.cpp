@@ -110,19 +110,18 @@ void AddShooting(MatchScene& m, const MatchContext& context, const MatchTables& 
 void AddSetUp(MatchScene& m, const MatchOptions& options, INetworkTime* clock) {
     const bool networked = options.room != nullptr;
     SetUpLinks links;
-    links.players = m.players;
-    links.gates = m.gates;
-    links.spawner = m.spawner;
+    links.playerManagerInst = m.players;
+    links.occultGateManagerInst = m.gates;
+    links.ghostSpawnerInst = m.spawner;
     links.session = &m.play->session;
     links.networkTime = clock;
-    links.room = options.room;
     links.globalPun = options.globalPun;
     links.roomProperties = {{"creationTimestamp", std::to_string(options.seed)}};
     links.localPlayerProperties = {{"weaponType", Core::EnumName(options.localWeapon)},
                                    {"weaponLevel", std::to_string(options.localWeaponLevel)},
                                    {"characterType", "JonesJr"}};
     m.photon = m.root->AddComponent<GamePhotonManager>();
-    m.photon->Init(links);
+    m.photon->Init(links, options.room);
     if (networked) {
         // The end of the match leaves the room service.
         Engine::Ref<GamePhotonManager> photon(m.photon);
