@@ -175,7 +175,7 @@ MatchScene MatchBuilder::Build(const MatchOptions& options) {
 MatchScene MatchBuilder::Build(const MatchContext& context) {
     const MatchOptions& options = context.options;
     const MatchTables& data = context.tables ? *context.tables : MatchTables::Authored();
-    const MatchParts& parts = context.parts;
+    const MatchPieces& pieces = context.pieces;
     Engine::Runtime* runtime = Engine::Runtime::Current();
     MatchScene m;
     const bool networked = options.room != nullptr;
@@ -186,10 +186,10 @@ MatchScene MatchBuilder::Build(const MatchContext& context) {
 
     runtime->BeginBatch();
     // The recogniser comes first, so the lanes can read the catalogue.
-    if (parts.drawing) m.recognizer = AddRecognition(data);
+    if (pieces.drawing) m.recognizer = AddRecognition(data);
 
     GameSceneOptions boardOptions;
-    boardOptions.startLocally = parts.start == MatchStart::Local;
+    boardOptions.startLocally = pieces.start == MatchStart::Local;
     boardOptions.ghostsPerPool = context.ghostsPerPool;
     boardOptions.networkTime = context.networkTime;
     LanePatternCatalogue catalogue{data.patterns, data.weighted};
@@ -221,16 +221,16 @@ MatchScene MatchBuilder::Build(const MatchContext& context) {
     m.clock = m.play->matchClock;
 
     AddShooting(m, context, data, clock);
-    if (parts.start == MatchStart::Handshake) AddSetUp(m, options, clock);
+    if (pieces.start == MatchStart::Handshake) AddSetUp(m, options, clock);
 
-    if (parts.drawing) {
+    if (pieces.drawing) {
         auto* drawObject = Engine::GameObject::Create("DrawArea", m.root);
         m.drawArea = drawObject->AddComponent<PatternRecognition::S_DrawArea>();
         m.drawArea->Init(*m.shooting, *m.lanes, *m.recognizer);
     }
 
     // The bot on the opponent side and, when asked, someone drawing for the local player.
-    if (parts.bot) AddOpponentBot(m, options);
+    if (pieces.bot) AddOpponentBot(m, options);
     if (options.autoplay && m.drawArea) {
         AutoplayLinks player;
         player.parent = m.root;
@@ -243,7 +243,7 @@ MatchScene MatchBuilder::Build(const MatchContext& context) {
     }
 
     // Power-ups: every phone runs both players' from the kills it sees.
-    if (parts.powerUps) {
+    if (pieces.powerUps) {
         PowerUps::PowerUpsOptions powerUps;
         if (options.botWeapon)
             powerUps.loadouts =

@@ -40,7 +40,7 @@ namespace PowerUps {
 class EffectsManager;
 }
 
-// Handles to the parts of a built match (all owned by the scene; unset when not built).
+// Handles to the pieces of a built match (all owned by the scene; unset when not built).
 struct MatchScene {
     Engine::GameObject* root = nullptr;
     MatchServices* services = nullptr;

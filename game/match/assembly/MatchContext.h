@@ -1,6 +1,6 @@
 #pragma once
 // Everything a match is built from, typed: the options (seed, loadouts, clock, the room or the
-// bot), the data tables, the clock the board runs on, the sounds, and which parts to build.
+// bot), the data tables, the clock the board runs on, the sounds, and which pieces to build.
 // The builder hands each component its collaborators from here once, at build time.
 
 #include <functional>
@@ -19,7 +19,7 @@ struct MatchTables;
 enum class MatchStart { Handshake, Local, ByHand };
 
 // A whole match has them all; rigs that drive the board by hand leave some out.
-struct MatchParts {
+struct MatchPieces {
     MatchStart start = MatchStart::Handshake;
     bool drawing = true;   // the drawing area with its recogniser and pattern store
     bool bot = true;       // in a bot match, the bot on the opponent side
@@ -39,7 +39,7 @@ struct MatchContext {
     std::function<void(std::string_view)> playSfx;
     int ghostsPerPool = 12;
     int bulletsPerPool = 8;
-    MatchParts parts;
+    MatchPieces pieces;
 };
 
 }  // namespace Corvane::Gameplay

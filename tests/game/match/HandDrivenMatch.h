@@ -1,7 +1,7 @@
 #pragma once
 // The match the shooting and power-up rigs drive by hand: four lanes at x = -3, -1, 1, 3,
 // eight patterns and one ordinary ghost type, built by the match builder on the rig's clock
-// without the set-up, the drawing area or the bot. A rig names the built parts by reference.
+// without the set-up, the drawing area or the bot. A rig names the built pieces by reference.
 
 #include <functional>
 #include <memory>
@@ -34,7 +34,7 @@ struct HandDrivenMatch {
             return killsNeeded;
         };
         context.options.autoplay = false;
-        context.parts = {MatchStart::ByHand, false, false, powerUps};
+        context.pieces = {MatchStart::ByHand, false, false, powerUps};
         m = MatchBuilder::Build(context);
     }
 };

@@ -108,7 +108,7 @@ MatchResult PlayMatch(WeaponType localWeapon, WeaponType opponentWeapon, int lev
     context.options.localWeaponLevel = level;
     context.options.botWeapon = opponentWeapon;
     context.options.botWeaponLevel = level;
-    context.parts = {MatchStart::Local, false, false, true};
+    context.pieces = {MatchStart::Local, false, false, true};
     MatchScene m = MatchBuilder::Build(context);
     Engine::GameObject* root = m.root;
     MatchPlayLinks* links = m.play;

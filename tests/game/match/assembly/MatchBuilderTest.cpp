@@ -1,4 +1,4 @@
-// The one match builder: what each set of parts builds, "GameScene" loading a whole match that
+// The one match builder: what each set of pieces builds, "GameScene" loading a whole match that
 // plays, the same seed giving the same match in a later runtime of the same process, and the
 // context's sounds reaching the pieces that make them.
 
@@ -45,7 +45,7 @@ class MatchBuilderTest : public ::testing::Test {
 TEST_F(MatchBuilderTest, EachPartIsBuiltOnlyWhenAsked) {
     struct Case {
         const char* name;
-        MatchParts parts;
+        MatchPieces pieces;
         bool autoplay;
         bool setUp, drawing, bot, drawer, effects;
     };
@@ -74,7 +74,7 @@ TEST_F(MatchBuilderTest, EachPartIsBuiltOnlyWhenAsked) {
         Engine::Runtime rt;
         MatchContext context;
         context.options.autoplay = c.autoplay;
-        context.parts = c.parts;
+        context.pieces = c.pieces;
         MatchScene m = MatchBuilder::Build(context);
         ASSERT_NE(m.root, nullptr);
         ASSERT_NE(m.shooting, nullptr);
