@@ -16,13 +16,13 @@ namespace {
 Runtime* g_runtime = nullptr;
 // Live runtimes, oldest first: when the current one ends, the one before it is current again.
 std::vector<Runtime*> g_live;
-constexpr const char* kPersistentSceneName = "DontDestroyOnLoad";
+constexpr const char* PersistentSceneName = "DontDestroyOnLoad";
 }  // namespace
 
 Runtime::Runtime(std::unique_ptr<Clock> clock)
     : _clock(std::move(clock)),
       _activeScene(std::make_unique<Scene>("Untitled")),
-      _persistentScene(std::make_unique<Scene>(kPersistentSceneName)) {
+      _persistentScene(std::make_unique<Scene>(PersistentSceneName)) {
     if (g_runtime) Log::Warning("A second engine runtime replaces the current one");
     g_runtime = this;
     g_live.push_back(this);

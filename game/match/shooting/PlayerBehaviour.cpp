@@ -14,7 +14,7 @@
 namespace Corvane::Gameplay {
 
 namespace {
-constexpr int kDefaultKillsNeeded = 100;
+constexpr int DefaultKillsNeeded = 100;
 }
 
 PlayerBehaviour::PlayerBehaviour() {
@@ -262,7 +262,7 @@ int PlayerBehaviour::PowerUpKillsNeeded(Core::WeaponType weaponType) const {
     if (powerUpKillsNeeded) return powerUpKillsNeeded(weaponType);
     const SDK::GameInfoManager* info = SDK::GameInfoManager::Instance();
     const Core::WeaponGameInfo* weapon = info ? info->GetWeaponInfo(weaponType) : nullptr;
-    return weapon ? weapon->weaponAffectVal : kDefaultKillsNeeded;
+    return weapon ? weapon->weaponAffectVal : DefaultKillsNeeded;
 }
 
 }  // namespace Corvane::Gameplay
