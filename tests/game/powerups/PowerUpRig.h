@@ -42,7 +42,7 @@ using Corvane::Core::WeaponType;
 using Corvane::Gameplay::Scene::GameScene;
 using Corvane::Gameplay::Units::Ghost;
 
-class PowerUpRig : public ::testing::Test {
+class PowerUpRig : public MatchRigs::HandDrivenRig {
   protected:
     static constexpr int KillsNeeded = 5;
 
@@ -56,8 +56,8 @@ class PowerUpRig : public ::testing::Test {
         std::string error;
         auto table = Scriptable::WeaponDataScriptable::LoadDefault(&error);
         ASSERT_TRUE(table.has_value()) << error;
-        match.Build(clock, std::make_shared<Scriptable::WeaponDataScriptable>(*table), 8,
-                    KillsNeeded, true);
+        BuildMatch(std::make_shared<Scriptable::WeaponDataScriptable>(*table), 8, KillsNeeded,
+                   true);
         Steps(2);
         scene->SetGameOngoing(true);
         Equip(WeaponType::Default, 1, WeaponType::Default, 1);
@@ -108,20 +108,6 @@ class PowerUpRig : public ::testing::Test {
         for (int i = 0; i < n; ++i) rt.RunFrame(0.02);
     }
     void Seconds(double s) { Steps(static_cast<int>(s / 0.02 + 0.5)); }
-
-    Engine::TemporarySettings settings;
-    Engine::Runtime rt;
-    LocalNetworkTime clock{500.0};
-    MatchRigs::HandDrivenMatch match;
-    Engine::GameObject*& root = match.m.root;
-    MatchPlayLinks*& links = match.m.play;
-    LaneManager*& lanes = match.m.lanes;
-    GhostSpawner*& spawner = match.m.spawner;
-    GameScene*& scene = match.m.gameScene;
-    PlayerCharacter*& local = match.m.localCharacter;
-    PlayerCharacter*& opponent = match.m.opponentCharacter;
-    PlayerBehaviour*& shooting = match.m.shooting;
-    EffectsManager*& effects = match.m.effects;
 };
 
 }  // namespace PowerUpsTest

@@ -36,7 +36,7 @@ using Corvane::Core::WeaponType;
 using Corvane::Gameplay::Scene::GameScene;
 using Corvane::Gameplay::Units::Ghost;
 
-class ShootingRig : public ::testing::Test {
+class ShootingRig : public MatchRigs::HandDrivenRig {
   protected:
     void SetUp() override {
         GameScene::B = true;
@@ -51,7 +51,7 @@ class ShootingRig : public ::testing::Test {
         entry(WeaponType::QuantumFreeze, PowerUpActivationType::InstantActivate);
         entry(WeaponType::LaserBeam, PowerUpActivationType::TargetBasedAim);
         entry(WeaponType::EctoBlast, PowerUpActivationType::TargetBasedBullet);
-        match.Build(clock, table, 6, 3, false);
+        BuildMatch(table, 6, 3, false);
         Steps(2);
         scene->SetGameOngoing(true);
         links->players->PlayersDataSetup(WeaponType::Default, WeaponType::Default, 1, 1);
@@ -81,19 +81,6 @@ class ShootingRig : public ::testing::Test {
     }
 
     int SentShots() const { return links->LocalSender().CountSent("OpponentAttackGhostRPC"); }
-
-    Engine::TemporarySettings settings;
-    Engine::Runtime rt;
-    LocalNetworkTime clock{500.0};
-    MatchRigs::HandDrivenMatch match;
-    Engine::GameObject*& root = match.m.root;
-    MatchPlayLinks*& links = match.m.play;
-    LaneManager*& lanes = match.m.lanes;
-    GhostSpawner*& spawner = match.m.spawner;
-    GameScene*& scene = match.m.gameScene;
-    PlayerCharacter*& local = match.m.localCharacter;
-    PlayerCharacter*& opponent = match.m.opponentCharacter;
-    PlayerBehaviour*& shooting = match.m.shooting;
 };
 
 }  // namespace ShootingTest
