@@ -13,12 +13,16 @@ void HeadlessMatch::SeedLocalRandom(int32_t seed) {
     PatternRecognition::PatternsUtils::SeedRandom(seedBits ^ 0x9E3779B9u);
 }
 
-MatchReport HeadlessMatch::Play(const MatchOptions& options) {
+MatchReport HeadlessMatch::Play(const MatchOptions& options,
+                                const Corvane::Gameplay::MatchTables* tables) {
     MatchReport report;
     report.seed = options.seed;
     Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
     SeedLocalRandom(options.seed);
-    MatchScene m = MatchBuilder::Build(options);
+    Corvane::Gameplay::MatchContext context;
+    context.options = options;
+    context.tables = tables;
+    MatchScene m = MatchBuilder::Build(context);
     Engine::Ref<Engine::GameObject> root(m.root);
     Corvane::Gameplay::MatchObserver::PlayOut(m, report);
     Corvane::Gameplay::Scene::GameScene::B = false;

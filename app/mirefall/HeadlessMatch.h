@@ -5,6 +5,7 @@
 #include "game/match/assembly/MatchBuilder.h"
 #include "game/match/assembly/MatchObserver.h"
 #include "game/match/assembly/MatchServices.h"
+#include "game/match/assembly/MatchTables.h"
 
 namespace Mirefall {
 
@@ -24,7 +25,9 @@ class HeadlessMatch {
         Corvane::Gameplay::MatchObserver::LongestAfterEndSeconds;
 
     // Makes its own runtime on a virtual clock; the stored settings in use stay as they are.
-    static MatchReport Play(const MatchOptions& options);
+    // Tables given (loaded once for many matches), the match plays on them.
+    static MatchReport Play(const MatchOptions& options,
+                            const Corvane::Gameplay::MatchTables* tables = nullptr);
     // Seeds the engine's and the recogniser's local random sources for a run (the recogniser's
     // is the current runtime's).
     static void SeedLocalRandom(int32_t seed);

@@ -68,7 +68,10 @@ BalanceReport BalanceMatch::Play(const BalanceOptions& options) {
     matchOptions.localWeaponLevel = loadouts.localWeaponLevel;
     matchOptions.botWeapon = loadouts.opponentWeapon;
     matchOptions.botWeaponLevel = loadouts.opponentWeaponLevel;
-    MatchScene m = MatchBuilder::Build(matchOptions);
+    MatchContext context;
+    context.options = matchOptions;
+    context.tables = options.tables;
+    MatchScene m = MatchBuilder::Build(context);
     BotBehaviour* bot = m.bot;
     Autoplayer* player = m.drawer;
     report.powerUps = m.effects != nullptr;

@@ -17,6 +17,7 @@
 
 #include "common/records/GameConfiguration.h"
 #include "game/match/assembly/MatchObserver.h"
+#include "game/match/assembly/MatchTables.h"
 #include "game/powerups/PowerUpsBuilder.h"
 
 namespace Balance {
@@ -30,6 +31,8 @@ struct BalanceOptions {
     std::optional<Corvane::Gameplay::PowerUps::PowerUpLoadouts> loadouts;
     // Given, the match reads this game configuration instead of the authored one.
     std::shared_ptr<const Corvane::Core::GameConfiguration> configuration;
+    // Given (loaded once for many matches), the match plays on these tables.
+    const Corvane::Gameplay::MatchTables* tables = nullptr;
 };
 
 // The match's own report plus what only balance runs look at: the autoplayer's strokes and

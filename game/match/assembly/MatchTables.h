@@ -1,7 +1,8 @@
 #pragma once
 // The authored data a match plays on: the board's tables (lanes, ghosts, waves), the weapon
-// table and the pattern catalogue with its templates. Authored() reads the files once per
-// runtime, so every match of a run plays on the same tables; tests hand in tables of their own.
+// table and the pattern catalogue with its templates. Load() reads the files; Authored() reads
+// them once per runtime. A driver that plays many matches, each in a runtime of its own, loads
+// them once and hands them to every match; tests hand in tables of their own.
 
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@ struct MatchTables {
     bool weighted = false;
     bool patternsLoaded = false;  // the recogniser's store takes patterns and templates
 
+    static MatchTables Load();
     static const MatchTables& Authored();
 };
 
