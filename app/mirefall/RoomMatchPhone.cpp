@@ -238,8 +238,8 @@ void RoomMatchPhone::RoomFilled() {
 }
 
 void RoomMatchPhone::BuildMatch() {
-    _match = MatchSceneAssembly::Build(_settings.match);
-    _observer = std::make_unique<MatchObserver>(_match);
+    _match = MatchBuilder::Build(_settings.match);
+    _observer = std::make_unique<Corvane::Gameplay::MatchObserver>(_match);
     _match.photon->loadMenuScene = [this] { _leftToMenu = true; };
     EnterPhase(Phase::Playing);
 }

@@ -11,8 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/mirefall/MatchObserver.h"
-#include "app/mirefall/MatchSceneAssembly.h"
+#include "app/mirefall/HeadlessMatch.h"
 #include "engine/core/Object.h"
 #include "engine/platform/rooms/RoomClient.h"
 #include "game/net/GlobalPun.h"
@@ -99,7 +98,7 @@ class RoomMatchPhone {
     double _phaseSince = 0.0;
     std::string _error, _roomName;
     MatchScene _match;
-    std::unique_ptr<MatchObserver> _observer;
+    std::unique_ptr<Corvane::Gameplay::MatchObserver> _observer;
     bool _leftToMenu = false;
     bool _reconnect = false;
     Engine::Ref<Corvane::Gameplay::GlobalPun> _listener;

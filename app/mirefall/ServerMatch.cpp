@@ -27,8 +27,8 @@ bool ServerMatch::ParseAddress(const std::string& text, std::string& host, uint1
 }
 
 int ServerMatch::Play(const ServerMatchSettings& settings, std::FILE* out) {
-    HeadlessMatch::SeedLocalRandom(settings.phone.match.seed);
     Engine::Runtime runtime(std::make_unique<Engine::RealClock>());
+    HeadlessMatch::SeedLocalRandom(settings.phone.match.seed);
     Engine::Rooms::EnetEndpoint endpoint;
     endpoint.Host = settings.host;
     endpoint.Port = settings.port;

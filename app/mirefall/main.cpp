@@ -297,6 +297,7 @@ int Run(int argc, char** argv) {
     // Headless runs keep their stored settings (the bot's learning among them) for the run
     // only: they never touch the player's own.
     Engine::TemporarySettings settings;
+    const Corvane::Gameplay::MatchTables tables = Corvane::Gameplay::MatchTables::Load();
     for (long long k = 0; k < matches; ++k) {
         Mirefall::MatchOptions options;
         options.seed = static_cast<int32_t>(static_cast<uint32_t>(seed + k));
@@ -307,7 +308,7 @@ int Run(int argc, char** argv) {
         options.localWeaponLevel = static_cast<int>(level);
         options.botWeapon = botWeapon;
         options.botWeaponLevel = static_cast<int>(level);
-        Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options);
+        Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options, &tables);
         std::printf("%s\n", report.ToJson().c_str());
         std::fflush(stdout);
     }

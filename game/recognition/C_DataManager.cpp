@@ -8,6 +8,7 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace PatternRecognition {
 
@@ -15,7 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-C_DataManager* g_instance = nullptr;
+Engine::RuntimeLocal<C_DataManager*> g_live;
 
 // Thrown while reading one file; the message names the entry at fault.
 struct DataError {
@@ -121,19 +122,19 @@ std::vector<PointCloudGestureTemplate> ReadTemplates(const Json& root) {
 const std::vector<std::string> C_DataManager::defaultPatternToInlude{"Null"};
 
 C_DataManager::~C_DataManager() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_live.Get() == this) g_live.Get() = nullptr;
 }
 
 C_DataManager* C_DataManager::Instance() {
-    return g_instance;
+    return g_live.Get();
 }
 
 void C_DataManager::Awake() {
-    if (g_instance && g_instance != this) {
+    if (g_live.Get() && g_live.Get() != this) {
         Engine::Destroy(&gameObject());
         return;
     }
-    g_instance = this;
+    g_live.Get() = this;
     Engine::DontDestroyOnLoad(&gameObject());
     if (!_loaded) {
         std::string error;
@@ -142,7 +143,7 @@ void C_DataManager::Awake() {
 }
 
 void C_DataManager::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_live.Get() == this) g_live.Get() = nullptr;
 }
 
 std::string C_DataManager::DefaultFolder() {

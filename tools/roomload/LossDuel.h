@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/mirefall/MatchObserver.h"
+#include "game/match/assembly/MatchObserver.h"
 
 namespace Mirefall {
 
