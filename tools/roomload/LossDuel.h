@@ -10,6 +10,7 @@
 #include "game/match/assembly/MatchObserver.h"
 
 namespace Mirefall {
+using Corvane::Gameplay::MatchReport;
 
 struct LossDuelResult {
     bool played = false;  // both phones reached the end of a match
