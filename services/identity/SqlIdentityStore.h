@@ -1,0 +1,38 @@
+#pragma once
+// The identity store in SQL (SQLite or PostgreSQL). Uniqueness of a provider identity is the
+// database's own constraint, so two sign-ins racing with the same credential cannot both link
+// it; refresh-token rotation runs in one transaction that locks the token's row.
+
+#include <memory>
+
+#include "services/identity/IdentityStore.h"
+#include "services/store/Database.h"
+
+namespace Services::Identity {
+
+class SqlIdentityStore final : public IdentityStore {
+  public:
+    // Brings the schema up to date; throws Store::StoreError when that fails.
+    explicit SqlIdentityStore(std::shared_ptr<Store::Database> database);
+
+    bool CreateUser(const UserRecord& user) override;
+    LinkOutcome CreateUserWithProvider(const UserRecord& user, const ProviderLink& link) override;
+    std::optional<UserRecord> FindUser(const std::string& localId) override;
+    std::optional<std::string> FindUserByProvider(const std::string& providerId,
+                                                  const std::string& federatedId) override;
+    LinkOutcome LinkProvider(const std::string& localId, const ProviderLink& link) override;
+    bool UnlinkProvider(const std::string& localId, const std::string& providerId) override;
+    void TouchLogin(const std::string& localId, int64_t now) override;
+
+    void AddRefreshToken(const std::string& hash, const std::string& localId,
+                         const std::string& family, int64_t expiresAt) override;
+    RefreshResult RotateRefreshToken(const std::string& oldHash, const std::string& newHash,
+                                     int64_t now, int64_t newExpiresAt) override;
+    bool RevokeUser(const std::string& localId, int64_t now) override;
+    std::optional<std::string> RefreshTokenOwner(const std::string& hash) override;
+
+  private:
+    std::shared_ptr<Store::Database> _db;
+};
+
+}  // namespace Services::Identity
