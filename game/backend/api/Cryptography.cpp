@@ -83,7 +83,9 @@ std::optional<std::string> Cryptography::DoEncrypt(std::string_view text) const 
 std::optional<Engine::WwwForm> Cryptography::EncryptForm(std::string_view toEncryptAsHash,
                                                          std::string_view toEncryptAsCode,
                                                          std::string_view toEncryptAsV) const {
-    auto code = DoEncrypt("hash=" + ConvertToHash256(StripForHashing(toEncryptAsHash)) + "&" +
+    // The code text of the score upload already starts with "&"; one separator, not two.
+    std::string separator = toEncryptAsCode.starts_with("&") ? "" : "&";
+    auto code = DoEncrypt("hash=" + ConvertToHash256(StripForHashing(toEncryptAsHash)) + separator +
                           std::string(toEncryptAsCode));
     auto v = DoEncrypt(toEncryptAsV);
     auto s = DoEncrypt("app_key=" + Engine::PlayerPrefs::GetString("version"));
