@@ -132,12 +132,12 @@ std::unique_ptr<Database> Database::Open(const std::string& url, size_t poolSize
     return std::unique_ptr<Database>(new Database(dialect, MaskPassword(url), std::move(pool)));
 }
 
-void Database::Transact(const std::function<void(Connection&)>& work, int attempts) {
+void Database::Transact(const std::function<void(Connection&)>& work, int attempts, Mode mode) {
     thread_local std::minstd_rand jitter(std::random_device{}());
     for (int attempt = 1;; ++attempt) {
         auto connection = _pool->Acquire();
         try {
-            connection->Begin();
+            connection->Begin(mode == Mode::Write);
             work(*connection);
             connection->Commit();
             _pool->Release(std::move(connection));

@@ -73,7 +73,8 @@ class Connection {
 
   protected:
     friend class Database;
-    virtual void Begin() = 0;
+    // A writing transaction takes the store's write lock at once where the store has one.
+    virtual void Begin(bool write) = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
 };
@@ -95,7 +96,9 @@ class Database {
     // Runs `work` in one transaction; on a conflict the transaction is rolled back and run again
     // (at most `attempts` times), so `work` must not have effects outside the store. Any other
     // error rolls back and is thrown on.
-    void Transact(const std::function<void(Connection&)>& work, int attempts = 20);
+    enum class Mode { Write, Read };
+    void Transact(const std::function<void(Connection&)>& work, int attempts = 20,
+                  Mode mode = Mode::Write);
     // Runs a single statement outside any explicit transaction.
     Result Query(std::string_view sql, std::initializer_list<Value> params = {});
 

@@ -136,7 +136,7 @@ void PostgresConnection::ExecuteScript(std::string_view sql) {
         Throw(holder.result, _connection, "script");
 }
 
-void PostgresConnection::Begin() {
+void PostgresConnection::Begin(bool) {
     ExecuteScript("BEGIN");
 }
 void PostgresConnection::Commit() {

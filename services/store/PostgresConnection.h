@@ -27,7 +27,7 @@ class PostgresConnection : public Connection {
     static std::string NumberPlaceholders(std::string_view sql);
 
   protected:
-    void Begin() override;
+    void Begin(bool write) override;
     void Commit() override;
     void Rollback() override;
 

@@ -120,8 +120,8 @@ void SqliteConnection::ExecuteScript(std::string_view sql) {
     }
 }
 
-void SqliteConnection::Begin() {
-    ExecuteScript("BEGIN IMMEDIATE");
+void SqliteConnection::Begin(bool write) {
+    ExecuteScript(write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 void SqliteConnection::Commit() {
     ExecuteScript("COMMIT");

@@ -24,7 +24,7 @@ class SqliteConnection : public Connection {
     Dialect dialect() const override { return Dialect::Sqlite; }
 
   protected:
-    void Begin() override;
+    void Begin(bool write) override;
     void Commit() override;
     void Rollback() override;
 
