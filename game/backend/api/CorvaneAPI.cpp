@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/settings/PrefsFacade.h"
 #include "game/backend/api/DeviceFacts.h"
+#include "game/backend/api/GameConfigDownload.h"
 #include "game/telemetry/CorvaneLogManager.h"
 
 namespace Corvane::SDK {
@@ -30,6 +31,7 @@ void CorvaneAPI::Awake() {
     AbstractAPI::Awake();
     if (!instance) instance = this;
     _cryptography.LoadKeyFromSettings();
+    if (instance == this) GameConfigDownload::Install();
 }
 
 void CorvaneAPI::OnDestroy() {

@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/localisation/Localisation.h"
 #include "engine/platform/settings/PrefsFacade.h"
+#include "game/backend/config/GameInfoManager.h"
 #include "game/telemetry/CorvaneLogManager.h"
 #include "tests/game/backend/api/BackendRig.h"
 
@@ -252,6 +253,52 @@ TEST(RequestFrameUnits, SettingsDropOneTrailingSlash) {
     EXPECT_FALSE(s.offlineMode);
     EXPECT_FALSE(s.MergeText("[1]", "test"));
     EXPECT_FALSE(s.MergeText(R"({"offlineMode":"yes"})", "test"));
+}
+
+}  // namespace
+
+namespace {
+
+class ConfigDownloadTest : public BackendRig::BackendTest {};
+
+TEST_F(ConfigDownloadTest, DownloadsTheConfigurationAndRetriesAfterAFailure) {
+    int calls = 0;
+    Start([&](const TestHttpRequest& r) {
+        if (r.path == "/log_player_activity") return TestHttpReply{200, R"({"status":200})"};
+        if (++calls == 1) return TestHttpReply{200, R"({"status":500,"description":"down"})"};
+        return TestHttpReply{200, R"({"status":200,"data":{"matchmakeTimeout":7}})"};
+    });
+    auto* manager = SDK::GameInfoManager::Instance();
+    SDK::GameInfoManager::Initialized = false;
+    manager->gameConfig.reset();
+    manager->InitGameInfo();
+    ASSERT_TRUE(Until([&] { return BoxShowing(); }));
+    EXPECT_EQ(BoxTitle(), "Mirefall (500)");
+    EXPECT_FALSE(SDK::GameInfoManager::Initialized);
+    RunFor(0.6);
+    PressBoxYes();
+    ASSERT_TRUE(Until([&] { return SDK::GameInfoManager::Initialized; }));
+    ASSERT_TRUE(manager->gameConfig.has_value());
+    EXPECT_EQ(manager->gameConfig->matchmakeTimeout, 7);
+}
+
+TEST_F(ConfigDownloadTest, ATimedOutDownloadShowsTheTimeOutBoxTwiceThenLoads) {
+    int calls = 0;
+    Start([&](const TestHttpRequest&) {
+        if (++calls == 1) return TestHttpReply::Held();
+        return TestHttpReply{200, R"({"status":200,"data":{}})"};
+    });
+    SDK::GameInfoManager::Initialized = false;
+    SDK::GameInfoManager::Instance()->InitGameInfo();
+    ASSERT_TRUE(Until([&] { return BoxShowing(); }, 40.0));
+    RunFor(0.6);
+    PressBoxYes();  // the frame's box: its retry is the manager's own time-out box
+    ASSERT_TRUE(Until([&] { return BoxShowing(); }, 2.0));
+    EXPECT_EQ(calls, 1);
+    RunFor(0.6);
+    PressBoxYes();
+    ASSERT_TRUE(Until([&] { return SDK::GameInfoManager::Initialized; }));
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace
