@@ -126,12 +126,17 @@ Answer WebService::StartMatch(Call& call) {
     _db->Transact([&](Connection& c) {
         LockAccount(c, call.accountId);
         auto found = c.Execute(
-            "SELECT m.id, m.state FROM matches m JOIN match_players p ON p.match_id = m.id "
+            "SELECT m.id, m.state, m.created_at FROM matches m JOIN match_players p ON p.match_id "
+            "= m.id "
             "WHERE m.room = ? AND p.account_id = ? AND p.uploaded = 0 ORDER BY m.id DESC LIMIT 1",
             {tutorial ? "tutorial-" + std::to_string(call.accountId) : room, call.accountId});
         if (found.Empty()) return;
         int64_t match = found.rows[0].Int(0);
         std::string state = found.rows[0].Text(1);
+        if (state == "waiting" && found.rows[0].Int(2) < call.now - _options.roomLifetimeSeconds) {
+            c.Execute("UPDATE matches SET state = 'expired' WHERE id = ?", {match});
+            state = "expired";
+        }
         if (state == "expired") {
             answer = Answer::Refuse(Status::NotAllowed, "the room expired");
             return;

@@ -49,6 +49,7 @@ std::optional<ScoreCipher> ScoreCipher::LoadOrCreate(const std::string& privateP
         Auth::RsaKey key = Auth::RsaKey::Generate(2048);
         if (!SecretFile::Write(privatePemPath, key.PrivatePem(), error)) return std::nullopt;
         pem = key.PrivatePem();
+        error.clear();
     }
     auto cipher = FromPem(*pem, error);
     if (cipher && !publicPemPath.empty() && !std::filesystem::exists(publicPemPath))
