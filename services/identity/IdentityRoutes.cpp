@@ -16,6 +16,11 @@ std::string QueryValue(const HttpRequest& request, std::string_view name) {
     return query ? query->Get(name) : std::string();
 }
 
+std::string TextMember(const Json& body, const char* key) {
+    auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 bool IsForm(const HttpRequest& request) {
     return request.Header("Content-Type").starts_with("application/x-www-form-urlencoded");
 }
@@ -97,8 +102,8 @@ void AddIdentityRoutes(Http::HttpRouter& router, std::shared_ptr<IdentityService
         Json body = Json::parse(request.body, nullptr, false);
         if (body.is_discarded() || !body.is_object())
             return ToHttp(Reply::Error(400, Messages::InvalidJson));
-        return ToHttp(service->Token(body.value("grant_type", std::string()),
-                                     body.value("refresh_token", std::string())));
+        return ToHttp(
+            service->Token(TextMember(body, "grant_type"), TextMember(body, "refresh_token")));
     });
     router.Add("GET", "/v1/jwks", [service](const HttpRequest&) {
         HttpResponse response = HttpResponse::Json(service->Jwks().dump());

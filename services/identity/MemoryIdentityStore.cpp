@@ -25,7 +25,12 @@ std::optional<UserRecord> MemoryIdentityStore::FindUser(const std::string& local
     std::lock_guard lock(_mutex);
     auto it = _users.find(localId);
     if (it == _users.end()) return std::nullopt;
-    return it->second;
+    UserRecord user = it->second;
+    // In provider order, as the SQL store answers.
+    std::sort(
+        user.providers.begin(), user.providers.end(),
+        [](const ProviderLink& a, const ProviderLink& b) { return a.providerId < b.providerId; });
+    return user;
 }
 
 std::optional<std::string> MemoryIdentityStore::FindUserByProvider(const std::string& providerId,
