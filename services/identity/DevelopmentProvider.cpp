@@ -60,9 +60,13 @@ bool IsLoopbackRedirect(const std::string& uri) {
         if (i < rest.size() && rest[i] == ':') {
             ++i;
             size_t digits = 0;
-            while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i])))
+            long port = 0;
+            while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i])) &&
+                   digits < 6) {
+                port = port * 10 + (rest[i] - '0');
                 ++i, ++digits;
-            if (digits == 0 || digits > 5) return false;
+            }
+            if (digits == 0 || port < 1 || port > 65535) return false;
         }
         if (i == rest.size() || rest[i] == '/' || rest[i] == '?') {
             return rest.find('#') == std::string::npos && rest.find('@') == std::string::npos;
