@@ -74,11 +74,14 @@ std::string WebHarness::IdToken(const std::string& subject, int64_t now, int64_t
     return Auth::SignJwt(trustedKey ? TrustedKey() : ForeignKey(), "test-key", claims);
 }
 
-Reply WebHarness::Post(const std::string& path, const Fields& fields, const Fields& headers) {
+namespace {
+
+Reply PostOn(Http::Testing::TestHttpClient& client, const std::string& path, const Fields& fields,
+             const Fields& headers) {
     Http::FormData form;
     for (const auto& [name, value] : fields)
         form.Add(name, value);
-    auto reply = _client->Post(path, form.ToText(), headers);
+    auto reply = client.Post(path, form.ToText(), headers);
     Reply out;
     if (!reply) return out;
     out.http = reply->status;
@@ -86,15 +89,30 @@ Reply WebHarness::Post(const std::string& path, const Fields& fields, const Fiel
     return out;
 }
 
-Reply WebHarness::Call(const std::string& path, const std::string& token, Fields fields,
-                       const Fields& headers) {
+Fields WithCommonFields(Fields fields, const std::string& token) {
     if (!token.empty()) fields.emplace_back("token", token);
     fields.insert(fields.end(), {{"country", "USA"},
-                                 {"device_model", kDeviceModel},
+                                 {"device_model", WebHarness::kDeviceModel},
                                  {"language", "English"},
                                  {"version", "0.1.0"},
                                  {"platform", "LinuxPlayer"}});
-    return Post(path, fields, headers);
+    return fields;
+}
+
+}  // namespace
+
+Reply WebHarness::Post(const std::string& path, const Fields& fields, const Fields& headers) {
+    return PostOn(*_client, path, fields, headers);
+}
+
+Reply WebHarness::Call(const std::string& path, const std::string& token, Fields fields,
+                       const Fields& headers) {
+    return PostOn(*_client, path, WithCommonFields(std::move(fields), token), headers);
+}
+
+Reply WebHarness::CallOn(Http::Testing::TestHttpClient& client, const std::string& path,
+                         const std::string& token, Fields fields, const Fields& headers) {
+    return PostOn(client, path, WithCommonFields(std::move(fields), token), headers);
 }
 
 std::string WebHarness::Register(const std::string& subject) {

@@ -57,6 +57,24 @@ class WebHarness {
     // Posts with the common fields (and the token when given), as the client frame does.
     Reply Call(const std::string& path, const std::string& token, Fields fields = {},
                const Fields& headers = {});
+    // A connection of its own, for tests that drive the service from several threads.
+    class Connection {
+      public:
+        Connection(WebHarness& web)
+            : _web(web), _client(std::make_unique<Http::Testing::TestHttpClient>(web.port())) {}
+        Reply Call(const std::string& path, const std::string& token, Fields fields = {},
+                   const Fields& headers = {}) {
+            return _web.CallOn(*_client, path, token, std::move(fields), headers);
+        }
+
+      private:
+        WebHarness& _web;
+        std::unique_ptr<Http::Testing::TestHttpClient> _client;
+    };
+    Connection Connect() { return Connection(*this); }
+    Reply CallOn(Http::Testing::TestHttpClient& client, const std::string& path,
+                 const std::string& token, Fields fields, const Fields& headers);
+
     // A registered player's game token.
     std::string Register(const std::string& subject);
     // A registered player who has played the tutorial match and chosen a name.
