@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/localisation/Localisation.h"
 #include "engine/platform/settings/PrefsFacade.h"
+#include "game/backend/api/PictureCache.h"
 #include "game/backend/config/GameInfoManager.h"
 #include "game/telemetry/CorvaneLogManager.h"
 #include "tests/game/backend/api/BackendRig.h"
@@ -299,6 +300,42 @@ TEST_F(ConfigDownloadTest, ATimedOutDownloadShowsTheTimeOutBoxTwiceThenLoads) {
     PressBoxYes();
     ASSERT_TRUE(Until([&] { return SDK::GameInfoManager::Initialized; }));
     EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class PictureCacheTest : public BackendRig::BackendTest {};
+
+TEST_F(PictureCacheTest, APictureIsFetchedOnceAndAFailureShowsNothing) {
+    Start([](const TestHttpRequest& r) {
+        if (r.path == "/news.png") return TestHttpReply{200, "PNGBYTES", "image/png"};
+        return TestHttpReply{404, ""};
+    });
+    SDK::PictureCache cache;
+    auto* object = Engine::GameObject::Create("NewsPicture");
+    auto* image = object->AddComponent<Engine::Image>();
+    int shown = 0;
+    cache.Download_img(
+        server->url() + "/news.png", image, [&] { ++shown; }, true);
+    EXPECT_FALSE(object->activeSelf());
+    ASSERT_TRUE(Until([&] { return shown == 1; }));
+    EXPECT_TRUE(object->activeSelf());
+    ASSERT_NE(cache.Find(server->url() + "/news.png"), nullptr);
+    EXPECT_EQ(cache.Find(server->url() + "/news.png")->bytes, "PNGBYTES");
+
+    cache.Download_img(server->url() + "/news.png", image, [&] { ++shown; });
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(server->requests().size(), 1u);
+
+    cache.Download_img(
+        server->url() + "/missing.png", image, [&] { ++shown; }, true);
+    ASSERT_TRUE(Until([&] { return server->requests().size() == 2; }));
+    RunFor(0.2);
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(object->activeSelf());
+    EXPECT_EQ(cache.size(), 1u);
 }
 
 }  // namespace
