@@ -308,9 +308,9 @@ Reply IdentityService::Token(const std::string& grantType, const std::string& re
     if (refreshToken.empty()) return Reply::Error(400, Messages::MissingRefreshToken);
     int64_t now = _options.clock();
     std::string next = Auth::RandomToken(32);
-    RefreshResult result =
-        _store->RotateRefreshToken(Auth::Sha256Hex(refreshToken), Auth::Sha256Hex(next), now,
-                                   now + _options.refreshTokenSeconds);
+    RefreshResult result = _store->RotateRefreshToken(
+        Auth::Sha256Hex(refreshToken), Auth::Sha256Hex(next), now,
+        now + _options.refreshTokenSeconds, _options.refreshRetrySeconds);
     switch (result.outcome) {
         case RefreshOutcome::Rotated:
             break;

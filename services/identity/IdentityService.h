@@ -27,6 +27,8 @@ struct IdentityOptions {
     std::string apiKey;                  // when set, requests must carry ?key=
     int64_t idTokenSeconds = 3600;
     int64_t refreshTokenSeconds = 90 * 86'400;
+    // A refresh token may be presented again this soon, in case its answer was lost.
+    int64_t refreshRetrySeconds = 60;
     int64_t clockSkewSeconds = 30;
     int signUpsPerMinute = 30;  // per address; 0: no limit
     int signInsPerMinute = 60;

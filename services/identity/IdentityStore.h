@@ -43,9 +43,13 @@ class IdentityStore {
     // rotations); presenting a used token again revokes its whole family.
     virtual void AddRefreshToken(const std::string& hash, const std::string& localId,
                                  const std::string& family, int64_t expiresAt) = 0;
-    // Marks the old token used and adds the new one to its family, or reports why not.
+    // Marks the old token used and adds the new one to its family, or reports why not. A used
+    // token presented again within graceSeconds of its first use, while its successor is still
+    // unused, rotates again and retires that successor instead: the answer to the first use
+    // may have been lost on the way to the client.
     virtual RefreshResult RotateRefreshToken(const std::string& oldHash, const std::string& newHash,
-                                             int64_t now, int64_t newExpiresAt) = 0;
+                                             int64_t now, int64_t newExpiresAt,
+                                             int64_t graceSeconds) = 0;
     // Revokes every refresh token of the user and refuses tokens issued before `now`.
     virtual bool RevokeUser(const std::string& localId, int64_t now) = 0;
     virtual std::optional<std::string> RefreshTokenOwner(const std::string& hash) = 0;

@@ -80,30 +80,41 @@ void MemoryIdentityStore::TouchLogin(const std::string& localId, int64_t now) {
 void MemoryIdentityStore::AddRefreshToken(const std::string& hash, const std::string& localId,
                                           const std::string& family, int64_t expiresAt) {
     std::lock_guard lock(_mutex);
-    _refresh[hash] = RefreshEntry{localId, family, expiresAt, false};
+    _refresh[hash] = RefreshEntry{localId, family, expiresAt, false, 0, {}};
 }
 
 RefreshResult MemoryIdentityStore::RotateRefreshToken(const std::string& oldHash,
                                                       const std::string& newHash, int64_t now,
-                                                      int64_t newExpiresAt) {
+                                                      int64_t newExpiresAt, int64_t graceSeconds) {
     std::lock_guard lock(_mutex);
     auto it = _refresh.find(oldHash);
     if (it == _refresh.end()) return {};
-    RefreshEntry entry = it->second;
+    RefreshEntry& entry = it->second;
+    RefreshResult result{RefreshOutcome::Rotated, entry.localId, entry.family};
     if (entry.used) {
-        RevokeFamily(entry.family);
-        return {RefreshOutcome::Reused, entry.localId, entry.family};
-    }
-    if (now >= entry.expiresAt) {
+        auto successor = _refresh.find(entry.successor);
+        bool retry = now - entry.usedAt < graceSeconds && successor != _refresh.end() &&
+                     !successor->second.used;
+        if (!retry) {
+            RevokeFamily(result.family);
+            result.outcome = RefreshOutcome::Reused;
+            return result;
+        }
+        _refresh.erase(successor);
+    } else if (now >= entry.expiresAt) {
         _refresh.erase(it);
-        return {RefreshOutcome::Expired, entry.localId, entry.family};
+        result.outcome = RefreshOutcome::Expired;
+        return result;
+    } else {
+        entry.used = true;
+        entry.usedAt = now;
     }
-    it->second.used = true;
-    _refresh[newHash] = RefreshEntry{entry.localId, entry.family, newExpiresAt, false};
+    entry.successor = newHash;
+    _refresh[newHash] = RefreshEntry{result.localId, result.family, newExpiresAt, false, 0, {}};
     std::erase_if(_refresh, [&](const auto& e) {
-        return e.second.localId == entry.localId && e.second.expiresAt <= now;
+        return e.second.localId == result.localId && e.second.expiresAt <= now;
     });
-    return {RefreshOutcome::Rotated, entry.localId, entry.family};
+    return result;
 }
 
 void MemoryIdentityStore::RevokeFamily(const std::string& family) {

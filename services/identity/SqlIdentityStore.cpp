@@ -19,7 +19,8 @@ const std::vector<Store::Migration> kMigrations = {
      "display_name TEXT NOT NULL, PRIMARY KEY (provider_id, federated_id), "
      "UNIQUE (local_id, provider_id));"
      "CREATE TABLE identity_refresh_tokens (token_hash TEXT PRIMARY KEY, local_id TEXT NOT NULL, "
-     "family TEXT NOT NULL, expires_at BIGINT NOT NULL, used BIGINT NOT NULL);"
+     "family TEXT NOT NULL, expires_at BIGINT NOT NULL, used BIGINT NOT NULL, "
+     "used_at BIGINT NOT NULL, successor TEXT NOT NULL);"
      "CREATE INDEX identity_refresh_by_user ON identity_refresh_tokens (local_id);"
      "CREATE INDEX identity_refresh_by_family ON identity_refresh_tokens (family)"},
 };
@@ -164,41 +165,55 @@ void SqlIdentityStore::TouchLogin(const std::string& localId, int64_t now) {
 void SqlIdentityStore::AddRefreshToken(const std::string& hash, const std::string& localId,
                                        const std::string& family, int64_t expiresAt) {
     _db->Query(
-        "INSERT INTO identity_refresh_tokens (token_hash, local_id, family, expires_at, used) "
-        "VALUES (?, ?, ?, ?, 0)",
+        "INSERT INTO identity_refresh_tokens (token_hash, local_id, family, expires_at, used, "
+        "used_at, successor) VALUES (?, ?, ?, ?, 0, 0, '')",
         {hash, localId, family, expiresAt});
 }
 
 RefreshResult SqlIdentityStore::RotateRefreshToken(const std::string& oldHash,
                                                    const std::string& newHash, int64_t now,
-                                                   int64_t newExpiresAt) {
+                                                   int64_t newExpiresAt, int64_t graceSeconds) {
     RefreshResult result;
     _db->Transact([&](Connection& c) {
         result = RefreshResult{};
         auto row = c.Execute(
-            "SELECT local_id, family, expires_at, used FROM identity_refresh_tokens "
-            "WHERE token_hash = ?" +
+            "SELECT local_id, family, expires_at, used, used_at, successor "
+            "FROM identity_refresh_tokens WHERE token_hash = ?" +
                 std::string(c.ForUpdate()),
             {oldHash});
         if (row.Empty()) return;
-        result.localId = row.rows[0].Text(0);
-        result.family = row.rows[0].Text(1);
-        int64_t expiresAt = row.rows[0].Int(2);
-        if (row.rows[0].Int(3) != 0) {
-            c.Execute("DELETE FROM identity_refresh_tokens WHERE family = ?", {result.family});
-            result.outcome = RefreshOutcome::Reused;
-            return;
-        }
-        if (now >= expiresAt) {
+        const Store::Row& r = row.rows[0];
+        result.localId = r.Text(0);
+        result.family = r.Text(1);
+        if (r.Int(3) != 0) {
+            auto successor =
+                c.Execute("SELECT used FROM identity_refresh_tokens WHERE token_hash = ?" +
+                              std::string(c.ForUpdate()),
+                          {r.Text(5)});
+            bool retry = now - r.Int(4) < graceSeconds && !successor.Empty() &&
+                         successor.rows[0].Int(0) == 0;
+            if (!retry) {
+                c.Execute("DELETE FROM identity_refresh_tokens WHERE family = ?", {result.family});
+                result.outcome = RefreshOutcome::Reused;
+                return;
+            }
+            c.Execute("DELETE FROM identity_refresh_tokens WHERE token_hash = ?", {r.Text(5)});
+            c.Execute("UPDATE identity_refresh_tokens SET successor = ? WHERE token_hash = ?",
+                      {newHash, oldHash});
+        } else if (now >= r.Int(2)) {
             c.Execute("DELETE FROM identity_refresh_tokens WHERE token_hash = ?", {oldHash});
             result.outcome = RefreshOutcome::Expired;
             return;
+        } else {
+            // The used token stays (until it expires) so that a replay can be recognised.
+            c.Execute(
+                "UPDATE identity_refresh_tokens SET used = 1, used_at = ?, successor = ? "
+                "WHERE token_hash = ?",
+                {now, newHash, oldHash});
         }
-        // The used token stays (until it expires) so that a replay can be recognised.
-        c.Execute("UPDATE identity_refresh_tokens SET used = 1 WHERE token_hash = ?", {oldHash});
         c.Execute(
-            "INSERT INTO identity_refresh_tokens (token_hash, local_id, family, expires_at, used) "
-            "VALUES (?, ?, ?, ?, 0)",
+            "INSERT INTO identity_refresh_tokens (token_hash, local_id, family, expires_at, used, "
+            "used_at, successor) VALUES (?, ?, ?, ?, 0, 0, '')",
             {newHash, result.localId, result.family, newExpiresAt});
         c.Execute("DELETE FROM identity_refresh_tokens WHERE local_id = ? AND expires_at <= ?",
                   {result.localId, now});

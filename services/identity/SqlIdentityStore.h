@@ -27,7 +27,8 @@ class SqlIdentityStore final : public IdentityStore {
     void AddRefreshToken(const std::string& hash, const std::string& localId,
                          const std::string& family, int64_t expiresAt) override;
     RefreshResult RotateRefreshToken(const std::string& oldHash, const std::string& newHash,
-                                     int64_t now, int64_t newExpiresAt) override;
+                                     int64_t now, int64_t newExpiresAt,
+                                     int64_t graceSeconds) override;
     bool RevokeUser(const std::string& localId, int64_t now) override;
     std::optional<std::string> RefreshTokenOwner(const std::string& hash) override;
 

@@ -77,23 +77,53 @@ TEST_P(IdentityStoreTest, RotationReplayExpiryAndRevocation) {
     _store->AddRefreshToken("other", "u", "fam2.google.com", 1000);
     EXPECT_EQ(_store->RefreshTokenOwner("h1"), "u");
 
-    RefreshResult rotated = _store->RotateRefreshToken("h1", "h2", 200, 2000);
+    RefreshResult rotated = _store->RotateRefreshToken("h1", "h2", 200, 2000, 0);
     EXPECT_EQ(rotated.outcome, RefreshOutcome::Rotated);
     EXPECT_EQ(rotated.localId, "u");
     EXPECT_EQ(rotated.family, "fam.anonymous");
     EXPECT_FALSE(_store->RefreshTokenOwner("h1"));
 
-    EXPECT_EQ(_store->RotateRefreshToken("h1", "h3", 201, 2000).outcome, RefreshOutcome::Reused);
-    EXPECT_EQ(_store->RotateRefreshToken("h2", "h4", 202, 2000).outcome, RefreshOutcome::Unknown);
-    EXPECT_EQ(_store->RotateRefreshToken("other", "o2", 999, 2000).outcome,
+    EXPECT_EQ(_store->RotateRefreshToken("h1", "h3", 201, 2000, 0).outcome, RefreshOutcome::Reused);
+    EXPECT_EQ(_store->RotateRefreshToken("h2", "h4", 202, 2000, 0).outcome,
+              RefreshOutcome::Unknown);
+    EXPECT_EQ(_store->RotateRefreshToken("other", "o2", 999, 2000, 0).outcome,
               RefreshOutcome::Rotated);
-    EXPECT_EQ(_store->RotateRefreshToken("o2", "o3", 2000, 3000).outcome, RefreshOutcome::Expired);
+    EXPECT_EQ(_store->RotateRefreshToken("o2", "o3", 2000, 3000, 0).outcome,
+              RefreshOutcome::Expired);
 
     _store->AddRefreshToken("h5", "u", "fam3.anonymous", 5000);
     EXPECT_TRUE(_store->RevokeUser("u", 300));
     EXPECT_EQ(_store->FindUser("u")->validSince, 300);
-    EXPECT_EQ(_store->RotateRefreshToken("h5", "h6", 301, 6000).outcome, RefreshOutcome::Unknown);
+    EXPECT_EQ(_store->RotateRefreshToken("h5", "h6", 301, 6000, 0).outcome,
+              RefreshOutcome::Unknown);
     EXPECT_FALSE(_store->RevokeUser("nobody", 300));
+}
+
+TEST_P(IdentityStoreTest, ATokenWhoseAnswerWasLostMayBeUsedAgainBrieflyWhileItsSuccessorIsUnused) {
+    ASSERT_TRUE(_store->CreateUser(User("u")));
+    _store->AddRefreshToken("t1", "u", "fam.anonymous", 10'000);
+    EXPECT_EQ(_store->RotateRefreshToken("t1", "lost", 100, 10'000, 60).outcome,
+              RefreshOutcome::Rotated);
+    // The client never saw "lost" and tries again with t1.
+    EXPECT_EQ(_store->RotateRefreshToken("t1", "t2", 130, 10'000, 60).outcome,
+              RefreshOutcome::Rotated);
+    EXPECT_EQ(_store->RotateRefreshToken("lost", "x", 131, 10'000, 60).outcome,
+              RefreshOutcome::Unknown);
+    EXPECT_EQ(_store->RotateRefreshToken("t2", "t3", 132, 10'000, 60).outcome,
+              RefreshOutcome::Rotated);
+    // Once the successor has been used, or the window has passed, t1 again is a replay.
+    EXPECT_EQ(_store->RotateRefreshToken("t1", "y", 133, 10'000, 60).outcome,
+              RefreshOutcome::Reused);
+    EXPECT_EQ(_store->RotateRefreshToken("t3", "z", 134, 10'000, 60).outcome,
+              RefreshOutcome::Unknown);
+
+    _store->AddRefreshToken("s1", "u", "fam2.anonymous", 10'000);
+    EXPECT_EQ(_store->RotateRefreshToken("s1", "s2", 200, 10'000, 60).outcome,
+              RefreshOutcome::Rotated);
+    EXPECT_EQ(_store->RotateRefreshToken("s1", "s3", 260, 10'000, 60).outcome,
+              RefreshOutcome::Reused);
+    EXPECT_EQ(_store->RotateRefreshToken("s2", "s4", 261, 10'000, 60).outcome,
+              RefreshOutcome::Unknown);
 }
 
 TEST_P(IdentityStoreTest, ARaceForOneRefreshTokenHasOneWinner) {
@@ -103,7 +133,7 @@ TEST_P(IdentityStoreTest, ARaceForOneRefreshTokenHasOneWinner) {
     std::vector<std::thread> threads;
     for (int i = 0; i < 6; ++i)
         threads.emplace_back([&, i] {
-            if (_store->RotateRefreshToken("start", "next" + std::to_string(i), 100, 10'000)
+            if (_store->RotateRefreshToken("start", "next" + std::to_string(i), 100, 10'000, 0)
                     .outcome == RefreshOutcome::Rotated)
                 ++rotated;
         });

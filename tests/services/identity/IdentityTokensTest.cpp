@@ -52,6 +52,7 @@ TEST(IdentityTokensTest, ARefreshTokenUsedTwiceEndsThatSignIn) {
     Session s = SignUp(service);
     Session other = SignUp(service);
     std::string second = service.Refresh(s.refreshToken).body["refresh_token"];
+    service.Advance(60);  // past the window for an answer lost on its way
 
     Answer replay = service.Refresh(s.refreshToken);
     EXPECT_EQ(replay.status, 400);
@@ -60,6 +61,17 @@ TEST(IdentityTokensTest, ARefreshTokenUsedTwiceEndsThatSignIn) {
     EXPECT_EQ(service.Refresh(second).Message(), "INVALID_REFRESH_TOKEN");
     // Another sign-in is untouched.
     EXPECT_EQ(service.Refresh(other.refreshToken).status, 200);
+}
+
+TEST(IdentityTokensTest, ARefreshWhoseAnswerWasLostCanBeRepeatedAtOnce) {
+    IdentityTestServer service;
+    Session s = SignUp(service);
+    std::string lost = service.Refresh(s.refreshToken).body["refresh_token"];
+    service.Advance(10);
+    Answer retry = service.Refresh(s.refreshToken);
+    ASSERT_EQ(retry.status, 200) << retry.text;
+    EXPECT_EQ(service.Refresh(lost).Message(), "INVALID_REFRESH_TOKEN");
+    EXPECT_EQ(service.Refresh(retry.body["refresh_token"]).status, 200);
 }
 
 TEST(IdentityTokensTest, RefreshRefusals) {
