@@ -269,12 +269,17 @@ void HttpServer::Stop() {
         beast::error_code ec;
         _impl->acceptor.close(ec);
     });
+    std::vector<std::shared_ptr<Session>> open;
     {
         std::lock_guard lock(shared->sessionsMutex);
         // A session whose destructor waits on the lock has no owner left to lock.
         for (Session* session : shared->sessions)
-            if (auto alive = session->weak_from_this().lock()) alive->Shutdown();
+            if (auto alive = session->weak_from_this().lock()) open.push_back(std::move(alive));
     }
+    // Outside the lock: dropping the last reference runs the destructor, which takes it.
+    for (auto& session : open)
+        session->Shutdown();
+    open.clear();
     _impl->work.reset();
     // Sessions finish their answer and close; the threads end when no work is left. Whatever
     // is still busy after the drain time is cut off.
