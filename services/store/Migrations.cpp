@@ -7,8 +7,8 @@ namespace Services::Store {
 namespace {
 
 const char* kVersionTable =
-    "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL, applied_at BIGINT, "
-    "description TEXT)";
+    "CREATE TABLE IF NOT EXISTS schema_version (scope TEXT NOT NULL DEFAULT '', version BIGINT "
+    "NOT NULL, applied_at BIGINT, description TEXT)";
 
 std::vector<std::string> SplitStatements(const std::string& sql) {
     std::vector<std::string> out;
@@ -38,13 +38,15 @@ std::string Migrations::ForDialect(const std::string& sql, Dialect dialect) {
     return out;
 }
 
-int Migrations::CurrentVersion(Database& database) {
+int Migrations::CurrentVersion(Database& database, const std::string& scope) {
     database.Query(kVersionTable);
-    auto result = database.Query("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    auto result = database.Query(
+        "SELECT COALESCE(MAX(version), 0) FROM schema_version WHERE scope = ?", {scope});
     return static_cast<int>(result.rows.at(0).Int(0));
 }
 
-std::vector<int> Migrations::Apply(Database& database, const std::vector<Migration>& migrations) {
+std::vector<int> Migrations::Apply(Database& database, const std::vector<Migration>& migrations,
+                                   const std::string& scope) {
     std::vector<int> applied;
     if (database.dialect() == Dialect::Postgres) {
         // Two nodes creating the version table at once would collide on the catalogue.
@@ -60,14 +62,16 @@ std::vector<int> Migrations::Apply(Database& database, const std::vector<Migrati
         database.Transact([&](Connection& c) {
             ran = false;
             if (c.dialect() == Dialect::Postgres) c.Execute("SELECT pg_advisory_xact_lock(7419)");
-            auto current = c.Execute("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+            auto current = c.Execute(
+                "SELECT COALESCE(MAX(version), 0) FROM schema_version WHERE scope = ?", {scope});
             if (current.rows.at(0).Int(0) >= migration.version) return;
             for (const std::string& statement :
                  SplitStatements(ForDialect(migration.sql, c.dialect())))
                 c.Execute(statement);
             c.Execute(
-                "INSERT INTO schema_version (version, applied_at, description) VALUES (?, ?, ?)",
-                {int64_t{migration.version},
+                "INSERT INTO schema_version (scope, version, applied_at, description) VALUES (?, "
+                "?, ?, ?)",
+                {scope, int64_t{migration.version},
                  int64_t{std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count()},

@@ -100,7 +100,7 @@ int Operator::Run(WebServerOptions options, const std::vector<std::string>& word
     };
     if ((command == "create-db" || command == "migrate") && words.size() == 1) {
         out << "database " << database->displayName() << " at schema version "
-            << Store::Migrations::CurrentVersion(*database) << "\n";
+            << Store::Migrations::CurrentVersion(*database, "web") << "\n";
         return 0;
     }
     if (command == "seed" && words.size() == 1) {

@@ -14,12 +14,16 @@ namespace Services::Web {
 
 namespace fs = std::filesystem;
 
-std::string WebServer::DefaultDataFolder() {
+std::string WebServer::UserDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/mirefall/web";
+        return std::string(xdg) + "/mirefall";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/mirefall/web";
-    return "mirefall-web-data";
+        return std::string(home) + "/.local/share/mirefall";
+    return "mirefall-data";
+}
+
+std::string WebServer::DefaultDataFolder() {
+    return UserDataFolder() + "/web";
 }
 
 WebServer::WebServer(WebServerOptions options) : _options(std::move(options)) {}
@@ -44,7 +48,7 @@ std::shared_ptr<Store::Database> WebServer::OpenDatabase(WebServerOptions& optio
         Store::Database::Open(url, static_cast<size_t>(std::max(2, options.threads + 2)), error);
     if (!database) return nullptr;
     try {
-        for (int version : Store::Migrations::Apply(*database, WebSchema()))
+        for (int version : Store::Migrations::Apply(*database, WebSchema(), "web"))
             Engine::Log::Info("web: database " + database->displayName() + " migrated to version " +
                               std::to_string(version));
     } catch (const Store::StoreError& e) {

@@ -49,6 +49,8 @@ class WebServer {
     Store::Database& database() { return *_database; }
     const std::string& dataFolder() const { return _options.dataFolder; }
 
+    // The user's data folder of the services (XDG data home), and the web service's within it.
+    static std::string UserDataFolder();
     static std::string DefaultDataFolder();
     // Opens the store named by the options (default file under the data folder) and brings
     // its schema up to date; the operator commands use it without starting the server.

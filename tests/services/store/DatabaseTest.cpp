@@ -43,6 +43,14 @@ TEST_P(DatabaseTest, MigratesOnceAndKeepsTheVersion) {
     EXPECT_EQ(Migrations::Apply(*db, more), std::vector<int>{3});
 }
 
+TEST_P(DatabaseTest, ScopesKeepTheirOwnVersions) {
+    const std::vector<Migration> other = {{1, "pets", "CREATE TABLE pets (id {ID}, name TEXT)"}};
+    EXPECT_EQ(Migrations::Apply(*db, other, "zoo"), std::vector<int>{1});
+    EXPECT_EQ(Migrations::CurrentVersion(*db, "zoo"), 1);
+    EXPECT_EQ(Migrations::CurrentVersion(*db), 2);
+    EXPECT_TRUE(Migrations::Apply(*db, other, "zoo").empty());
+}
+
 TEST_P(DatabaseTest, BindsHostileTextAsData) {
     const std::string name = "x'); DROP TABLE people; --";
     db->Query("INSERT INTO people (name, coins, age) VALUES (?, ?, ?)", {name, int64_t{5}, {}});
