@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/services/http/TestHttpClient.h"
+#include "services/http/BlockingHttpClient.h"
 
 using namespace Services::Http;
-using Services::Http::Testing::TestHttpClient;
+using Services::Http::BlockingHttpClient;
 
 namespace {
 
@@ -72,7 +72,7 @@ class HttpServerTest : public testing::Test {
 
 TEST_F(HttpServerTest, ServesManyRequestsOnOneKeepAliveConnection) {
     StartServer();
-    TestHttpClient client(server->port());
+    BlockingHttpClient client(server->port());
     for (int i = 0; i < 5; ++i) {
         auto reply = client.Post("/echo?token=secret", "n=" + std::to_string(i), {{"X-Auth", "v"}});
         ASSERT_TRUE(reply);
@@ -98,7 +98,7 @@ TEST_P(HttpRefusal, AnswersWithJsonError) {
     options.maxBodyBytes = 1024;
     options.maxHeaderBytes = 1024;
     StartServer(options);
-    TestHttpClient client(server->port());
+    BlockingHttpClient client(server->port());
     auto reply = client.SendRaw(GetParam().request);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, GetParam().status);
@@ -106,7 +106,7 @@ TEST_P(HttpRefusal, AnswersWithJsonError) {
     EXPECT_EQ(body["status"], GetParam().status);
     EXPECT_FALSE(body["description"].get<std::string>().empty());
     // The server keeps serving others.
-    TestHttpClient other(server->port());
+    BlockingHttpClient other(server->port());
     auto ok = other.Post("/echo", "x=1");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->status, 200);
@@ -129,7 +129,7 @@ TEST_F(HttpServerTest, RefusesAnOversizedHeader) {
     HttpServerOptions options;
     options.maxHeaderBytes = 1024;
     StartServer(options);
-    TestHttpClient client(server->port());
+    BlockingHttpClient client(server->port());
     auto reply = client.SendRaw("POST /echo HTTP/1.1\r\nHost: x\r\nX-Big: " + kBigHeader +
                                 "\r\nContent-Length: 0\r\n\r\n");
     ASSERT_TRUE(reply);
@@ -140,9 +140,9 @@ TEST_F(HttpServerTest, CutsOffASlowSenderAndServesOthers) {
     HttpServerOptions options;
     options.requestTimeout = std::chrono::milliseconds(200);
     StartServer(options);
-    TestHttpClient slow(server->port());
+    BlockingHttpClient slow(server->port());
     ASSERT_TRUE(slow.Write("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Len"));
-    TestHttpClient fast(server->port());
+    BlockingHttpClient fast(server->port());
     auto reply = fast.Post("/echo", "x=1");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
@@ -151,8 +151,8 @@ TEST_F(HttpServerTest, CutsOffASlowSenderAndServesOthers) {
 
 TEST_F(HttpServerTest, StopFinishesTheRequestInFlight) {
     StartServer();
-    TestHttpClient busy(server->port());
-    TestHttpClient idle(server->port());
+    BlockingHttpClient busy(server->port());
+    BlockingHttpClient idle(server->port());
     ASSERT_TRUE(idle.Post("/echo", "x=1"));
     auto answer = std::async(std::launch::async, [&] { return busy.Post("/slow", ""); });
     gate.WaitEntered();
@@ -165,7 +165,7 @@ TEST_F(HttpServerTest, StopFinishesTheRequestInFlight) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(reply->Header("Connection"), "close");
-    TestHttpClient late(server->port());
+    BlockingHttpClient late(server->port());
     EXPECT_FALSE(late.Connect());
 }
 

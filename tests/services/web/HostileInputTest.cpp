@@ -41,7 +41,7 @@ TEST_F(HostileInput, OversizedAndMalformedBodiesAreRefusedWithJson) {
         {"binary", std::string("\0\xff\xfe=\x01", 5), 200, 401},
     };
     for (const auto& c : cases) {
-        Http::Testing::TestHttpClient client(web->port());
+        Http::BlockingHttpClient client(web->port());
         auto reply = client.Post("/account_detail", c.body);
         ASSERT_TRUE(reply) << c.what;
         EXPECT_EQ(reply->status, c.http) << c.what;
@@ -71,9 +71,9 @@ TEST_F(HostileInput, SqlShapedTextIsOnlyData) {
 
 TEST_F(HostileInput, SlowSendersDoNotHoldUpPlayers) {
     // Many connections that send half a request and stall.
-    std::vector<std::unique_ptr<Http::Testing::TestHttpClient>> stalled;
+    std::vector<std::unique_ptr<Http::BlockingHttpClient>> stalled;
     for (int i = 0; i < 50; ++i) {
-        stalled.push_back(std::make_unique<Http::Testing::TestHttpClient>(web->port()));
+        stalled.push_back(std::make_unique<Http::BlockingHttpClient>(web->port()));
         ASSERT_TRUE(stalled.back()->Write(
             "POST /account_detail HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\ntoken="));
     }

@@ -58,7 +58,7 @@ WebHarness::WebHarness(StoreKind kind, std::string databaseUrl)
     std::stringstream pem;
     pem << in.rdbuf();
     _publicPem = pem.str();
-    _client = std::make_unique<Http::Testing::TestHttpClient>(_server->port());
+    _client = std::make_unique<Http::BlockingHttpClient>(_server->port());
 }
 
 WebHarness::~WebHarness() {
@@ -76,7 +76,7 @@ std::string WebHarness::IdToken(const std::string& subject, int64_t now, int64_t
 
 namespace {
 
-Reply PostOn(Http::Testing::TestHttpClient& client, const std::string& path, const Fields& fields,
+Reply PostOn(Http::BlockingHttpClient& client, const std::string& path, const Fields& fields,
              const Fields& headers) {
     Http::FormData form;
     for (const auto& [name, value] : fields)
@@ -110,7 +110,7 @@ Reply WebHarness::Call(const std::string& path, const std::string& token, Fields
     return PostOn(*_client, path, WithCommonFields(std::move(fields), token), headers);
 }
 
-Reply WebHarness::CallOn(Http::Testing::TestHttpClient& client, const std::string& path,
+Reply WebHarness::CallOn(Http::BlockingHttpClient& client, const std::string& path,
                          const std::string& token, Fields fields, const Fields& headers) {
     return PostOn(client, path, WithCommonFields(std::move(fields), token), headers);
 }

@@ -13,7 +13,7 @@
 
 #include "common/auth/SharedKeySet.h"
 #include "services/web/WebServer.h"
-#include "tests/services/http/TestHttpClient.h"
+#include "services/http/BlockingHttpClient.h"
 #include "tests/services/store/StoreFixture.h"
 
 namespace Services::Web::Testing {
@@ -61,7 +61,7 @@ class WebHarness {
     class Connection {
       public:
         Connection(WebHarness& web)
-            : _web(web), _client(std::make_unique<Http::Testing::TestHttpClient>(web.port())) {}
+            : _web(web), _client(std::make_unique<Http::BlockingHttpClient>(web.port())) {}
         Reply Call(const std::string& path, const std::string& token, Fields fields = {},
                    const Fields& headers = {}) {
             return _web.CallOn(*_client, path, token, std::move(fields), headers);
@@ -69,10 +69,10 @@ class WebHarness {
 
       private:
         WebHarness& _web;
-        std::unique_ptr<Http::Testing::TestHttpClient> _client;
+        std::unique_ptr<Http::BlockingHttpClient> _client;
     };
     Connection Connect() { return Connection(*this); }
-    Reply CallOn(Http::Testing::TestHttpClient& client, const std::string& path,
+    Reply CallOn(Http::BlockingHttpClient& client, const std::string& path,
                  const std::string& token, Fields fields, const Fields& headers);
 
     // A registered player's game token.
@@ -103,7 +103,7 @@ class WebHarness {
     std::shared_ptr<Auth::SharedKeySet> _keys;
     std::unique_ptr<WebServer> _server;
     std::string _publicPem;
-    std::unique_ptr<Http::Testing::TestHttpClient> _client;
+    std::unique_ptr<Http::BlockingHttpClient> _client;
 };
 
 // Runs each test of a suite on both stores.

@@ -1,6 +1,7 @@
 #pragma once
-// A small blocking HTTP/1.1 client over one keep-alive loopback connection, for tests that
-// drive a service through its real socket, including requests no well-behaved client sends.
+// A small blocking HTTP/1.1 client over one keep-alive loopback connection, for tests and load
+// drivers that talk to a service through its real socket, including requests no well-behaved
+// client sends.
 
 #include <cstdint>
 #include <optional>
@@ -9,34 +10,34 @@
 #include <utility>
 #include <vector>
 
-namespace Services::Http::Testing {
+namespace Services::Http {
 
-struct TestReply {
+struct HttpReply {
     int status = 0;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::string Header(std::string_view name) const;
 };
 
-class TestHttpClient {
+class BlockingHttpClient {
   public:
-    explicit TestHttpClient(uint16_t port) : _port(port) {}
-    ~TestHttpClient() { Close(); }
-    TestHttpClient(const TestHttpClient&) = delete;
-    TestHttpClient& operator=(const TestHttpClient&) = delete;
+    explicit BlockingHttpClient(uint16_t port) : _port(port) {}
+    ~BlockingHttpClient() { Close(); }
+    BlockingHttpClient(const BlockingHttpClient&) = delete;
+    BlockingHttpClient& operator=(const BlockingHttpClient&) = delete;
 
     // POSTs a form body; reconnects when the server closed the connection. Nothing when no
     // answer came.
-    std::optional<TestReply> Post(
+    std::optional<HttpReply> Post(
         std::string_view path, std::string_view body,
         const std::vector<std::pair<std::string, std::string>>& headers = {});
     // Sends bytes as they are and reads one answer.
-    std::optional<TestReply> SendRaw(std::string_view bytes);
+    std::optional<HttpReply> SendRaw(std::string_view bytes);
     bool Connect();
     // Writes bytes without reading anything.
     bool Write(std::string_view bytes);
     // Reads one answer.
-    std::optional<TestReply> Read();
+    std::optional<HttpReply> Read();
     // True when the server has closed the connection (waits at most timeoutMs for it).
     bool PeerClosed(int timeoutMs);
     void Close();
@@ -47,4 +48,4 @@ class TestHttpClient {
     std::string _pending;
 };
 
-}  // namespace Services::Http::Testing
+}  // namespace Services::Http

@@ -1,4 +1,4 @@
-#include "tests/services/http/TestHttpClient.h"
+#include "services/http/BlockingHttpClient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,16 +10,16 @@
 
 #include <cstdlib>
 
-namespace Services::Http::Testing {
+namespace Services::Http {
 
-std::string TestReply::Header(std::string_view name) const {
+std::string HttpReply::Header(std::string_view name) const {
     for (const auto& [key, value] : headers)
         if (key.size() == name.size() && strncasecmp(key.data(), name.data(), key.size()) == 0)
             return value;
     return {};
 }
 
-bool TestHttpClient::Connect() {
+bool BlockingHttpClient::Connect() {
     Close();
     _fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (_fd < 0) return false;
@@ -38,13 +38,13 @@ bool TestHttpClient::Connect() {
     return true;
 }
 
-void TestHttpClient::Close() {
+void BlockingHttpClient::Close() {
     if (_fd >= 0) ::close(_fd);
     _fd = -1;
     _pending.clear();
 }
 
-bool TestHttpClient::Write(std::string_view bytes) {
+bool BlockingHttpClient::Write(std::string_view bytes) {
     if (_fd < 0 && !Connect()) return false;
     while (!bytes.empty()) {
         ssize_t sent = ::send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -54,7 +54,7 @@ bool TestHttpClient::Write(std::string_view bytes) {
     return true;
 }
 
-std::optional<TestReply> TestHttpClient::Read() {
+std::optional<HttpReply> BlockingHttpClient::Read() {
     if (_fd < 0) return std::nullopt;
     auto fill = [this]() {
         char chunk[16384];
@@ -66,7 +66,7 @@ std::optional<TestReply> TestHttpClient::Read() {
     size_t headerEnd;
     while ((headerEnd = _pending.find("\r\n\r\n")) == std::string::npos)
         if (!fill()) return std::nullopt;
-    TestReply reply;
+    HttpReply reply;
     std::string head = _pending.substr(0, headerEnd);
     size_t lineEnd = head.find("\r\n");
     std::string statusLine = head.substr(0, lineEnd);
@@ -100,12 +100,12 @@ std::optional<TestReply> TestHttpClient::Read() {
     return reply;
 }
 
-std::optional<TestReply> TestHttpClient::SendRaw(std::string_view bytes) {
+std::optional<HttpReply> BlockingHttpClient::SendRaw(std::string_view bytes) {
     if (!Write(bytes)) return std::nullopt;
     return Read();
 }
 
-std::optional<TestReply> TestHttpClient::Post(
+std::optional<HttpReply> BlockingHttpClient::Post(
     std::string_view path, std::string_view body,
     const std::vector<std::pair<std::string, std::string>>& headers) {
     std::string request = "POST " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
@@ -124,7 +124,7 @@ std::optional<TestReply> TestHttpClient::Post(
     return std::nullopt;
 }
 
-bool TestHttpClient::PeerClosed(int timeoutMs) {
+bool BlockingHttpClient::PeerClosed(int timeoutMs) {
     if (_fd < 0) return true;
     pollfd entry{_fd, POLLIN, 0};
     if (::poll(&entry, 1, timeoutMs) <= 0) return false;
@@ -133,4 +133,4 @@ bool TestHttpClient::PeerClosed(int timeoutMs) {
     return got <= 0;
 }
 
-}  // namespace Services::Http::Testing
+}  // namespace Services::Http
