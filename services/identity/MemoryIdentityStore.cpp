@@ -111,9 +111,11 @@ RefreshResult MemoryIdentityStore::RotateRefreshToken(const std::string& oldHash
     }
     entry.successor = newHash;
     _refresh[newHash] = RefreshEntry{result.localId, result.family, newExpiresAt, false, 0, {}};
-    std::erase_if(_refresh, [&](const auto& e) {
-        return e.second.localId == result.localId && e.second.expiresAt <= now;
-    });
+    // Expired tokens are swept now and then, not on every rotation: the sweep walks them all.
+    if (now - _lastSweep >= 60) {
+        _lastSweep = now;
+        std::erase_if(_refresh, [&](const auto& e) { return e.second.expiresAt <= now; });
+    }
     return result;
 }
 

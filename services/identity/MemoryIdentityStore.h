@@ -44,6 +44,7 @@ class MemoryIdentityStore final : public IdentityStore {
     std::unordered_map<std::string, UserRecord> _users;
     std::map<std::pair<std::string, std::string>, std::string> _links;
     std::unordered_map<std::string, RefreshEntry> _refresh;
+    int64_t _lastSweep = 0;
 };
 
 }  // namespace Services::Identity
