@@ -60,6 +60,10 @@ class IdentityServer {
     std::string BaseUrl() const;
     Auth::KeySet PublicKeys() const;
     Auth::KeyLookup PublicKeyLookup() const;
+    // For a web service hosted in the same process (after Start).
+    std::shared_ptr<Auth::SharedKeySet> PublishedKeys() const {
+        return _keys ? _keys->Published() : nullptr;
+    }
     std::shared_ptr<IdentityService> Service() const { return _service; }
     std::shared_ptr<SigningKeyRing> Keys() const { return _keys; }
     // The development stand-in for a provider id, when switched on.

@@ -115,7 +115,7 @@ void SigningKeyRing::Publish() {
     Auth::KeySet set;
     for (auto it = _entries.rbegin(); it != _entries.rend(); ++it)
         set.Add(it->kid, it->key);
-    _published.Replace(std::move(set));
+    _published->Replace(std::move(set));
 }
 
 SigningKeyRing::Signer SigningKeyRing::Current() {

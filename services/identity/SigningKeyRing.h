@@ -5,6 +5,7 @@
 // only in memory.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,9 +37,12 @@ class SigningKeyRing {
     Signer Current();
     // A new key signs from now on.
     void Rotate();
-    Auth::KeySet PublicKeys() const { return *_published.Snapshot(); }
-    Auth::KeyLookup Lookup() const { return _published.Lookup(); }
-    std::optional<Auth::RsaKey> Find(std::string_view kid) const { return _published.Find(kid); }
+    Auth::KeySet PublicKeys() const { return *_published->Snapshot(); }
+    Auth::KeyLookup Lookup() const { return _published->Lookup(); }
+    std::optional<Auth::RsaKey> Find(std::string_view kid) const { return _published->Find(kid); }
+    // The published set itself, for a relying service in the same process: it follows every
+    // rotation without copying.
+    std::shared_ptr<Auth::SharedKeySet> Published() const { return _published; }
 
   private:
     struct Entry {
@@ -55,7 +59,7 @@ class SigningKeyRing {
     SigningKeyOptions _options;
     std::mutex _mutex;
     std::vector<Entry> _entries;  // oldest first
-    Auth::SharedKeySet _published;
+    std::shared_ptr<Auth::SharedKeySet> _published = std::make_shared<Auth::SharedKeySet>();
 };
 
 }  // namespace Services::Identity
