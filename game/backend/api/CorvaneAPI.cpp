@@ -39,6 +39,14 @@ void CorvaneAPI::OnDestroy() {
     AbstractAPI::OnDestroy();
 }
 
+bool CorvaneAPI::HasGameToken() {
+    // An action log is authorised: without a game token the service can only refuse it, and
+    // that refusal would read as a lost session before the player has even signed in.
+    if (!Engine::PlayerPrefs::GetString("Token").empty()) return true;
+    Engine::Log::Debug("Action log not sent: no game token yet");
+    return false;
+}
+
 void CorvaneAPI::DisplayNoConnection(ApiErrorJson& error) {
     error.message = "Please ensure you are connected to a stable network.";
     if (_noConnectionCallback) _noConnectionCallback(error);
@@ -169,6 +177,7 @@ void CorvaneAPI::UploadScore(bool isWin, bool oppDc, int myOccultBoom, int oppOc
 
 void CorvaneAPI::LogPlayerActivity(const std::string& activityCode, const std::string& trackJson,
                                    Ok<Core::GenericJson> success, Fail failed) {
+    if (!HasGameToken()) return;
     Run<Core::GenericJson>(Endpoint("/log_player_activity", true),
                            Fields({{"activity_code", activityCode}, {"json", trackJson}}),
                            std::move(success), std::move(failed), Report::No, {});
@@ -177,6 +186,7 @@ void CorvaneAPI::LogPlayerActivity(const std::string& activityCode, const std::s
 void CorvaneAPI::LogPlayerActionsFull(const std::optional<Core::GenericJson>& errorAPI,
                                       const std::string& activityCode,
                                       Ok<Core::GenericJson> success, Fail failed) {
+    if (!HasGameToken()) return;
     std::string prefix =
         errorAPI ? "[ErrorCode:" + std::to_string(errorAPI->status) + "-" + errorAPI->message + "]-"
                  : "";
@@ -191,6 +201,7 @@ void CorvaneAPI::LogPlayerActionsLite(const std::optional<Core::GenericJson>& er
                                       const std::string& activityCode,
                                       const std::string& errorApiUrl, Ok<Core::GenericJson> success,
                                       Fail failed) {
+    if (!HasGameToken()) return;
     std::string prefix = "[ErrorCode:_-_]";
     if (errorJson)
         prefix = "[ErrorCode:" + std::to_string(errorJson->status) + "-" +

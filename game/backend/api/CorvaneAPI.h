@@ -92,6 +92,7 @@ class CorvaneAPI : public AbstractAPI {
     void DisplayNoConnection(ApiErrorJson& error) override;
 
   private:
+    static bool HasGameToken();
     enum class Report { No, Yes };
     template <class V>
     void Run(const ApiEndpoint& endpoint, Engine::WwwForm form, Ok<V> success, Fail failed,

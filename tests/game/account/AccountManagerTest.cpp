@@ -86,6 +86,7 @@ TEST_F(AccountManagerTest, LinkingACredentialOwnedByAnotherAccountAnswers460AndR
     StartAccount(Web);
     identity->user = SDK::IdentityUser{"anon-1", {}};
     identity->ownedElsewhere["google.com"] = "someone-else";
+    Engine::PlayerPrefs::SetString("Token", "tok");
     std::optional<Core::GenericJson> result;
     manager->SignInWithGoogle([&](const Core::GenericJson& r) { result = r; });
     ASSERT_TRUE(Until([&] { return result.has_value(); }));

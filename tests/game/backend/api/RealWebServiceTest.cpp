@@ -70,6 +70,15 @@ class RealWebServiceTest : public BackendRig::BackendTest {
     std::unique_ptr<Services::Web::WebServer> web;
 };
 
+TEST_F(RealWebServiceTest, TheConfigurationDownloads) {
+    std::optional<Core::GenericJson> error;
+    std::optional<Core::GameInfoJSON> config;
+    api->GetGameInfo([&](const Core::GameInfoJSON& c) { config = c; },
+                     [&](const Core::GenericJson& e) { error = e; });
+    ASSERT_TRUE(Wait(config, error)) << error->status << " " << error->description;
+    EXPECT_FALSE(config->data.allWeaponDataInfo.empty());
+}
+
 TEST_F(RealWebServiceTest, AScoreUploadIsDecryptedAndCheckedByTheService) {
     std::optional<Core::GenericJson> error;
     auto failed = [&](const Core::GenericJson& e) { error = e; };

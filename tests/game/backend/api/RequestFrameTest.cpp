@@ -215,12 +215,20 @@ TEST_F(RequestFrameTest, FailuresAreReportedExceptTheQuietStatuses) {
         return TestHttpReply{200, "{\"status\":" + std::to_string(status) +
                                       ",\"description\":\"d\",\"message\":\"\"}"};
     });
+    // Without a game token an action log could only be refused: nothing is reported.
     int failed = 0;
+    api->GetGameInfo({}, [&](const Core::GenericJson&) { ++failed; });
+    ASSERT_TRUE(Until([&] { return failed == 1; }));
+    RunFor(0.2);
+    ASSERT_EQ(server->requests().size(), 1u);
+
+    Engine::PlayerPrefs::SetString("Token", "tok");
+    failed = 0;
     api->GetGameShopPackages({}, [&](const Core::GenericJson&) { ++failed; });
     api->PurchaseItem(Core::ItemType::CHESTS, Core::CurrencyType::Gems, {},
                       [&](const Core::GenericJson&) { ++failed; });
     api->GetGameInfo({}, [&](const Core::GenericJson&) { ++failed; });
-    ASSERT_TRUE(Until([&] { return failed == 3 && server->requests().size() >= 4; }));
+    ASSERT_TRUE(Until([&] { return failed == 3 && server->requests().size() >= 5; }));
     RunFor(0.2);
     std::vector<TestHttpRequest> reports;
     for (const auto& r : server->requests())
