@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!sceneName.empty()) return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
-    if (!services.empty() || Mirefall::OnlineGame::Configured()) {
+    if ((!services.empty() || Mirefall::OnlineGame::Configured()) && !bot && roomServer.empty()) {
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
         Mirefall::OnlineGameOptions online{services, identity, headless, autoplay, nickName,
                                            static_cast<float>(skill), static_cast<int32_t>(seed)};

@@ -63,6 +63,7 @@ bool CorvaneSettings::MergeText(std::string_view text, std::string_view source) 
         Take(j, "offlineMode", offlineMode);
         Take(j, "identityUrl", identityUrl);
         Take(j, "scoreKeyFile", scoreKeyFile);
+        Take(j, "authValFile", authValFile);
     } catch (const nlohmann::json::exception& e) {
         Engine::Log::Error("CorvaneSettings: " + std::string(source) + ": " + e.what());
         return false;
@@ -81,8 +82,21 @@ bool CorvaneSettings::MergeFile(const std::filesystem::path& file) {
 void CorvaneSettings::MergeEnvironment() {
     if (const char* v = std::getenv("MIREFALL_SERVICES"); v && *v) UseServices(v);
     if (const char* v = std::getenv("MIREFALL_IDENTITY"); v && *v) identityUrl = v;
+    if (const char* v = std::getenv("MIREFALL_AUTH_VALUE_FILE"); v && *v) authValFile = v;
     if (const char* v = std::getenv("MIREFALL_AUTH_VALUE"); v && *v) authVal = v;
     if (const char* v = std::getenv("MIREFALL_SCORE_KEY"); v && *v) scoreKeyFile = v;
+}
+
+void CorvaneSettings::ReadAuthValueFile() {
+    if (authValFile.empty() || !authVal.empty()) return;
+    std::ifstream in(authValFile, std::ios::binary);
+    if (!in) {
+        Engine::Log::Error("CorvaneSettings: the authorisation value file cannot be read");
+        return;
+    }
+    std::getline(in, authVal);
+    while (!authVal.empty() && (authVal.back() == '\r' || authVal.back() == ' '))
+        authVal.pop_back();
 }
 
 CorvaneSettings CorvaneSettings::Load() {
@@ -91,6 +105,7 @@ CorvaneSettings CorvaneSettings::Load() {
     s.MergeFile(std::filesystem::path(Engine::AssetPaths::Root()) / "settings" / file);
     s.MergeFile(Engine::UserDataFolder::Path() / file);
     s.MergeEnvironment();
+    s.ReadAuthValueFile();
     return s;
 }
 

@@ -3,9 +3,9 @@
 // Read once, on first use, from the settings asset "CorvaneSettings" (settings/
 // CorvaneSettings.json under the assets), then from the same file name in the user's data
 // folder (deployment data such as the header value live there, never in the repository),
-// then from the environment (MIREFALL_SERVICES, MIREFALL_IDENTITY, MIREFALL_AUTH_VALUE,
-// MIREFALL_SCORE_KEY). A missing asset leaves the defaults. Giving a service address also
-// switches offline mode off: an address is only given to be used.
+// then from the environment (MIREFALL_SERVICES, MIREFALL_IDENTITY, MIREFALL_AUTH_VALUE or
+// MIREFALL_AUTH_VALUE_FILE, MIREFALL_SCORE_KEY). A missing asset leaves the defaults. Giving a
+// service address also switches offline mode off: an address is only given to be used.
 
 #include <filesystem>
 #include <string>
@@ -28,6 +28,8 @@ class CorvaneSettings {
     // Our additions: the identity service and the score upload's public key file.
     std::string identityUrl;
     std::string scoreKeyFile;
+    // Where the deployment keeps the header's value, read when authVal is not given itself.
+    std::string authValFile;
 
     std::string ApiUrl() const;
     void SetApiUrl(std::string_view url);
@@ -46,6 +48,7 @@ class CorvaneSettings {
     bool MergeFile(const std::filesystem::path& file);
     bool MergeText(std::string_view text, std::string_view source);
     void MergeEnvironment();
+    void ReadAuthValueFile();
 
     // Loaded on first use; Install replaces it (tests, the command line).
     static CorvaneSettings& Current();
