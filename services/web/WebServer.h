@@ -3,6 +3,7 @@
 // configuration, the score key and the authorisation value from the data folder, the trusted
 // identity keys, and the HTTP server. Used by mirefall-web and by mirefall-server alike.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@ struct WebServerOptions {
     std::string authHeaderValue;
     bool logRequests = true;
     std::function<int64_t()> clock;
+    std::chrono::milliseconds settingsCache{1000};
 };
 
 class WebServer {

@@ -104,10 +104,10 @@ std::shared_ptr<Http::HttpRouter> WebService::MakeRouter() {
 }
 
 HttpResponse WebService::Serve(const HttpRequest& request, Route route, Access access) {
-    auto reply = [](const Answer& answer, int httpStatus = 200) {
+    auto reply = [](Answer answer, int httpStatus = 200) {
         Json body = {
             {"status", answer.status}, {"description", answer.description}, {"message", ""}};
-        if (answer.data) body["data"] = *answer.data;
+        if (answer.data) body["data"] = std::move(*answer.data);
         return HttpResponse::Json(body.dump(-1, ' ', false, Json::error_handler_t::replace),
                                   httpStatus);
     };
@@ -149,13 +149,21 @@ std::string WebService::Setting(Connection& c, const std::string& name) {
 }
 
 bool WebService::InMaintenance(int64_t now) {
-    auto rows = _db->Query(
-        "SELECT name, value FROM service_settings WHERE name IN ('maintenance_start', "
-        "'maintenance_end')");
-    int64_t start = 0, end = 0;
-    for (const auto& row : rows.rows)
-        (row.Text(0) == "maintenance_start" ? start : end) = std::stoll(row.Text(1));
-    return start > 0 && now >= start && now < end;
+    auto steady = std::chrono::steady_clock::now();
+    std::lock_guard lock(_maintenance.mutex);
+    // Every request asks; the store is asked at most once per cache period.
+    if (!_maintenance.read || steady - _maintenance.readAt >= _options.settingsCache) {
+        auto rows = _db->Query(
+            "SELECT name, value FROM service_settings WHERE name IN ('maintenance_start', "
+            "'maintenance_end')");
+        _maintenance.start = _maintenance.end = 0;
+        for (const auto& row : rows.rows)
+            (row.Text(0) == "maintenance_start" ? _maintenance.start : _maintenance.end) =
+                std::stoll(row.Text(1));
+        _maintenance.readAt = steady;
+        _maintenance.read = true;
+    }
+    return _maintenance.start > 0 && now >= _maintenance.start && now < _maintenance.end;
 }
 
 WebService::AccountRow WebService::LockAccount(Connection& c, int64_t accountId) {

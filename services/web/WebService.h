@@ -6,9 +6,11 @@
 // account runs in one transaction that first locks the account's row.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -37,6 +39,8 @@ struct WebServiceOptions {
     Http::FormLimits formLimits;
     // Seconds since 1970; tests drive it.
     std::function<int64_t()> clock;
+    // How stale the maintenance window a node answers by may be.
+    std::chrono::milliseconds settingsCache{1000};
 };
 
 class WebService {
@@ -137,6 +141,13 @@ class WebService {
     std::shared_ptr<const ScoreCipher> _cipher;
     std::shared_ptr<const Auth::JwtVerifier> _identity;
     std::string _expectedAuthHeader;
+    struct MaintenanceCache {
+        std::mutex mutex;
+        bool read = false;
+        std::chrono::steady_clock::time_point readAt;
+        int64_t start = 0;
+        int64_t end = 0;
+    } _maintenance;
 };
 
 }  // namespace Services::Web

@@ -49,6 +49,8 @@ WebHarness::WebHarness(StoreKind kind, std::string databaseUrl)
     options.authHeaderValue = kAuthValue;
     options.logRequests = false;
     options.clock = [this] { return _now.load(); };
+    // Settings written by a test are seen by the next request.
+    options.settingsCache = std::chrono::milliseconds(0);
     // One score key for the whole program: making a key per test would cost more than the test.
     static const std::string scoreKey = Auth::RsaKey::Generate(2048).PrivatePem();
     if (!SecretFile::Write(options.dataFolder + "/score_key.pem", scoreKey, _error)) return;
