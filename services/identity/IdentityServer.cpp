@@ -35,6 +35,8 @@ IdentityServer::~IdentityServer() {
 }
 
 bool IdentityServer::Build(std::string& error) {
+    _development.clear();
+    _keepAlive.clear();
     const auto& clock = _options.identity.clock;
     SigningKeyOptions keyOptions = _options.keys;
     keyOptions.clock = clock;
