@@ -69,6 +69,17 @@ bool WebServer::Start(std::string& error) {
                                             _options.dataFolder + "/score_key.pub.pem", error);
     if (!cipher) return false;
     std::string authValue = _options.authHeaderValue;
+    if (authValue.empty() && !_options.authValueFile.empty()) {
+        auto stored = SecretFile::Read(_options.authValueFile, error);
+        if (!stored) return false;
+        authValue = *stored;
+        while (!authValue.empty() && (authValue.back() == '\n' || authValue.back() == '\r'))
+            authValue.pop_back();
+        if (authValue.empty()) {
+            error = _options.authValueFile + " is empty";
+            return false;
+        }
+    }
     if (authValue.empty())
         if (const char* env = std::getenv("MIREFALL_AUTH_VALUE")) authValue = env;
     if (authValue.empty()) {

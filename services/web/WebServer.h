@@ -30,8 +30,10 @@ struct WebServerOptions {
     std::string identityIssuer = "mirefall-identity";
     std::string identityAudience = "mirefall";
     std::string authHeaderName = "X-Corvane-Auth";
-    // Empty: MIREFALL_AUTH_VALUE from the environment, else DATA/auth_value (made at first start).
+    // Empty: the file authValueFile names, else MIREFALL_AUTH_VALUE from the environment, else
+    // DATA/auth_value (made at first start).
     std::string authHeaderValue;
+    std::string authValueFile;
     bool logRequests = true;
     std::function<int64_t()> clock;
     std::chrono::milliseconds settingsCache{1000};

@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
                  &options.identityAudience);
     line.AddText("--auth-header", "NAME", "name of the score upload's authorisation header",
                  &options.authHeaderName);
+    line.AddText("--auth-value-file", "FILE",
+                 "clear value of that header, readable by its owner only (default: "
+                 "MIREFALL_AUTH_VALUE, else DATA/auth_value)",
+                 &options.authValueFile);
     line.AddInt("--threads", "threads serving requests", 1, 256, &threads);
     line.AddFlag("--quiet", "no log line per request", &quiet);
     auto outcome = line.Parse(argc, argv);
