@@ -6,6 +6,7 @@
 #include "engine/platform/settings/PrefsFacade.h"
 #include "game/account/AccountManager.h"
 #include "game/account/CorvaneFirebaseAuthManager.h"
+#include "game/account/GameEventsManager.h"
 #include "game/backend/api/CorvaneAPI.h"
 #include "game/backend/api/CorvaneSettings.h"
 #include "game/backend/api/DeviceFacts.h"
@@ -189,6 +190,8 @@ void HomeScene::OnAccountDetailsObtained(const Core::GenericJson& result) {
     if (AccountManager::Instance()->IsNameUpdated()) {
         lastActionConducted = nullptr;
         ToggleSignInPanel(false);
+        GameEventsManager::Instance()->InitOngoingEvents(
+            AccountManager::Instance()->accountDetails->ongoingEventData);
         Core::SceneTransition::PerformTransition(NextScene);
         return;
     }

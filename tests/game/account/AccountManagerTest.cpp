@@ -6,6 +6,7 @@
 #include "engine/platform/settings/PrefsFacade.h"
 #include "game/account/AccountManager.h"
 #include "game/account/CorvaneFirebaseAuthManager.h"
+#include "game/account/GameEventsManager.h"
 #include "tests/game/account/FakeIdentity.h"
 #include "tests/game/backend/api/BackendRig.h"
 
@@ -194,6 +195,49 @@ TEST_F(AccountManagerTest, SignOutCompletesAFrameAfterTheIdentityIsGone) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(Engine::PlayerPrefs::GetString("Token"), "");
     EXPECT_FALSE(manager->accountDetails.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+struct CountingHandler : SDK::GameEventBase {
+    static inline int made = 0;
+    static inline std::string lastData;
+    CountingHandler() { ++made; }
+    void OnEndGameShowPanel(Engine::GameObject*, const std::string& data) override {
+        lastData = data;
+    }
+};
+
+TEST_F(AccountManagerTest, TheEventRegistryMakesOneHandlerPerRunningType) {
+    StartAccount(Web);
+    auto* events = SDK::GameEventsManager::Instance();
+    CountingHandler::made = 0;
+    auto make = [] { return std::make_unique<CountingHandler>(); };
+    events->gameEventsSO = {{"Medals", Core::GameEventType::MedalEvent, make},
+                            {"Medals again", Core::GameEventType::MedalEvent, make}};
+    events->InitOngoingEvents({});
+    EXPECT_EQ(events->GetEventManagerBase(Core::GameEventType::MedalEvent), nullptr);
+    std::vector<Core::EventsData> running = {{Core::GameEventType::MedalEvent, "{}"}};
+    events->InitOngoingEvents(running);
+    events->InitOngoingEvents(running);
+    EXPECT_EQ(CountingHandler::made, 1);
+    events->OnEndGameShowPanel(nullptr, R"({"medalCount":3})", Core::GameEventType::MedalEvent);
+    EXPECT_EQ(CountingHandler::lastData, R"({"medalCount":3})");
+    events->OnEndGameShowPanel(nullptr, "x", Core::GameEventType::None);  // nothing to call
+
+    Core::AccountDetails account;
+    account.ongoingEventData = running;
+    manager->SetAccount(account);
+    rt.BeginBatch();  // as a builder makes them: set up first, awake after
+    auto* shown = Engine::GameObject::Create("MedalBadge");
+    shown->AddComponent<SDK::SetActiveEventsObj>()->eventType = Core::GameEventType::MedalEvent;
+    auto* hidden = Engine::GameObject::Create("OtherBadge");
+    hidden->AddComponent<SDK::SetActiveEventsObj>()->eventType = Core::GameEventType::None;
+    rt.EndBatch();
+    EXPECT_TRUE(shown->activeSelf());
+    EXPECT_FALSE(hidden->activeSelf());
 }
 
 }  // namespace
