@@ -50,9 +50,15 @@ SqlIdentityStore::SqlIdentityStore(std::shared_ptr<Store::Database> database)
     Store::Migrations::Apply(*_db, kMigrations);
 }
 
+void SqlIdentityStore::Write(const std::function<void(Connection&)>& work) {
+    if (_db->dialect() != Store::Dialect::Sqlite) return _db->Transact(work);
+    std::lock_guard lock(_writers);
+    _db->Transact(work);
+}
+
 bool SqlIdentityStore::CreateUser(const UserRecord& user) {
     try {
-        _db->Transact([&](Connection& c) { InsertUser(c, user); });
+        Write([&](Connection& c) { InsertUser(c, user); });
         return true;
     } catch (const StoreError& e) {
         if (IsUnique(e)) return false;
@@ -64,7 +70,7 @@ LinkOutcome SqlIdentityStore::CreateUserWithProvider(const UserRecord& user,
                                                      const ProviderLink& link) {
     LinkOutcome outcome = LinkOutcome::Linked;
     try {
-        _db->Transact([&](Connection& c) {
+        Write([&](Connection& c) {
             outcome = LinkOutcome::Linked;
             auto owner = c.Execute(
                 "SELECT local_id FROM identity_links WHERE provider_id = ? AND federated_id = ?",
@@ -84,26 +90,21 @@ LinkOutcome SqlIdentityStore::CreateUserWithProvider(const UserRecord& user,
 }
 
 std::optional<UserRecord> SqlIdentityStore::FindUser(const std::string& localId) {
-    std::optional<UserRecord> user;
-    _db->Transact([&](Connection& c) {
-        user.reset();
-        auto row = c.Execute(
-            "SELECT created_at, last_login_at, valid_since FROM identity_users WHERE local_id = ?",
-            {localId});
-        if (row.Empty()) return;
-        UserRecord found;
-        found.localId = localId;
-        found.createdAt = row.rows[0].Int(0);
-        found.lastLoginAt = row.rows[0].Int(1);
-        found.validSince = row.rows[0].Int(2);
-        auto links = c.Execute(
-            "SELECT provider_id, federated_id, email, display_name FROM identity_links "
-            "WHERE local_id = ? ORDER BY provider_id",
-            {localId});
-        for (const auto& r : links.rows)
-            found.providers.push_back({r.Text(0), r.Text(1), r.Text(2), r.Text(3)});
-        user = std::move(found);
-    });
+    auto row = _db->Query(
+        "SELECT created_at, last_login_at, valid_since FROM identity_users WHERE local_id = ?",
+        {localId});
+    if (row.Empty()) return std::nullopt;
+    UserRecord user;
+    user.localId = localId;
+    user.createdAt = row.rows[0].Int(0);
+    user.lastLoginAt = row.rows[0].Int(1);
+    user.validSince = row.rows[0].Int(2);
+    auto links = _db->Query(
+        "SELECT provider_id, federated_id, email, display_name FROM identity_links "
+        "WHERE local_id = ? ORDER BY provider_id",
+        {localId});
+    for (const auto& r : links.rows)
+        user.providers.push_back({r.Text(0), r.Text(1), r.Text(2), r.Text(3)});
     return user;
 }
 
@@ -119,7 +120,7 @@ std::optional<std::string> SqlIdentityStore::FindUserByProvider(const std::strin
 LinkOutcome SqlIdentityStore::LinkProvider(const std::string& localId, const ProviderLink& link) {
     LinkOutcome outcome = LinkOutcome::Linked;
     try {
-        _db->Transact([&](Connection& c) {
+        Write([&](Connection& c) {
             outcome = LinkOutcome::Linked;
             if (c.Execute("SELECT 1 FROM identity_users WHERE local_id = ?", {localId}).Empty()) {
                 outcome = LinkOutcome::NoUser;
@@ -153,28 +154,36 @@ LinkOutcome SqlIdentityStore::LinkProvider(const std::string& localId, const Pro
 }
 
 bool SqlIdentityStore::UnlinkProvider(const std::string& localId, const std::string& providerId) {
-    auto result = _db->Query("DELETE FROM identity_links WHERE local_id = ? AND provider_id = ?",
-                             {localId, providerId});
-    return result.changes > 0;
+    bool removed = false;
+    Write([&](Connection& c) {
+        removed = c.Execute("DELETE FROM identity_links WHERE local_id = ? AND provider_id = ?",
+                            {localId, providerId})
+                      .changes > 0;
+    });
+    return removed;
 }
 
 void SqlIdentityStore::TouchLogin(const std::string& localId, int64_t now) {
-    _db->Query("UPDATE identity_users SET last_login_at = ? WHERE local_id = ?", {now, localId});
+    Write([&](Connection& c) {
+        c.Execute("UPDATE identity_users SET last_login_at = ? WHERE local_id = ?", {now, localId});
+    });
 }
 
 void SqlIdentityStore::AddRefreshToken(const std::string& hash, const std::string& localId,
                                        const std::string& family, int64_t expiresAt) {
-    _db->Query(
-        "INSERT INTO identity_refresh_tokens (token_hash, local_id, family, expires_at, used, "
-        "used_at, successor) VALUES (?, ?, ?, ?, 0, 0, '')",
-        {hash, localId, family, expiresAt});
+    Write([&](Connection& c) {
+        c.Execute(
+            "INSERT INTO identity_refresh_tokens (token_hash, local_id, family, expires_at, used, "
+            "used_at, successor) VALUES (?, ?, ?, ?, 0, 0, '')",
+            {hash, localId, family, expiresAt});
+    });
 }
 
 RefreshResult SqlIdentityStore::RotateRefreshToken(const std::string& oldHash,
                                                    const std::string& newHash, int64_t now,
                                                    int64_t newExpiresAt, int64_t graceSeconds) {
     RefreshResult result;
-    _db->Transact([&](Connection& c) {
+    Write([&](Connection& c) {
         result = RefreshResult{};
         auto row = c.Execute(
             "SELECT local_id, family, expires_at, used, used_at, successor "
@@ -224,7 +233,7 @@ RefreshResult SqlIdentityStore::RotateRefreshToken(const std::string& oldHash,
 
 bool SqlIdentityStore::RevokeUser(const std::string& localId, int64_t now) {
     bool found = false;
-    _db->Transact([&](Connection& c) {
+    Write([&](Connection& c) {
         found = c.Execute("UPDATE identity_users SET valid_since = ? WHERE local_id = ?",
                           {now, localId})
                     .changes > 0;

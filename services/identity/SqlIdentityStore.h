@@ -3,7 +3,9 @@
 // database's own constraint, so two sign-ins racing with the same credential cannot both link
 // it; refresh-token rotation runs in one transaction that locks the token's row.
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "services/identity/IdentityStore.h"
 #include "services/store/Database.h"
@@ -33,7 +35,12 @@ class SqlIdentityStore final : public IdentityStore {
     std::optional<std::string> RefreshTokenOwner(const std::string& hash) override;
 
   private:
+    // SQLite takes one writer at a time; queueing writers here, rather than in SQLite's busy
+    // handler (which sleeps in steps of many milliseconds), keeps the latency flat.
+    void Write(const std::function<void(Store::Connection&)>& work);
+
     std::shared_ptr<Store::Database> _db;
+    std::mutex _writers;
 };
 
 }  // namespace Services::Identity
