@@ -52,3 +52,21 @@ TEST(AnswerRecords, MatchResultNoChestAndShopList) {
     EXPECT_EQ(s.value->data[0].costType, CurrencyType::Gems);
     EXPECT_EQ(s.value->data[0].increments.at(0).quantity, 500);
 }
+
+#include "common/records/SentRecords.h"
+
+TEST(SentRecords, SessionActionsAreWrittenByNameAndReadEitherWay) {
+    Corvane::Logging::GamePlaySession session;
+    session.act = {{GamePlayActionType::BoosterUsage, 1, 2, 30}};
+    Json j = WriteRecord(session);
+    EXPECT_EQ(j["act"][0]["at"], "BoosterUsage");
+    auto back = ReadRecordText<Corvane::Logging::GamePlaySession>(
+        R"({"act":[{"at":2},{"at":"TapOnBlock"}]})");
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value->act.at(0).at, GamePlayActionType::BoosterUsage);
+    EXPECT_EQ(back.value->act.at(1).at, GamePlayActionType::TapOnBlock);
+
+    Corvane::Logging::TrackPlayerActivity<Corvane::Logging::GamePlaySession> track;
+    track.score = 9;
+    EXPECT_EQ(WriteRecord(track)["tracked_data"]["act"], Json::array());
+}
