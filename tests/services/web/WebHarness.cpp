@@ -8,8 +8,8 @@
 #include "common/auth/Jwt.h"
 #include "common/auth/RsaKey.h"
 #include "engine/platform/crypto/Base64.h"
-#include "engine/platform/crypto/RsaPublicKey.h"
 #include "engine/platform/crypto/Sha256.h"
+#include "game/backend/api/Cryptography.h"
 #include "services/http/FormData.h"
 #include "services/web/SecretFile.h"
 
@@ -145,29 +145,21 @@ std::string WebHarness::Veteran(const std::string& subject, const std::string& n
 }
 
 Fields WebHarness::UploadFields(const std::string& token, const Upload& upload) const {
+    // The texts the client builds, sealed by the client's own encryption code.
     std::string values =
         "&is_win=" + Bool(upload.isWin) + "&my_occult_destroy=" + std::to_string(upload.myOccult) +
         "&opp_occult_destroy=" + std::to_string(upload.oppOccult) +
         "&ghost_killed=0&ghost_summon=0&bot_trophy=" + std::to_string(upload.botTrophy);
-    std::string hashSource = "token=" + token + values + "&device_model=" + kDeviceModel;
-    // The hash covers the values only, in order, without their names.
-    std::string stripped;
-    for (size_t at = 0; at < hashSource.size();) {
-        size_t amp = hashSource.find('&', at);
-        if (amp == std::string::npos) amp = hashSource.size();
-        std::string piece = hashSource.substr(at, amp - at);
-        stripped += piece.substr(piece.find('=') + 1);
-        at = amp + 1;
-    }
-    auto key = Engine::RsaPublicKey::FromPem(_publicPem);
-    auto seal = [&](const std::string& text) {
-        return Engine::Base64::Encode(key->EncryptPkcs1(text).value());
-    };
-    return {{"code", seal("hash=" + Engine::Sha256::Hex(stripped) + "&" + values)},
-            {"v", seal("version=0.1.0&platform=editor")},
-            {"s", seal("app_key=integrity")},
-            {"json", ""},
-            {"opponent_dc", Bool(upload.oppDc)}};
+    Corvane::SDK::Cryptography cryptography;
+    EXPECT_TRUE(cryptography.LoadKey(_publicPem));
+    auto form =
+        cryptography.EncryptForm("token=" + token + values + "&device_model=" + kDeviceModel,
+                                 values, "version=0.1.0&platform=editor");
+    EXPECT_TRUE(form.has_value());
+    Fields fields;
+    if (form) fields = form->fields();
+    fields.insert(fields.end(), {{"json", ""}, {"opponent_dc", Bool(upload.oppDc)}});
+    return fields;
 }
 
 Reply WebHarness::UploadScore(const std::string& token, const Upload& upload) {
