@@ -85,6 +85,11 @@ VerifiedToken JwtVerifier::Verify(std::string_view token) const {
         result.error = TokenError::UnsupportedAlgorithm;
         return result;
     }
+    // Extensions we do not know must not be ignored when the token says they are critical.
+    if (jwt->header.contains("crit")) {
+        result.error = TokenError::UnsupportedAlgorithm;
+        return result;
+    }
     // Keys come only from the trusted set, never from the token ("jwk", "x5u", "jku").
     auto kid = jwt->header.find("kid");
     if (kid == jwt->header.end() || !kid->is_string()) {

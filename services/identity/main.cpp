@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "services/identity/IdentityCommandLine.h"
 
@@ -17,6 +19,22 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStop(int) {
     stopSignal = 1;
+}
+
+// Writes the public keys when they differ from those written last; atomic by rename.
+bool WriteKeys(const IdentityServer& server, const std::string& path,
+               std::vector<std::string>& written) {
+    Auth::KeySet keys = server.PublicKeys();
+    if (keys.KeyIds() == written) return true;
+    std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << keys.ToJson().dump(2) << "\n";
+        if (!out.flush()) return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) return false;
+    written = keys.KeyIds();
+    return true;
 }
 
 }  // namespace
@@ -40,13 +58,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirefall-identity: %s\n", error.c_str());
         return 1;
     }
-    if (!line->jwksOut.empty()) {
-        std::ofstream out(line->jwksOut, std::ios::trunc);
-        out << server.PublicKeys().ToJson().dump(2) << "\n";
-        if (!out.flush()) {
-            std::fprintf(stderr, "mirefall-identity: cannot write %s\n", line->jwksOut.c_str());
-            return 1;
-        }
+    std::vector<std::string> written;
+    if (!line->jwksOut.empty() && !WriteKeys(server, line->jwksOut, written)) {
+        std::fprintf(stderr, "mirefall-identity: cannot write %s\n", line->jwksOut.c_str());
+        return 1;
     }
     // The first line on stdout names the port, for scripts that asked for any free one.
     std::printf("identity listening on %s:%u\n", server.bindAddress().c_str(), server.port());

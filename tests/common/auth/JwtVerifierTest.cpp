@@ -139,6 +139,10 @@ TEST_F(JwtVerifierTest, RefusesForgedAndForeignTokens) {
         {"alg in another case",
          Part({{"alg", "rs256"}, {"kid", "k1"}}) + "." + Part(Claims()) + "." + signature,
          TokenError::UnsupportedAlgorithm},
+        {"critical extension",
+         Part({{"alg", "RS256"}, {"kid", "k1"}, {"crit", {"exp"}}}) + "." + Part(Claims()) + "." +
+             signature,
+         TokenError::UnsupportedAlgorithm},
         {"two parts", input, TokenError::Malformed},
         {"four parts", good + ".x", TokenError::Malformed},
         {"padding in the signature", good + "==", TokenError::Malformed},
