@@ -122,11 +122,19 @@ void HomeScene::ToggleSignInPanel(bool toggle) {
     if (appleSignInButton) appleSignInButton->gameObject().SetActive(toggle && appleSupported);
 }
 
+std::function<void(const Core::GenericJson&)> HomeScene::Guarded(
+    void (HomeScene::*step)(const Core::GenericJson&)) {
+    // Answers may come after the scene is gone (a lost session reloads it).
+    Engine::Ref<HomeScene> self(this);
+    return [self, step](const Core::GenericJson& r) {
+        if (self) (self.get()->*step)(r);
+    };
+}
+
 void HomeScene::OnGuestSignIn() {
     lastActionConducted = [this] { OnGuestSignIn(); };
     Core::LoadingPanel::Loading(true);
-    AccountManager::Instance()->SignInAsGuest(
-        [this](const Core::GenericJson& r) { OnSignInAttempted(r); });
+    AccountManager::Instance()->SignInAsGuest(Guarded(&HomeScene::OnSignInAttempted));
 }
 
 void HomeScene::OnFacebookSignInPressed() {
@@ -136,29 +144,25 @@ void HomeScene::OnFacebookSignInPressed() {
     }
     lastActionConducted = [this] { OnFacebookSignInPressed(); };
     Core::LoadingPanel::Loading(true);
-    AccountManager::Instance()->SignInWithFacebook(
-        [this](const Core::GenericJson& r) { OnSignInAttempted(r); });
+    AccountManager::Instance()->SignInWithFacebook(Guarded(&HomeScene::OnSignInAttempted));
 }
 
 void HomeScene::OnGoogleSignInPressed() {
     lastActionConducted = [this] { OnGoogleSignInPressed(); };
     Core::LoadingPanel::Loading(true);
-    AccountManager::Instance()->SignInWithGoogle(
-        [this](const Core::GenericJson& r) { OnSignInAttempted(r); });
+    AccountManager::Instance()->SignInWithGoogle(Guarded(&HomeScene::OnSignInAttempted));
 }
 
 void HomeScene::OnAppleSignInPressed() {
     lastActionConducted = [this] { OnAppleSignInPressed(); };
     Core::LoadingPanel::Loading(true);
-    AccountManager::Instance()->SignInWithApple(
-        [this](const Core::GenericJson& r) { OnSignInAttempted(r); });
+    AccountManager::Instance()->SignInWithApple(Guarded(&HomeScene::OnSignInAttempted));
 }
 
 void HomeScene::OnFirebaseAuthExists() {
     LogLite("OnFirebaseAuthExist", "OnFirebaseAuthExist");
     lastActionConducted = [this] { OnFirebaseAuthExists(); };
-    AccountManager::Instance()->SignUpForGameToken(
-        [this](const Core::GenericJson& r) { OnSignInAttempted(r); });
+    AccountManager::Instance()->SignUpForGameToken(Guarded(&HomeScene::OnSignInAttempted));
 }
 
 void HomeScene::OnSignInAttempted(const Core::GenericJson& result) {
@@ -175,15 +179,17 @@ void HomeScene::GetAccountDetailsAfterSignIn() {
     lastActionConducted = [this] { GetAccountDetailsAfterSignIn(); };
     Core::LoadingPanel::Loading(true);
     AccountManager::Instance()->UpdateGameAccountDetails(
-        [this](const Core::GenericJson& r) { OnAccountDetailsObtained(r); });
+        Guarded(&HomeScene::OnAccountDetailsObtained));
 }
 
 void HomeScene::OnAccountDetailsObtained(const Core::GenericJson& result) {
     Core::LoadingPanel::Loading(false);
     if (result.status != 200) {
+        Engine::Ref<HomeScene> self(this);
         Core::Messager::ShowMessage("Account Retrieval",
-                                    "Account retrieval has failed. Please try again", [this] {
-                                        if (lastActionConducted) lastActionConducted();
+                                    "Account retrieval has failed. Please try again", [self] {
+                                        if (self && self->lastActionConducted)
+                                            self->lastActionConducted();
                                     });
         return;
     }
@@ -195,8 +201,11 @@ void HomeScene::OnAccountDetailsObtained(const Core::GenericJson& result) {
         Core::SceneTransition::PerformTransition(NextScene);
         return;
     }
+    Engine::Ref<HomeScene> self(this);
     OpenPopup<Core::Popup>(Core::PopupPaths::UpdateNamePopup, std::function<void(Core::Popup*)>{},
-                           [this](Core::Popup*) { GetAccountDetailsAfterSignIn(); });
+                           [self](Core::Popup*) {
+                               if (self) self->GetAccountDetailsAfterSignIn();
+                           });
 }
 
 }  // namespace Corvane::SDK

@@ -51,6 +51,8 @@ class HomeScene : public Core::BaseScene {
     Engine::Coroutine IeStart();
     Engine::Coroutine IeLoginChecks();
     void HookButtons();
+    std::function<void(const Core::GenericJson&)> Guarded(
+        void (HomeScene::*step)(const Core::GenericJson&));
     void LogLite(const std::string& code, const std::string& text);
 
     Engine::CoroutineHandle _loginChecks;
