@@ -231,8 +231,14 @@ int main(int argc, char** argv) {
     if (!sceneName.empty()) return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
     if ((!services.empty() || Mirefall::OnlineGame::Configured()) && !bot && roomServer.empty()) {
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
-        Mirefall::OnlineGameOptions online{services, identity, headless, autoplay, nickName,
-                                           static_cast<float>(skill), static_cast<int32_t>(seed)};
+        Mirefall::OnlineGameOptions online;
+        online.servicesUrl = services;
+        online.identityUrl = identity;
+        online.headless = headless;
+        online.autoplay = autoplay;
+        online.playerName = nickName;
+        online.skill = static_cast<float>(skill);
+        online.seed = static_cast<int32_t>(seed);
         if (!screenshot.empty()) {
             online.loop.mode = Engine::RenderMode::Offscreen;
             online.loop.screenshotPath = screenshot;
