@@ -129,7 +129,9 @@ TEST_F(AccountManagerTest, UnbindingAProviderThatIsNotLinkedAnswers400) {
         (manager->*c.unbind)([&](const Core::GenericJson& r) { result = r; });
         ASSERT_TRUE(Until([&] { return result.has_value(); }));
         EXPECT_EQ(result->status, c.status);
-        if (c.status == 400) EXPECT_EQ(result->description, c.description);
+        if (c.status == 400) {
+            EXPECT_EQ(result->description, c.description);
+        }
     }
     EXPECT_FALSE(manager->LinkedWithFacebook());
 }
