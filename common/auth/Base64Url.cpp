@@ -7,19 +7,19 @@ namespace Auth {
 
 namespace {
 
-constexpr std::string_view kAlphabet =
+constexpr std::string_view Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 constexpr std::array<int8_t, 256> MakeReverse() {
     std::array<int8_t, 256> table{};
     for (auto& v : table)
         v = -1;
-    for (size_t i = 0; i < kAlphabet.size(); ++i)
-        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+    for (size_t i = 0; i < Alphabet.size(); ++i)
+        table[static_cast<unsigned char>(Alphabet[i])] = static_cast<int8_t>(i);
     return table;
 }
 
-constexpr std::array<int8_t, 256> kReverse = MakeReverse();
+constexpr std::array<int8_t, 256> ReverseAlphabet = MakeReverse();
 
 }  // namespace
 
@@ -30,22 +30,22 @@ std::string Base64UrlEncode(std::string_view bytes) {
     for (; i + 3 <= bytes.size(); i += 3) {
         uint32_t v = (static_cast<uint8_t>(bytes[i]) << 16) |
                      (static_cast<uint8_t>(bytes[i + 1]) << 8) | static_cast<uint8_t>(bytes[i + 2]);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
+        out += Alphabet[(v >> 18) & 63];
+        out += Alphabet[(v >> 12) & 63];
+        out += Alphabet[(v >> 6) & 63];
+        out += Alphabet[v & 63];
     }
     size_t rest = bytes.size() - i;
     if (rest == 1) {
         uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
+        out += Alphabet[(v >> 18) & 63];
+        out += Alphabet[(v >> 12) & 63];
     } else if (rest == 2) {
         uint32_t v =
             (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
+        out += Alphabet[(v >> 18) & 63];
+        out += Alphabet[(v >> 12) & 63];
+        out += Alphabet[(v >> 6) & 63];
     }
     return out;
 }
@@ -57,7 +57,7 @@ std::optional<std::string> Base64UrlDecode(std::string_view text) {
     uint32_t acc = 0;
     int bits = 0;
     for (char c : text) {
-        int8_t v = kReverse[static_cast<unsigned char>(c)];
+        int8_t v = ReverseAlphabet[static_cast<unsigned char>(c)];
         if (v < 0) return std::nullopt;
         acc = (acc << 6) | static_cast<uint32_t>(v);
         bits += 6;

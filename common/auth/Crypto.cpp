@@ -19,13 +19,13 @@ std::string Sha256(std::string_view bytes) {
 }
 
 std::string Sha256Hex(std::string_view bytes) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr char HexDigits[] = "0123456789abcdef";
     std::string digest = Sha256(bytes);
     std::string out;
     out.reserve(digest.size() * 2);
     for (unsigned char c : digest) {
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
+        out += HexDigits[c >> 4];
+        out += HexDigits[c & 15];
     }
     return out;
 }

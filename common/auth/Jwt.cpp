@@ -8,7 +8,7 @@ namespace Auth {
 
 namespace {
 
-constexpr size_t kMaxTokenSize = 16 * 1024;
+constexpr size_t MaxTokenSize = 16 * 1024;
 
 std::optional<Json> DecodeObject(std::string_view part) {
     auto bytes = Base64UrlDecode(part);
@@ -21,7 +21,7 @@ std::optional<Json> DecodeObject(std::string_view part) {
 }  // namespace
 
 std::optional<Jwt> Jwt::Parse(std::string_view token) {
-    if (token.empty() || token.size() > kMaxTokenSize) return std::nullopt;
+    if (token.empty() || token.size() > MaxTokenSize) return std::nullopt;
     size_t first = token.find('.');
     if (first == std::string_view::npos) return std::nullopt;
     size_t second = token.find('.', first + 1);

@@ -8,12 +8,12 @@ namespace Services::Identity {
 
 namespace {
 
-constexpr size_t kMaxBody = 256 * 1024;
+constexpr size_t MaxBodyBytes = 256 * 1024;
 
 size_t Append(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<std::string*>(user);
     size_t bytes = size * count;
-    if (body->size() + bytes > kMaxBody) return 0;  // aborts the transfer
+    if (body->size() + bytes > MaxBodyBytes) return 0;  // aborts the transfer
     body->append(data, bytes);
     return bytes;
 }

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kProviderIds[] = {"facebook.com", "google.com", "apple.com"};
+constexpr const char* DevelopmentProviderIds[] = {"facebook.com", "google.com", "apple.com"};
 
 bool KnownProvider(const std::string& id) {
-    return std::find(std::begin(kProviderIds), std::end(kProviderIds), id) !=
-           std::end(kProviderIds);
+    return std::find(std::begin(DevelopmentProviderIds), std::end(DevelopmentProviderIds), id) !=
+           std::end(DevelopmentProviderIds);
 }
 
 }  // namespace

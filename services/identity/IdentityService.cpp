@@ -13,7 +13,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kKnownProviders[] = {"facebook.com", "google.com", "apple.com"};
+constexpr const char* KnownProviders[] = {"facebook.com", "google.com", "apple.com"};
 
 std::string Text(const Json& body, const char* key) {
     auto it = body.find(key);
@@ -195,8 +195,8 @@ Reply IdentityService::SignInWithIdp(const Json& body, const std::string& addres
     credential.idToken = form->Get("id_token");
     credential.accessToken = form->Get("access_token");
     credential.rawNonce = form->Get("nonce");
-    if (std::find(std::begin(kKnownProviders), std::end(kKnownProviders), credential.providerId) ==
-        std::end(kKnownProviders))
+    if (std::find(std::begin(KnownProviders), std::end(KnownProviders), credential.providerId) ==
+        std::end(KnownProviders))
         return Reply::Error(
             400, std::string(Messages::InvalidProviderId) + " : Provider Id is not supported.");
     if (!_providers.count(credential.providerId))

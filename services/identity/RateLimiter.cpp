@@ -3,7 +3,7 @@
 namespace Services::Identity {
 
 namespace {
-constexpr int64_t kWindowSeconds = 60;
+constexpr int64_t WindowSeconds = 60;
 }
 
 RateLimiter::RateLimiter(int perMinute, Auth::UnixClock clock)
@@ -16,7 +16,7 @@ bool RateLimiter::Allow(const std::string& address) {
     std::lock_guard lock(_mutex);
     Prune(now);
     Window& window = _windows[address];
-    if (window.count == 0 || now - window.start >= kWindowSeconds) window = Window{now, 0};
+    if (window.count == 0 || now - window.start >= WindowSeconds) window = Window{now, 0};
     if (window.count >= _perMinute) return false;
     ++window.count;
     return true;
@@ -27,14 +27,14 @@ int64_t RateLimiter::RetryAfter(const std::string& address) {
     std::lock_guard lock(_mutex);
     auto it = _windows.find(address);
     if (it == _windows.end()) return 0;
-    int64_t left = it->second.start + kWindowSeconds - now;
+    int64_t left = it->second.start + WindowSeconds - now;
     return left > 0 ? left : 0;
 }
 
 void RateLimiter::Prune(int64_t now) {
-    if (now - _lastPrune < kWindowSeconds) return;
+    if (now - _lastPrune < WindowSeconds) return;
     _lastPrune = now;
-    std::erase_if(_windows, [&](const auto& e) { return now - e.second.start >= kWindowSeconds; });
+    std::erase_if(_windows, [&](const auto& e) { return now - e.second.start >= WindowSeconds; });
 }
 
 }  // namespace Services::Identity

@@ -8,8 +8,8 @@
 namespace Services::Identity {
 
 namespace {
-constexpr int64_t kKeepSeconds = 3600;
-constexpr int64_t kRetrySeconds = 60;
+constexpr int64_t KeepSeconds = 3600;
+constexpr int64_t RetrySeconds = 60;
 }  // namespace
 
 RemoteKeySet::RemoteKeySet(std::string source, Auth::UnixClock clock, HttpGet get)
@@ -51,8 +51,8 @@ bool RemoteKeySet::Reload(int64_t now) {
 std::optional<Auth::RsaKey> RemoteKeySet::Find(std::string_view kid) {
     std::lock_guard lock(_mutex);
     int64_t now = _clock();
-    auto mayTry = [&] { return !_tried || now - _triedAt >= kRetrySeconds; };
-    bool stale = !_loaded || now - _loadedAt >= kKeepSeconds;
+    auto mayTry = [&] { return !_tried || now - _triedAt >= RetrySeconds; };
+    bool stale = !_loaded || now - _loadedAt >= KeepSeconds;
     if (stale && mayTry()) Reload(now);
     if (auto key = _keys.Find(kid)) return key;
     if (mayTry() && Reload(now)) return _keys.Find(kid);

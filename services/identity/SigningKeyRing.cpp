@@ -15,12 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSuffix = ".key.pem";
+constexpr const char* KeyFileSuffix = ".key.pem";
 
 // Key files are named "<created unix seconds>-<kid>.key.pem".
 bool ParseName(const std::string& name, int64_t& createdAt, std::string& kid) {
-    if (name.size() <= std::string(kSuffix).size() || !name.ends_with(kSuffix)) return false;
-    std::string stem = name.substr(0, name.size() - std::string(kSuffix).size());
+    if (name.size() <= std::string(KeyFileSuffix).size() || !name.ends_with(KeyFileSuffix))
+        return false;
+    std::string stem = name.substr(0, name.size() - std::string(KeyFileSuffix).size());
     size_t dash = stem.find('-');
     if (dash == std::string::npos || dash == 0) return false;
     try {
@@ -91,7 +92,7 @@ void SigningKeyRing::AddNewKey(int64_t now) {
     Auth::RsaKey key = Auth::RsaKey::Generate(_options.bits);
     std::string kid = Auth::KeySet::Thumbprint(key);
     if (!_options.folder.empty())
-        WritePrivate(fs::path(_options.folder) / (std::to_string(now) + "-" + kid + kSuffix),
+        WritePrivate(fs::path(_options.folder) / (std::to_string(now) + "-" + kid + KeyFileSuffix),
                      key.PrivatePem());
     _entries.push_back({kid, now, key});
     Engine::Log::Info("identity: signing key " + kid + " in use");
@@ -104,7 +105,7 @@ void SigningKeyRing::DropRetired(int64_t now) {
         if (!_options.folder.empty()) {
             std::error_code ec;
             fs::remove(fs::path(_options.folder) / (std::to_string(_entries[0].createdAt) + "-" +
-                                                    _entries[0].kid + kSuffix),
+                                                    _entries[0].kid + KeyFileSuffix),
                        ec);
         }
         _entries.erase(_entries.begin());

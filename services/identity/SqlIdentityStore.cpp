@@ -10,7 +10,7 @@ using Store::Value;
 
 namespace {
 
-const std::vector<Store::Migration> kMigrations = {
+const std::vector<Store::Migration> IdentityMigrations = {
     {1, "identity users, provider links and refresh tokens",
      "CREATE TABLE identity_users (local_id TEXT PRIMARY KEY, created_at BIGINT NOT NULL, "
      "last_login_at BIGINT NOT NULL, valid_since BIGINT NOT NULL);"
@@ -47,7 +47,7 @@ bool IsUnique(const StoreError& e) {
 
 SqlIdentityStore::SqlIdentityStore(std::shared_ptr<Store::Database> database)
     : _db(std::move(database)) {
-    Store::Migrations::Apply(*_db, kMigrations);
+    Store::Migrations::Apply(*_db, IdentityMigrations, "identity");
 }
 
 void SqlIdentityStore::Write(const std::function<void(Connection&)>& work) {

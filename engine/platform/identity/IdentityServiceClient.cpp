@@ -12,7 +12,7 @@ using Json = nlohmann::json;
 namespace {
 
 // An ID token younger than this many seconds before its expiry is refreshed first.
-constexpr double kTokenMargin = 300.0;
+constexpr double TokenMarginSeconds = 300.0;
 
 std::string Text(const Json& object, const char* key) {
     auto it = object.find(key);
@@ -176,7 +176,7 @@ void IdentityServiceClient::PostToken(Operation op, Next next) {
 
 void IdentityServiceClient::WithFreshToken(Operation op, std::function<void(Operation)> next) {
     if (!_user) return Finish(op, Failed(IdentityResult::NoSignedInUser, "no signed-in user"));
-    if (!_idToken.empty() && Now() < _idTokenExpiresAt - kTokenMargin) return next(op);
+    if (!_idToken.empty() && Now() < _idTokenExpiresAt - TokenMarginSeconds) return next(op);
     PostToken(op, [next](Operation o, const Json&) { next(o); });
 }
 
@@ -310,7 +310,7 @@ IdentityServiceClient::Operation IdentityServiceClient::GetIdToken(bool forceRef
         if (done) done(Failed(IdentityResult::NoSignedInUser, "no signed-in user"));
         return 0;
     }
-    if (!forceRefresh && !_idToken.empty() && Now() < _idTokenExpiresAt - kTokenMargin) {
+    if (!forceRefresh && !_idToken.empty() && Now() < _idTokenExpiresAt - TokenMarginSeconds) {
         IdentityResult result;
         result.value = _idToken;
         if (done) done(result);

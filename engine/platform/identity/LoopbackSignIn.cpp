@@ -26,7 +26,7 @@ namespace Engine {
 
 namespace {
 
-constexpr const char* kCallbackPath = "/callback";
+constexpr const char* CallbackPath = "/callback";
 
 std::string UrlSafe(std::string_view bytes) {
     std::string text = Base64::Encode(bytes);
@@ -110,7 +110,7 @@ bool LoopbackSignIn::Start(Done done) {
         CloseListener();
         return false;
     }
-    _redirectUri = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + kCallbackPath;
+    _redirectUri = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + CallbackPath;
     _state = UrlSafe(SecureRandom::Bytes(16));
     _verifier = UrlSafe(SecureRandom::Bytes(32));
     std::string url = _options.authorizeUrl + "?redirect_uri=" + WwwForm::UrlEncode(_redirectUri) +
@@ -184,7 +184,7 @@ void LoopbackSignIn::HandleRequest(int socket, const std::string& request) {
     if (!line.starts_with("GET ")) return Answer(socket, 400, "Not a sign-in answer.");
     std::string target = line.substr(4, line.find(' ', 4) - 4);
     std::string path = target.substr(0, target.find('?'));
-    if (path != kCallbackPath) return Answer(socket, 404, "Not found.");
+    if (path != CallbackPath) return Answer(socket, 404, "Not found.");
     std::string query =
         target.find('?') == std::string::npos ? "" : target.substr(target.find('?') + 1);
 

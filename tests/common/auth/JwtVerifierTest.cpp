@@ -11,14 +11,14 @@
 namespace Auth {
 namespace {
 
-constexpr int64_t kNow = 1'800'000'000;
+constexpr int64_t FixedNow = 1'800'000'000;
 
 Json Claims() {
     return {{"iss", "https://issuer.test"},
             {"aud", "mirefall-test"},
             {"sub", "user-1"},
-            {"iat", kNow - 10},
-            {"exp", kNow + 3600}};
+            {"iat", FixedNow - 10},
+            {"exp", FixedNow + 3600}};
 }
 
 std::string Part(const Json& value) {
@@ -52,7 +52,7 @@ class JwtVerifierTest : public ::testing::Test {
     }
 
     SharedKeySet _keys;
-    int64_t _now = kNow;
+    int64_t _now = FixedNow;
 };
 
 TEST_F(JwtVerifierTest, AcceptsAWellFormedTokenAndHandsBackItsClaims) {
@@ -75,12 +75,12 @@ TEST_F(JwtVerifierTest, ChecksEveryClaim) {
         {"audience list without us", {{"aud", {"a", "b"}}}, TokenError::WrongAudience},
         {"audience list with us", {{"aud", {"a", "mirefall-test"}}}, TokenError::None},
         {"no audience", {{"aud", nullptr}}, TokenError::WrongAudience},
-        {"expired", {{"exp", kNow - 61}}, TokenError::Expired},
-        {"expired inside the skew", {{"exp", kNow - 59}}, TokenError::None},
+        {"expired", {{"exp", FixedNow - 61}}, TokenError::Expired},
+        {"expired inside the skew", {{"exp", FixedNow - 59}}, TokenError::None},
         {"no expiry", {{"exp", nullptr}}, TokenError::Expired},
         {"expiry as text", {{"exp", "9999999999"}}, TokenError::Expired},
-        {"issued in the future", {{"iat", kNow + 120}}, TokenError::NotYetValid},
-        {"not before later", {{"nbf", kNow + 120}}, TokenError::NotYetValid},
+        {"issued in the future", {{"iat", FixedNow + 120}}, TokenError::NotYetValid},
+        {"not before later", {{"nbf", FixedNow + 120}}, TokenError::NotYetValid},
         {"no subject", {{"sub", nullptr}}, TokenError::MissingSubject},
         {"empty subject", {{"sub", ""}}, TokenError::MissingSubject},
     };
@@ -98,9 +98,9 @@ TEST_F(JwtVerifierTest, ChecksEveryClaim) {
 TEST_F(JwtVerifierTest, ExpiresOnTheInjectedClock) {
     std::string token = SignJwt(TestKeys::First(), "k1", Claims());
     JwtVerifier verifier = Verifier(0);
-    _now = kNow + 3599;
+    _now = FixedNow + 3599;
     EXPECT_TRUE(verifier.Verify(token).Ok());
-    _now = kNow + 3600;
+    _now = FixedNow + 3600;
     EXPECT_EQ(verifier.Verify(token).error, TokenError::Expired);
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 using Http::FormData;
 
-const std::string kVerifier = "a-pkce-verifier-that-is-long-enough-to-count-0123456789";
-const std::string kRedirect = "http://127.0.0.1:8123/callback";
+const std::string PkceVerifier = "a-pkce-verifier-that-is-long-enough-to-count-0123456789";
+const std::string LoopbackRedirect = "http://127.0.0.1:8123/callback";
 
 std::string Challenge(const std::string& verifier) {
     return Auth::Base64UrlEncode(Auth::Sha256(verifier));
@@ -24,9 +24,9 @@ std::string Challenge(const std::string& verifier) {
 class DevelopmentProviderTest : public ::testing::Test {
   protected:
     std::string AuthorizeForm(const std::string& action, const std::string& user = "dev-7",
-                              const std::string& redirect = kRedirect) {
+                              const std::string& redirect = LoopbackRedirect) {
         return "user=" + user + "&name=Seven&redirect_uri=" + FormData::Encode(redirect) +
-               "&state=st%26ate&code_challenge=" + Challenge(kVerifier) +
+               "&state=st%26ate&code_challenge=" + Challenge(PkceVerifier) +
                "&code_challenge_method=S256&nonce=&action=" + action;
     }
 
@@ -38,8 +38,8 @@ class DevelopmentProviderTest : public ::testing::Test {
         return form ? form->Get(name) : std::string();
     }
 
-    Answer Exchange(const std::string& code, const std::string& verifier = kVerifier,
-                    const std::string& redirect = kRedirect) {
+    Answer Exchange(const std::string& code, const std::string& verifier = PkceVerifier,
+                    const std::string& redirect = LoopbackRedirect) {
         return HttpPost(_service.Url("/dev/google.com/token"),
                         "grant_type=authorization_code&code=" + FormData::Encode(code) +
                             "&code_verifier=" + verifier +
@@ -52,9 +52,9 @@ class DevelopmentProviderTest : public ::testing::Test {
 
 TEST_F(DevelopmentProviderTest, SignInPageEscapesWhatTheRequestCarries) {
     Answer page = HttpGet(_service.Url(
-        "/dev/google.com/authorize?redirect_uri=" + FormData::Encode(kRedirect) +
-        "&state=%22%3E%3Cscript%3Ealert(1)%3C%2Fscript%3E&code_challenge=" + Challenge(kVerifier) +
-        "&code_challenge_method=S256"));
+        "/dev/google.com/authorize?redirect_uri=" + FormData::Encode(LoopbackRedirect) +
+        "&state=%22%3E%3Cscript%3Ealert(1)%3C%2Fscript%3E&code_challenge=" +
+        Challenge(PkceVerifier) + "&code_challenge_method=S256"));
     ASSERT_EQ(page.status, 200) << page.text;
     EXPECT_NE(page.text.find("Sign in with Google"), std::string::npos);
     EXPECT_EQ(page.text.find("<script>alert(1)"), std::string::npos);
@@ -64,14 +64,15 @@ TEST_F(DevelopmentProviderTest, SignInPageEscapesWhatTheRequestCarries) {
 TEST_F(DevelopmentProviderTest, PageRefusesForeignRedirectsAndMissingPkce) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"another host", "redirect_uri=" + FormData::Encode("http://evil.test/cb") +
-                             "&code_challenge=" + Challenge(kVerifier) +
+                             "&code_challenge=" + Challenge(PkceVerifier) +
                              "&code_challenge_method=S256"},
         {"loopback look-alike",
          "redirect_uri=" + FormData::Encode("http://127.0.0.1.evil.test/cb") +
-             "&code_challenge=" + Challenge(kVerifier) + "&code_challenge_method=S256"},
-        {"plain challenge", "redirect_uri=" + FormData::Encode(kRedirect) + "&code_challenge=" +
-                                Challenge(kVerifier) + "&code_challenge_method=plain"},
-        {"no challenge", "redirect_uri=" + FormData::Encode(kRedirect)},
+             "&code_challenge=" + Challenge(PkceVerifier) + "&code_challenge_method=S256"},
+        {"plain challenge", "redirect_uri=" + FormData::Encode(LoopbackRedirect) +
+                                "&code_challenge=" + Challenge(PkceVerifier) +
+                                "&code_challenge_method=plain"},
+        {"no challenge", "redirect_uri=" + FormData::Encode(LoopbackRedirect)},
     };
     for (const auto& [name, query] : cases)
         EXPECT_EQ(HttpGet(_service.Url("/dev/google.com/authorize?" + query)).status, 400) << name;
@@ -97,7 +98,7 @@ TEST_F(DevelopmentProviderTest, CancelRedirectsWithAccessDeniedAndTheState) {
     Answer answer = HttpPost(_service.Url("/dev/google.com/authorize"), AuthorizeForm("cancel"),
                              "application/x-www-form-urlencoded");
     EXPECT_EQ(answer.status, 302);
-    EXPECT_EQ(answer.location.rfind(kRedirect + "?", 0), 0u) << answer.location;
+    EXPECT_EQ(answer.location.rfind(LoopbackRedirect + "?", 0), 0u) << answer.location;
     EXPECT_EQ(QueryValue(answer.location, "error"), "access_denied");
     EXPECT_EQ(QueryValue(answer.location, "state"), "st&ate");
     EXPECT_EQ(QueryValue(answer.location, "code"), "");
@@ -111,7 +112,7 @@ TEST_F(DevelopmentProviderTest, CodeIsExchangedOnceAndOnlyWithItsVerifier) {
     std::string code = QueryValue(answer.location, "code");
     ASSERT_FALSE(code.empty());
 
-    Answer wrongVerifier = Exchange(code, kVerifier + "x");
+    Answer wrongVerifier = Exchange(code, PkceVerifier + "x");
     EXPECT_EQ(wrongVerifier.status, 400);
     EXPECT_EQ(wrongVerifier.body["error"], "invalid_grant");
     // A failed attempt uses the code up, so guessing verifiers gets nowhere.
@@ -122,7 +123,7 @@ TEST_F(DevelopmentProviderTest, CodeIsExchangedOnceAndOnlyWithItsVerifier) {
                             "application/x-www-form-urlencoded")
                        .location,
                    "code");
-    EXPECT_EQ(Exchange(second, kVerifier, "http://127.0.0.1:9999/other").body["error"],
+    EXPECT_EQ(Exchange(second, PkceVerifier, "http://127.0.0.1:9999/other").body["error"],
               "invalid_grant");
 
     std::string third =

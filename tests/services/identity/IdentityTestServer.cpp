@@ -86,7 +86,7 @@ IdentityServerOptions IdentityTestServer::Defaults() {
 }
 
 IdentityTestServer::IdentityTestServer(IdentityServerOptions options)
-    : _now(std::make_shared<std::atomic<int64_t>>(kStartTime)) {
+    : _now(std::make_shared<std::atomic<int64_t>>(StartTime)) {
     options.identity.clock = Clock();
     _server = std::make_unique<IdentityServer>(options);
     std::string error;

@@ -16,7 +16,7 @@ namespace Services::Identity::Testing {
 
 using Json = nlohmann::json;
 
-inline constexpr int64_t kStartTime = 1'800'000'000;
+inline constexpr int64_t StartTime = 1'800'000'000;
 
 struct Answer {
     long status = 0;

@@ -28,8 +28,8 @@ namespace {
 using Http::HttpRequest;
 using Http::HttpResponse;
 
-constexpr const char* kIssuer = "https://appleid.apple.test";
-constexpr const char* kClientId = "game.mirefall.client";
+constexpr const char* AppleIssuer = "https://appleid.apple.test";
+constexpr const char* AppleClientId = "game.mirefall.client";
 
 // A provider's side: its published keys and its token inspection endpoint.
 class FakeProvider {
@@ -50,9 +50,9 @@ class FakeProvider {
             Json data = {{"app_id", "123"},
                          {"is_valid", true},
                          {"user_id", "fb-user"},
-                         {"expires_at", kStartTime + 3600}};
+                         {"expires_at", StartTime + 3600}};
             if (input == "other-app") data["app_id"] = "999";
-            if (input == "expired") data["expires_at"] = kStartTime - 1;
+            if (input == "expired") data["expires_at"] = StartTime - 1;
             if (input == "never-expires") data["expires_at"] = 0;
             if (input == "revoked") data["is_valid"] = false;
             if (input == "no-user") data.erase("user_id");
@@ -86,11 +86,11 @@ class FakeProvider {
 };
 
 Json Claims() {
-    return {{"iss", kIssuer},
-            {"aud", kClientId},
+    return {{"iss", AppleIssuer},
+            {"aud", AppleClientId},
             {"sub", "apple-user-1"},
-            {"iat", kStartTime - 5},
-            {"exp", kStartTime + 600},
+            {"iat", StartTime - 5},
+            {"exp", StartTime + 600},
             {"email", "player@example.test"},
             {"nonce", Auth::Sha256Hex("raw-nonce")}};
 }
@@ -113,14 +113,14 @@ class ProviderVerifierTest : public ::testing::Test {
     OidcProviderVerifier Apple() {
         OidcProviderOptions options;
         options.providerId = "apple.com";
-        options.issuers = {kIssuer};
-        options.audiences = {kClientId};
+        options.issuers = {AppleIssuer};
+        options.audiences = {AppleClientId};
         options.requireNonce = true;
         return OidcProviderVerifier(options, _keys.Lookup(), [this] { return _now.load(); });
     }
 
     FakeProvider _provider;
-    std::atomic<int64_t> _now{kStartTime};
+    std::atomic<int64_t> _now{StartTime};
     RemoteKeySet _keys{_provider.Url("/keys"), [this] { return _now.load(); }};
 };
 
@@ -151,7 +151,7 @@ TEST_F(ProviderVerifierTest, RefusesEveryBadToken) {
          "INVALID_IDP_RESPONSE : token audience not accepted"},
         {"wrong issuer", Auth::SignJwt(key, "k1", with({{"iss", "https://accounts.google.com"}})),
          "raw-nonce", "INVALID_IDP_RESPONSE : token issuer not accepted"},
-        {"expired", Auth::SignJwt(key, "k1", with({{"exp", kStartTime - 120}})), "raw-nonce",
+        {"expired", Auth::SignJwt(key, "k1", with({{"exp", StartTime - 120}})), "raw-nonce",
          "INVALID_IDP_RESPONSE : token expired"},
         {"wrong nonce", Auth::SignJwt(key, "k1", Claims()), "another-nonce",
          "MISSING_OR_INVALID_NONCE : the nonce does not match the token"},
