@@ -115,18 +115,22 @@ TEST_F(AccountManagerTest, LinkingAFreeProviderKeepsTheIdentityAndFetchesAToken)
 TEST_F(AccountManagerTest, UnbindingAProviderThatIsNotLinkedAnswers400) {
     StartAccount(Web);
     identity->user = SDK::IdentityUser{"anon-1", {"facebook.com"}};
+    using Unbind = std::function<void(SDK::AccountManager&, SDK::AccountManager::Callback)>;
     struct Case {
-        void (SDK::AccountManager::*unbind)(SDK::AccountManager::Callback);
+        Unbind unbind;
         int status;
         std::string description;
     } cases[] = {
-        {&SDK::AccountManager::UnbindGoogle, 400, "Google account not bind with this account"},
-        {&SDK::AccountManager::UnbindApple, 400, "Apple account not bind with this account"},
-        {&SDK::AccountManager::UnbindFacebook, 200, ""},
+        {[](auto& m, auto cb) { m.UnbindGoogle(cb); }, 400,
+         "Google account not bind with this account"},
+        {[](auto& m, auto cb) { m.UnbindApple(cb); }, 400,
+         "Apple account not bind with this account"},
+        {[](auto& m, auto cb) { m.UnbindFacebook(cb); }, 200, ""},
     };
     for (const auto& c : cases) {
         std::optional<Core::GenericJson> result;
-        (manager->*c.unbind)([&](const Core::GenericJson& r) { result = r; });
+        ASSERT_NE(manager, nullptr);
+        c.unbind(*manager, [&](const Core::GenericJson& r) { result = r; });
         ASSERT_TRUE(Until([&] { return result.has_value(); }));
         EXPECT_EQ(result->status, c.status);
         if (c.status == 400) {
