@@ -29,6 +29,8 @@ class CorvaneFirebaseAuthManager : public Core::Singleton<CorvaneFirebaseAuthMan
     void SetClients(std::shared_ptr<IdentityClient> identity,
                     std::shared_ptr<ProviderSignIn> providers);
     IdentityClient* identity() const { return _identity.get(); }
+    // A provider sign-in screen exists (the stand-in for the Facebook SDK being initialised).
+    bool HasProviderSignIn() const { return _providers != nullptr; }
 
     static bool Initialized();
     std::optional<IdentityUser> GetFirebaseUser() const;

@@ -138,7 +138,7 @@ void HomeScene::OnGuestSignIn() {
 }
 
 void HomeScene::OnFacebookSignInPressed() {
-    if (!facebookReady) {
+    if (!facebookReady || !CorvaneFirebaseAuthManager::Instance()->HasProviderSignIn()) {
         Engine::Log::Error("Facebook not initialized");
         return;
     }

@@ -132,6 +132,21 @@ TEST_F(LoginSceneTest, ARejectedNameKeepsThePopupOpenAndSaysWhy) {
     EXPECT_FALSE(InNextScene());
 }
 
+TEST_F(LoginSceneTest, FacebookBeforeItsSdkIsReadyDoesNothingVisible) {
+    auto web = std::make_shared<FakeWeb>();
+    providers = nullptr;
+    StartScene(web);
+    ASSERT_TRUE(Until([&] { return PanelShown(); }));
+    RunFor(0.6);
+    size_t before = server->requests().size();
+    TapOn(Scene()->facebookSignInButton->gameObject());
+    RunFor(1.0);
+    EXPECT_FALSE(BoxShowing());
+    EXPECT_FALSE(Core::LoadingPanel::instance()->IsPanelShown());
+    EXPECT_EQ(server->requests().size(), before);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Facebook not initialized"));
+}
+
 TEST(UpdateNameRules, TheFieldKeepsTwelveCharactersInUpperCase) {
     EXPECT_EQ(SDK::UpdateNamePopup::Normalise("abcdefghijklmno", 12), "ABCDEFGHIJKL");
     EXPECT_EQ(SDK::UpdateNamePopup::Normalise("émile", 3), "éMI");
