@@ -17,8 +17,9 @@ using Services::Cli::CommandLine;
 
 int main(int argc, char** argv) {
     Services::Rooms::EnetRoomServerOptions rooms;
-    uint16_t webPort = 8080;
-    uint16_t identityPort = 8090;
+    // Free ports unless asked: the listening lines say which.
+    uint16_t webPort = 0;
+    uint16_t identityPort = 0;
     std::string bind = "127.0.0.1";
     std::string data;
     std::string db;
@@ -27,10 +28,8 @@ int main(int argc, char** argv) {
     CommandLine line("mirefall-server", "[options]");
     line.AddPort("--rooms-port", "UDP port of the room service, 0 for any free one (default 5055)",
                  &rooms.port);
-    line.AddPort("--web-port", "TCP port of the web service, 0 for any free one (default 8080)",
-                 &webPort);
-    line.AddPort("--identity-port",
-                 "TCP port of the identity service, 0 for any free one (default 8090)",
+    line.AddPort("--web-port", "TCP port of the web service (default: any free one)", &webPort);
+    line.AddPort("--identity-port", "TCP port of the identity service (default: any free one)",
                  &identityPort);
     line.AddText("--bind", "ADDRESS", "address every service listens on (default 127.0.0.1)",
                  &bind);
