@@ -2,6 +2,7 @@
 // rotation and persistence; and the service's limits and error shape.
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,29 @@ TEST(IdentityTokensTest, RotatedKeysSignNewTokensWhileOldOnesStayValidUntilTheyE
     ASSERT_EQ(refreshed.status, 200);
     EXPECT_EQ(Auth::KeySet::Parse(HttpGet(service.Url("/v1/jwks")).text)->KeyIds(),
               std::vector<std::string>{newKid});
+}
+
+TEST(IdentityTokensTest, KeysRotateOnTheirOwnAfterAWeek) {
+    IdentityTestServer service;
+    std::string before = Auth::Jwt::Parse(SignUp(service).idToken)->header["kid"];
+    service.Advance(7 * 86'400 - 1);
+    EXPECT_EQ(Auth::Jwt::Parse(SignUp(service).idToken)->header["kid"], before);
+    service.Advance(1);
+    std::string after = Auth::Jwt::Parse(SignUp(service).idToken)->header["kid"];
+    EXPECT_NE(after, before);
+    EXPECT_EQ(service.Server().PublicKeys().KeyIds(), (std::vector<std::string>{after, before}));
+}
+
+TEST(IdentityTokensTest, ABrokenKeyFileStopsTheStartWithItsName) {
+    Store::Testing::TempFolder folder;
+    std::filesystem::create_directories(folder.path() + "/identity-keys");
+    std::ofstream(folder.path() + "/identity-keys/1800000000-abc.key.pem") << "not a key";
+    IdentityServerOptions options = IdentityTestServer::Defaults();
+    options.dataFolder = folder.path();
+    IdentityServer server(options);
+    std::string error;
+    EXPECT_FALSE(server.Start(error));
+    EXPECT_EQ(error, "signing key file is not a private RSA key: 1800000000-abc.key.pem");
 }
 
 TEST(IdentityTokensTest, KeysAndUsersPersistInTheDataFolder) {
