@@ -22,7 +22,8 @@ const std::vector<Store::Migration> IdentityMigrations = {
      "family TEXT NOT NULL, expires_at BIGINT NOT NULL, used BIGINT NOT NULL, "
      "used_at BIGINT NOT NULL, successor TEXT NOT NULL);"
      "CREATE INDEX identity_refresh_by_user ON identity_refresh_tokens (local_id);"
-     "CREATE INDEX identity_refresh_by_family ON identity_refresh_tokens (family)"},
+     "CREATE INDEX identity_refresh_by_family ON identity_refresh_tokens (family);"
+     "CREATE INDEX identity_refresh_by_expiry ON identity_refresh_tokens (expires_at)"},
 };
 
 void InsertUser(Connection& c, const UserRecord& user) {
@@ -48,6 +49,15 @@ bool IsUnique(const StoreError& e) {
 SqlIdentityStore::SqlIdentityStore(std::shared_ptr<Store::Database> database)
     : _db(std::move(database)) {
     Store::Migrations::Apply(*_db, IdentityMigrations, "identity");
+}
+
+void SqlIdentityStore::SweepExpired(int64_t now) {
+    // Once a minute, apart from the rotations: every write holds SQLite's only write lock.
+    int64_t last = _lastSweep.load();
+    if (now - last < 60 || !_lastSweep.compare_exchange_strong(last, now)) return;
+    Write([&](Connection& c) {
+        c.Execute("DELETE FROM identity_refresh_tokens WHERE expires_at <= ?", {now});
+    });
 }
 
 void SqlIdentityStore::Write(const std::function<void(Connection&)>& work) {
@@ -224,10 +234,9 @@ RefreshResult SqlIdentityStore::RotateRefreshToken(const std::string& oldHash,
             "INSERT INTO identity_refresh_tokens (token_hash, local_id, family, expires_at, used, "
             "used_at, successor) VALUES (?, ?, ?, ?, 0, 0, '')",
             {newHash, result.localId, result.family, newExpiresAt});
-        c.Execute("DELETE FROM identity_refresh_tokens WHERE local_id = ? AND expires_at <= ?",
-                  {result.localId, now});
         result.outcome = RefreshOutcome::Rotated;
     });
+    SweepExpired(now);
     return result;
 }
 

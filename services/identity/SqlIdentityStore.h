@@ -3,6 +3,7 @@
 // database's own constraint, so two sign-ins racing with the same credential cannot both link
 // it; refresh-token rotation runs in one transaction that locks the token's row.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,9 +39,11 @@ class SqlIdentityStore final : public IdentityStore {
     // SQLite takes one writer at a time; queueing writers here, rather than in SQLite's busy
     // handler (which sleeps in steps of many milliseconds), keeps the latency flat.
     void Write(const std::function<void(Store::Connection&)>& work);
+    void SweepExpired(int64_t now);
 
     std::shared_ptr<Store::Database> _db;
     std::mutex _writers;
+    std::atomic<int64_t> _lastSweep{0};
 };
 
 }  // namespace Services::Identity
