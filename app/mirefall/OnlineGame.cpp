@@ -10,6 +10,7 @@
 #include "app/mirefall/LoginAutopilot.h"
 #include "app/mirefall/MatchSceneAssembly.h"
 #include "app/screen/MatchScreen.h"
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -111,6 +112,9 @@ bool OnlineGame::Configured() {
 
 int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     const bool virtualClock = options.headless || options.loop.mode != Engine::RenderMode::Window;
+    // Sound only where someone can hear it; opened before the runtime so that it outlives every
+    // sound source.
+    std::unique_ptr<Engine::AudioDevice> audio = Engine::SdlAudioDevice::OpenCurrent(virtualClock);
     std::unique_ptr<Engine::Clock> clock;
     if (virtualClock)
         clock = std::make_unique<Engine::VirtualClock>();
