@@ -14,7 +14,7 @@
 namespace Mirefall {
 
 namespace {
-constexpr const char* kTutorialRoom = "Tutorial match";
+constexpr const char* TutorialRoom = "Tutorial match";
 
 std::string RoomName() {
     static const char* hex = "0123456789abcdef";
@@ -61,7 +61,7 @@ void BotMatchLobby::Find() {
             if (!self) return;
             // A waiting room of another player would need the room service; we always play
             // the bot, in the tutorial room for a new player.
-            self->Create(found.photonId == kTutorialRoom ? std::string(kTutorialRoom) : RoomName());
+            self->Create(found.photonId == TutorialRoom ? std::string(TutorialRoom) : RoomName());
         },
         [self](const Corvane::Core::GenericJson&) {
             if (self) self->Create(RoomName());

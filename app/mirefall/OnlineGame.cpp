@@ -15,10 +15,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/settings/SettingsStores.h"
 #include "game/account/AccountManager.h"
 #include "game/account/CorvaneFirebaseAuthManager.h"
 #include "game/account/HomeScene.h"
-#include "game/account/IdentityServiceClient.h"
+#include "game/account/IdentityServiceAdapter.h"
 #include "game/account/LoginSceneBuilder.h"
 #include "game/backend/api/CorvaneAPI.h"
 #include "game/backend/api/CorvaneSettings.h"
@@ -33,7 +34,7 @@ namespace Mirefall {
 
 namespace {
 
-constexpr const char* kGameScene = "GameScene";
+constexpr const char* GameSceneName = "GameScene";
 
 // The results screen's proceed refreshes the account through the web-service client.
 class AccountRefresh : public Corvane::Gameplay::UI::IAccountDetailClient {
@@ -63,7 +64,7 @@ struct Session {
 };
 
 void RegisterMatch(const OnlineGameOptions& options, Session& session) {
-    Engine::SceneManager::Register(kGameScene, [&options, &session](Engine::Scene&) {
+    Engine::SceneManager::Register(GameSceneName, [&options, &session](Engine::Scene&) {
         MatchOptions match;
         match.seed = options.seed;
         match.skill = options.skill;
@@ -136,9 +137,8 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     Engine::GameObject* services = Engine::GameObject::Create("CorvaneAPI");
     Engine::DontDestroyOnLoad(services);
     auto* api = services->AddComponent<Corvane::SDK::CorvaneAPI>();
-    auto identity = std::make_shared<Corvane::SDK::IdentityServiceClient>(
-        api->http(), settings.IdentityUrl(),
-        Corvane::SDK::IdentityServiceClient::DefaultStateFile());
+    auto identity = std::make_shared<Corvane::SDK::IdentityServiceAdapter>(
+        api->http(), Engine::SettingsStores::Current().Main(), settings.IdentityUrl());
     Corvane::SDK::CorvaneFirebaseAuthManager::Instance()->SetClients(identity, nullptr);
     Corvane::SDK::AccountManager::Instance();
 
@@ -154,7 +154,7 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     };
     Corvane::SDK::LoginSceneBuilder::Register();
     Corvane::SDK::HomeScene::NextScene = BotMatchLobby::SceneName;
-    BotMatchLobby::Register(kGameScene);
+    BotMatchLobby::Register(GameSceneName);
     RegisterMatch(options, session);
 
     if (options.autoplay) {

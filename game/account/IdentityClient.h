@@ -8,34 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/identity/IdentityTypes.h"
+#include "engine/platform/identity/LoopbackSignIn.h"
+
 namespace Corvane::SDK {
 
-struct IdentityUser {
-    std::string uid;
-    std::vector<std::string> providers;  // "google.com", ...; empty for an anonymous user
-};
-
-struct IdentityResult {
-    enum class Kind { Success, Cancelled, Failed };
-    Kind kind = Kind::Success;
-    // The identity service's error code; CredentialInUse when the credential already
-    // belongs to another identity.
-    int errorCode = 0;
-    std::string message;
-    std::string value;  // the ID token, where one is asked for
-
-    static constexpr int CredentialInUse = 10;
-    bool ok() const { return kind == Kind::Success; }
-};
-
-// A credential proven by a provider: its id, and its ID token or access token.
-struct ProviderCredential {
-    std::string providerId;
-    std::string idToken;
-    std::string accessToken;
-    std::string rawNonce;
-    std::string authorizationCode;
-};
+// The values are the identity client library's own.
+using IdentityUser = Engine::IdentityUser;
+using IdentityResult = Engine::IdentityResult;
+using ProviderCredential = Engine::ProviderCredential;
 
 class IdentityClient {
   public:
@@ -57,11 +38,7 @@ class IdentityClient {
 // and hands back its credential. nonce: the hash to put in the provider's token.
 class ProviderSignIn {
   public:
-    struct Outcome {
-        IdentityResult::Kind kind = IdentityResult::Kind::Success;
-        std::string message;
-        ProviderCredential credential;
-    };
+    using Outcome = Engine::SignInOutcome;
     using Done = std::function<void(const Outcome&)>;
     virtual ~ProviderSignIn() = default;
     // quick: only an existing provider session, no sign-in screen (fails without one).

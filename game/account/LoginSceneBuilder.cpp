@@ -23,9 +23,9 @@ using Engine::Vector2;
 
 namespace {
 
-const Color kNight = Color::FromRgb(0x1B1530);
-const Color kGold = Color::FromRgb(0xF2C14E);
-const Color kHaze = Color::FromRgb(0xB9AED6);
+const Color Night = Color::FromRgb(0x1B1530);
+const Color Gold = Color::FromRgb(0xF2C14E);
+const Color Haze = Color::FromRgb(0xB9AED6);
 
 RectTransform* Rect(GameObject* o) {
     auto* r = o->GetComponent<RectTransform>();
@@ -62,8 +62,8 @@ Core::AnimatedButton* Button(GameObject* parent, const std::string& name, const 
 GameObject* BuildUpdateNamePopup(GameObject* parent) {
     GameObject* root = Core::UiPrefabs::BuildPopupWindow(parent, "UpdateNamePopup");
     GameObject* window = &root->transform().Find("Window")->gameObject();
-    Label(window, "Title", "Choose your name", 60.0f, kGold, {860.0f, 120.0f}, {0.0f, 420.0f});
-    Label(window, "Hint", "Up to 12 letters or digits; other players will see it.", 34.0f, kHaze,
+    Label(window, "Title", "Choose your name", 60.0f, Gold, {860.0f, 120.0f}, {0.0f, 420.0f});
+    Label(window, "Hint", "Up to 12 letters or digits; other players will see it.", 34.0f, Haze,
           {820.0f, 120.0f}, {0.0f, 280.0f});
 
     GameObject* fieldObject = Centred("NameField", window, {760.0f, 130.0f}, {0.0f, 80.0f});
@@ -72,7 +72,7 @@ GameObject* BuildUpdateNamePopup(GameObject* parent) {
     Engine::Text* shown = Core::UiPrefabs::BuildLabel(fieldObject, "Text", 56.0f);
     Engine::Text* placeholder = Core::UiPrefabs::BuildLabel(fieldObject, "Placeholder", 48.0f);
     placeholder->SetText("YOUR NAME");
-    placeholder->SetColor(Color(kHaze.r, kHaze.g, kHaze.b, 0.5f));
+    placeholder->SetColor(Color(Haze.r, Haze.g, Haze.b, 0.5f));
     field->SetTextComponent(shown);
     field->SetPlaceholder(placeholder);
     field->SetContentType(Engine::InputContentType::Alphanumeric);
@@ -101,12 +101,12 @@ HomeScene* LoginSceneBuilder::Build(const LoginSceneOptions& options) {
     GameObject* canvas = Core::UiPrefabs::BuildCanvas("LoginCanvas", 0);
     GameObject* backdrop = GameObject::Create("Backdrop", canvas);
     Rect(backdrop)->Stretch();
-    backdrop->AddComponent<Engine::Image>()->SetColor(kNight);
+    backdrop->AddComponent<Engine::Image>()->SetColor(Night);
 
     Engine::Text* title =
-        Label(canvas, "Title", "MIREFALL", 140.0f, kGold, {1000.0f, 220.0f}, {0.0f, 560.0f});
+        Label(canvas, "Title", "MIREFALL", 140.0f, Gold, {1000.0f, 220.0f}, {0.0f, 560.0f});
     title->SetFont("Display");
-    Label(canvas, "Tagline", "Draw the sign. Hold the gate.", 44.0f, kHaze, {1000.0f, 100.0f},
+    Label(canvas, "Tagline", "Draw the sign. Hold the gate.", 44.0f, Haze, {1000.0f, 100.0f},
           {0.0f, 400.0f});
 
     GameObject* panel = Centred("SignInPanel", canvas, {1000.0f, 800.0f}, {0.0f, -250.0f});

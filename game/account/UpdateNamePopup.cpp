@@ -11,7 +11,7 @@
 namespace Corvane::SDK {
 
 namespace {
-constexpr const char* kTitle = "Update Name";
+constexpr const char* UpdateNameTitle = "Update Name";
 }
 
 void UpdateNamePopup::Start() {
@@ -70,15 +70,16 @@ void UpdateNamePopup::OnUpdateNameBtnPressed() {
 void UpdateNamePopup::OnUpdateNameSuccess(bool onSuccess) {
     Core::LoadingPanel::Loading(false);
     if (!onSuccess) {
-        Core::Messager::ShowMessage(kTitle, Engine::Localisation::Get("ErrorMsg/GeneralError"),
-                                    [] {});
+        Core::Messager::ShowMessage(UpdateNameTitle,
+                                    Engine::Localisation::Get("ErrorMsg/GeneralError"), [] {});
         return;
     }
     if (auto& account = AccountManager::Instance()->GetAccountDetails())
         account->username = _sentName;
     Engine::Ref<UpdateNamePopup> self(this);
     Core::Messager::ShowMessage(
-        kTitle, Engine::Localisation::Get("Popup/UpdateNameWelcome") + "\n<b>" + _sentName + "</b>",
+        UpdateNameTitle,
+        Engine::Localisation::Get("Popup/UpdateNameWelcome") + "\n<b>" + _sentName + "</b>",
         [self] {
             if (!self) return;
             if (auto* popup = self->gameObject().GetComponentInParent<Core::Popup>())
@@ -88,12 +89,12 @@ void UpdateNamePopup::OnUpdateNameSuccess(bool onSuccess) {
 
 void UpdateNamePopup::OnUpdateNameFailed(const Core::GenericJson& error) {
     Core::LoadingPanel::Loading(false);
-    Core::Messager::ShowMessage(kTitle, FailureText(error), [] {});
+    Core::Messager::ShowMessage(UpdateNameTitle, FailureText(error), [] {});
 }
 
 void UpdateNamePopup::OnUpdateNameTimedOut() {
-    Core::Messager::ShowMessage(kTitle, Engine::Localisation::Get("ErrorMsg/ConnectionTimeOutMsg"),
-                                [] {});
+    Core::Messager::ShowMessage(UpdateNameTitle,
+                                Engine::Localisation::Get("ErrorMsg/ConnectionTimeOutMsg"), [] {});
 }
 
 }  // namespace Corvane::SDK

@@ -51,16 +51,18 @@ HttpClient::HttpClient(TimeSource now) : _now(std::move(now)) {
     _multi = curl_multi_init();
 }
 
+bool HttpClient::AttachedRuntimeAlive() const {
+    return _runtime && Runtime::Current() == _runtime && Runtime::Epoch() == _runtimeEpoch;
+}
+
 HttpClient::~HttpClient() {
-    if (_runtime && Runtime::Current() == _runtime && Runtime::Epoch() == _runtimeEpoch)
-        _runtime->RemovePoller(_pollerToken);
+    if (AttachedRuntimeAlive()) _runtime->RemovePoller(_pollerToken);
     CancelAll();
     curl_multi_cleanup(static_cast<CURLM*>(_multi));
 }
 
 void HttpClient::AttachTo(Runtime& runtime) {
-    if (_runtime && Runtime::Current() == _runtime && Runtime::Epoch() == _runtimeEpoch)
-        _runtime->RemovePoller(_pollerToken);
+    if (AttachedRuntimeAlive()) _runtime->RemovePoller(_pollerToken);
     _runtime = &runtime;
     _runtimeEpoch = Runtime::Epoch();
     _now = [&runtime] { return runtime.clock().RealtimeSeconds(); };

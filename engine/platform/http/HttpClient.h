@@ -76,6 +76,8 @@ class HttpClient {
 
   private:
     struct Transfer;
+    // The runtime polled from still exists (not one made since at the same address).
+    bool AttachedRuntimeAlive() const;
     void Finish(RequestId id, HttpResponse response,
                 std::vector<std::pair<Callback, HttpResponse>>& done);
 

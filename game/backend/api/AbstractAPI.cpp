@@ -20,9 +20,9 @@
 namespace Corvane::SDK {
 
 namespace {
-constexpr const char* kSorryText =
+constexpr const char* SorryText =
     "Something went wrong, please try again later. Sorry for any inconveniences caused.";
-constexpr const char* kHostNotResolved = "Couldn't resolve host name";
+constexpr const char* HostNotResolvedText = "Couldn't resolve host name";
 
 std::string Yn(bool b) {
     return b ? "Y" : "N";
@@ -156,8 +156,8 @@ void AbstractAPI::Judge(const std::string& name, const std::string& address,
         // An unresolvable host has no response code, so it is told apart before the
         // time-out rule would swallow it; the transport names it in the description.
         bool unresolved =
-            error.message.find(kHostNotResolved) != std::string::npos ||
-            (!record && error.description.find(kHostNotResolved) != std::string::npos);
+            error.message.find(HostNotResolvedText) != std::string::npos ||
+            (!record && error.description.find(HostNotResolvedText) != std::string::npos);
         if (unresolved) {
             error.status = ApiStatus::HostNotResolved;
             DisplayNoConnection(error);
@@ -180,7 +180,7 @@ void AbstractAPI::Judge(const std::string& name, const std::string& address,
     if (!IsValidJson(response.body)) {
         error.status = ApiStatus::FailedSerialisation;
         error.description = "Invalid JSON.";
-        error.message = kSorryText;
+        error.message = SorryText;
         failWith(error);
         return;
     }
@@ -188,7 +188,7 @@ void AbstractAPI::Judge(const std::string& name, const std::string& address,
     if (!base.ok()) {
         error.status = ApiStatus::FailedSerialisation;
         error.description = "Object not extends with GenericJson class.";
-        error.message = kSorryText;
+        error.message = SorryText;
         failWith(error);
         return;
     }

@@ -24,7 +24,7 @@ Engine::WwwForm Fields(std::initializer_list<std::pair<const char*, std::string>
 std::string TrueFalse(bool b) {
     return b ? "True" : "False";
 }
-constexpr const char* kTutorialMatch = "Tutorial match";
+constexpr const char* TutorialMatch = "Tutorial match";
 }  // namespace
 
 void CorvaneAPI::Awake() {
@@ -307,12 +307,12 @@ void CorvaneAPI::FindMatch(Ok<Core::MatchmakingDetails> success, Fail failed) {
 
 void CorvaneAPI::CreateMatch(const std::string& photonId, Ok<Core::MatchmakingDetails> success,
                              Fail failed) {
-    bool tutorial = Engine::PlayerPrefs::GetString("PhotonId") == kTutorialMatch;
+    bool tutorial = Engine::PlayerPrefs::GetString("PhotonId") == TutorialMatch;
     Run<Core::MatchmakingDetailsJson>(
         Endpoint("/create_match", true),
-        Fields({{"photon_id", tutorial ? std::string(kTutorialMatch) : photonId}}),
+        Fields({{"photon_id", tutorial ? std::string(TutorialMatch) : photonId}}),
         [success](const Core::MatchmakingDetailsJson& a) {
-            if (Engine::PlayerPrefs::GetString("PhotonId") != kTutorialMatch && success)
+            if (Engine::PlayerPrefs::GetString("PhotonId") != TutorialMatch && success)
                 success(a.data);
         },
         std::move(failed), Report::No, {});

@@ -59,7 +59,12 @@ class FakeIdentity : public Corvane::SDK::IdentityClient {
 
 class FakeProviders : public Corvane::SDK::ProviderSignIn {
   public:
-    Outcome next;
+    using IdentityResult = Corvane::SDK::IdentityResult;
+    Outcome next = [] {
+        Outcome o;
+        o.kind = IdentityResult::Kind::Success;
+        return o;
+    }();
     void SignIn(const std::string& providerId, const std::string&, bool, Done done) override {
         Outcome o = next;
         o.credential.providerId = providerId;

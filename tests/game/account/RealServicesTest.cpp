@@ -9,9 +9,10 @@
 
 #include "common/auth/SharedKeySet.h"
 #include "engine/platform/settings/PrefsFacade.h"
+#include "engine/platform/settings/SettingsStores.h"
 #include "game/account/AccountManager.h"
 #include "game/account/CorvaneFirebaseAuthManager.h"
-#include "game/account/IdentityServiceClient.h"
+#include "game/account/IdentityServiceAdapter.h"
 #include "services/identity/IdentityServer.h"
 #include "services/web/WebServer.h"
 #include "tests/game/backend/api/BackendRig.h"
@@ -33,6 +34,7 @@ class DevelopmentSignIn : public SDK::ProviderSignIn {
             o.message = providerId + " is not switched on";
             return done(o);
         }
+        o.kind = SDK::IdentityResult::Kind::Success;
         o.credential.providerId = providerId;
         o.credential.idToken = provider->MintToken(userId, "Dev Player", "", nonce);
         done(o);
@@ -70,7 +72,6 @@ class RealServicesTest : public BackendRig::BackendTest {
         auto* object = Engine::GameObject::Create("CorvaneAPI");
         Engine::DontDestroyOnLoad(object);
         api = object->AddComponent<SDK::CorvaneAPI>();
-        stateFile = settings.folder() / "identity.json";
         Connect();
         manager = SDK::AccountManager::Instance();
         Frames(2);
@@ -82,8 +83,8 @@ class RealServicesTest : public BackendRig::BackendTest {
     }
     // A fresh identity client over the kept user, as a new run of the game makes one.
     void Connect() {
-        identity = std::make_shared<SDK::IdentityServiceClient>(
-            api->http(), identityServer->BaseUrl(), stateFile);
+        identity = std::make_shared<SDK::IdentityServiceAdapter>(
+            api->http(), Engine::SettingsStores::Current().Main(), identityServer->BaseUrl());
         providers = std::make_shared<DevelopmentSignIn>(*identityServer);
         SDK::CorvaneFirebaseAuthManager::Instance()->SetClients(identity, providers);
     }
@@ -104,8 +105,7 @@ class RealServicesTest : public BackendRig::BackendTest {
 
     std::unique_ptr<Services::Identity::IdentityServer> identityServer;
     std::unique_ptr<Services::Web::WebServer> web;
-    std::filesystem::path stateFile;
-    std::shared_ptr<SDK::IdentityServiceClient> identity;
+    std::shared_ptr<SDK::IdentityServiceAdapter> identity;
     std::shared_ptr<DevelopmentSignIn> providers;
     SDK::AccountManager* manager = nullptr;
 };
