@@ -21,6 +21,7 @@
 #include "game/account/HomeScene.h"
 #include "game/account/IdentityServiceAdapter.h"
 #include "game/account/LoginSceneBuilder.h"
+#include "game/account/LoopbackProviderSignIn.h"
 #include "game/backend/api/CorvaneAPI.h"
 #include "game/backend/api/CorvaneSettings.h"
 #include "game/match/board/GameScene.h"
@@ -139,7 +140,12 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     auto* api = services->AddComponent<Corvane::SDK::CorvaneAPI>();
     auto identity = std::make_shared<Corvane::SDK::IdentityServiceAdapter>(
         api->http(), Engine::SettingsStores::Current().Main(), settings.IdentityUrl());
-    Corvane::SDK::CorvaneFirebaseAuthManager::Instance()->SetClients(identity, nullptr);
+    // Provider sign-in opens the system browser: only where someone can use it.
+    std::shared_ptr<Corvane::SDK::ProviderSignIn> providers;
+    if (!options.headless && options.loop.mode == Engine::RenderMode::Window)
+        providers = std::make_shared<Corvane::SDK::LoopbackProviderSignIn>(api->http(), runtime,
+                                                                           settings.IdentityUrl());
+    Corvane::SDK::CorvaneFirebaseAuthManager::Instance()->SetClients(identity, providers);
     Corvane::SDK::AccountManager::Instance();
 
     Session session;
@@ -194,6 +200,8 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
         if (session.uploaded) Report(out, session);
     }
     Corvane::Gameplay::Scene::GameScene::B = false;
+    // The identity clients use the web-service client's HTTP client: they go first.
+    Corvane::SDK::CorvaneFirebaseAuthManager::Instance()->SetClients(nullptr, nullptr);
     return result;
 }
 

@@ -77,6 +77,9 @@ class RealServicesTest : public BackendRig::BackendTest {
         Frames(2);
     }
     void TearDown() override {
+        // The identity client uses the web-service client's HTTP client: it goes first.
+        SDK::CorvaneFirebaseAuthManager::Instance()->SetClients(nullptr, nullptr);
+        identity.reset();
         if (web) web->Stop();
         if (identityServer) identityServer->Stop();
         BackendTest::TearDown();
