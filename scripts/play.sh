@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its services, starts the local services on
-# loopback and opens the game window (a match against the bot; draw with the mouse). Extra
+# loopback and opens the game window at the login scene (sign in, name, a match against the
+# bot whose result is uploaded; draw with the mouse). Extra
 # arguments go to the game, e.g. `scripts/play.sh --autoplay` or `scripts/play.sh --headless
 # --bot --autoplay`.
 set -euo pipefail
@@ -9,13 +10,28 @@ bash scripts/setup.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target mirefall mirefall-server
 
+
+# The services keep their databases and keys (the score upload's private key, the
+# authorisation value) in their own data folder; the game reads the public halves from there.
+data="${MIREFALL_SERVER_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/mirefall-server}"
 server_log=$(mktemp -t mirefall-server.XXXXXX.log)
-build/dev/app/mirefall-server/mirefall-server --rooms-port 0 >"$server_log" 2>&1 &
+build/dev/app/mirefall-server/mirefall-server --rooms-port 0 --web-port 0 --identity-port 0 \
+    --data "$data" --quiet >"$server_log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$server_log"' EXIT
+for _ in $(seq 100); do
+    grep -q '^identity listening on ' "$server_log" && break
+    kill -0 "$server" 2>/dev/null || { cat "$server_log" >&2; exit 1; }
+    sleep 0.1
+done
+web=$(sed -n 's/^web listening on //p' "$server_log")
+identity=$(sed -n 's/^identity listening on //p' "$server_log")
+export MIREFALL_AUTH_VALUE_FILE="$data/web/auth_value"
+export MIREFALL_SCORE_KEY="$data/web/score_key.pub.pem"
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
-    echo "No display found: playing a headless match instead (pass options to choose)." >&2
-    set -- --headless --bot --autoplay
+    echo "No display found: signing in and playing a headless match instead (pass options to choose)." >&2
+    set -- --headless --autoplay
 fi
-build/dev/app/mirefall/mirefall "$@"
+# The game starts at the login scene: a first run signs in as a guest and asks for a name.
+build/dev/app/mirefall/mirefall --services "http://$web" --identity "http://$identity" "$@"

@@ -1,64 +1,111 @@
-// mirefall-server: the services the game talks to, in one process on loopback. For now it
-// hosts the room service.
+// mirefall-server: the services the game talks to, in one process on loopback: the room
+// service, the web service and the identity service. The web service trusts the identity
+// service's keys directly, in process.
+
+#include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "services/cli/CommandLine.h"
+#include "services/identity/IdentityServer.h"
 #include "services/rooms/EnetRoomServer.h"
-#include "services/rooms/ServerCommandLine.h"
+#include "services/web/WebServer.h"
 
-using Services::Rooms::EnetRoomServer;
-using Services::Rooms::EnetRoomServerOptions;
-using Services::Rooms::ServerCommandLine;
-
-namespace {
-
-void Usage() {
-    std::printf(
-        "usage: mirefall-server [--rooms-port N] [--bind ADDRESS]\n"
-        "  --rooms-port N  UDP port of the room service, 0 for any free one (default 5055)\n"
-        "  --bind ADDRESS  IPv4 address to listen on (default 127.0.0.1)\n");
-}
-
-}  // namespace
+using Services::Cli::CommandLine;
 
 int main(int argc, char** argv) {
-    EnetRoomServerOptions rooms;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (arg == "--help" || arg == "-h") {
-            Usage();
-            return 0;
-        } else if (arg == "--rooms-port" && hasValue) {
-            auto port = ServerCommandLine::ParsePort(argv[++i]);
-            if (!port) {
-                std::fprintf(stderr, "mirefall-server: bad port '%s'\n", argv[i]);
-                return 2;
-            }
-            rooms.port = *port;
-        } else if (arg == "--bind" && hasValue) {
-            rooms.bindAddress = argv[++i];
-        } else {
-            std::fprintf(stderr, "mirefall-server: unknown or incomplete option '%s'\n",
-                         arg.c_str());
-            Usage();
-            return 2;
-        }
+    Services::Rooms::EnetRoomServerOptions rooms;
+    // Free ports unless asked: the listening lines say which.
+    uint16_t webPort = 0;
+    uint16_t identityPort = 0;
+    std::string bind = "127.0.0.1";
+    std::string data;
+    std::string db;
+    bool quiet = false;
+    bool noDevelopmentProviders = false;
+    CommandLine line("mirefall-server", "[options]");
+    line.AddPort("--rooms-port", "UDP port of the room service, 0 for any free one (default 5055)",
+                 &rooms.port);
+    line.AddPort("--web-port", "TCP port of the web service (default: any free one)", &webPort);
+    line.AddPort("--identity-port", "TCP port of the identity service (default: any free one)",
+                 &identityPort);
+    line.AddText("--bind", "ADDRESS", "address every service listens on (default 127.0.0.1)",
+                 &bind);
+    line.AddText("--data", "DIR",
+                 "folder of the databases and keys (default: the user's data folder)", &data);
+    line.AddText("--db", "URL", "the web service's database (sqlite:PATH or postgresql://...)",
+                 &db);
+    line.AddFlag("--quiet", "no log line per request", &quiet);
+    line.AddFlag("--no-dev-providers", "switch off the development sign-in providers",
+                 &noDevelopmentProviders);
+    auto outcome = line.Parse(argc, argv);
+    if (outcome != CommandLine::Outcome::Run) return outcome == CommandLine::Outcome::Help ? 0 : 2;
+    if (!line.words().empty()) {
+        std::fprintf(stderr, "mirefall-server: unexpected '%s'\n%s", line.words()[0].c_str(),
+                     line.Help().c_str());
+        return 2;
     }
+    if (data.empty()) data = Services::Web::WebServer::UserDataFolder();
+    rooms.bindAddress = bind;
 
-    auto& stopSignal = ServerCommandLine::InstallStopSignals();
-    EnetRoomServer roomServer(rooms);
+    auto& stop = CommandLine::InstallStopSignals();
     std::string error;
-    if (!roomServer.Start(error)) {
-        std::fprintf(stderr, "mirefall-server: rooms: %s\n", error.c_str());
+
+    Services::Identity::IdentityServerOptions identityOptions;
+    identityOptions.bindAddress = bind;
+    identityOptions.port = identityPort;
+    identityOptions.dataFolder = data + "/identity";
+    identityOptions.logRequests = !quiet;
+    // The desktop build signs in through the stand-ins of the phone providers.
+    if (!noDevelopmentProviders)
+        identityOptions.developmentProviders = {"facebook.com", "google.com", "apple.com"};
+    Services::Identity::IdentityServer identity(identityOptions);
+    if (!identity.Start(error)) {
+        std::fprintf(stderr, "mirefall-server: identity: %s\n", error.c_str());
         return 1;
     }
+
+    Services::Web::WebServerOptions webOptions;
+    webOptions.bindAddress = bind;
+    webOptions.port = webPort;
+    webOptions.dataFolder = data + "/web";
+    webOptions.databaseUrl = db;
+    webOptions.logRequests = !quiet;
+    webOptions.identityIssuer = identityOptions.identity.issuer;
+    webOptions.identityAudience = identityOptions.identity.projectId;
+    // Keys follow the identity service's rotation: the lookup asks it each time.
+    auto keys = std::make_shared<Auth::SharedKeySet>(identity.PublicKeys());
+    webOptions.identityKeys = keys;
+    Services::Web::WebServer web(webOptions);
+    if (!web.Start(error)) {
+        std::fprintf(stderr, "mirefall-server: web: %s\n", error.c_str());
+        identity.Stop();
+        return 1;
+    }
+
+    Services::Rooms::EnetRoomServer roomServer(rooms);
+    if (!roomServer.Start(error)) {
+        std::fprintf(stderr, "mirefall-server: rooms: %s\n", error.c_str());
+        web.Stop();
+        identity.Stop();
+        return 1;
+    }
+    // One line per service, for scripts that asked for free ports.
     std::printf("rooms listening on %s:%u\n", roomServer.bindAddress().c_str(), roomServer.port());
+    std::printf("web listening on %s:%u\n", web.bindAddress().c_str(), web.port());
+    std::printf("identity listening on %s:%u\n", identity.bindAddress().c_str(), identity.port());
     std::fflush(stdout);
-    while (!stopSignal)
+    int ticks = 0;
+    while (!stop) {
         roomServer.Service(20);
+        // Pick up rotated identity keys now and then.
+        if (++ticks % 500 == 0) keys->Replace(identity.PublicKeys());
+    }
     roomServer.Stop();
+    web.Stop();
+    identity.Stop();
     std::printf("mirefall-server stopped\n");
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/mirefall/HeadlessMatch.h"
+#include "app/mirefall/OnlineGame.h"
 #include "app/mirefall/ScreenRoomMatch.h"
 #include "app/mirefall/ServerMatch.h"
 #include "app/screen/RunMatchOnScreen.h"
@@ -35,6 +36,7 @@ void PrintUsage() {
         "NICK]\n"
         "       mirefall --screenshot FILE.png --at S [match options]\n"
         "       mirefall [--headless] --scene RecognizerLab\n"
+        "       mirefall --services URL [--identity URL] [--headless] [--autoplay] [--name NAME]\n"
         "       mirefall --headless [--seconds S]\n"
         "       mirefall --headless --bot --autoplay [--skill S] [--seed N] [--matches M]\n"
         "       mirefall --headless [--autoplay] --room-server HOST:PORT (--create | --join NAME)\n"
@@ -63,6 +65,8 @@ void PrintUsage() {
         "  --weapon W     the local player's weapon (a weapon name, default Default)\n"
         "  --bot-weapon W the bot's weapon instead of its drawn loadout\n"
         "  --level L      both weapons' level (default 1)\n"
+        "  --services URL the web service (and, without --identity, the identity service): sign in,\n"
+        "                 then a bot match whose result is uploaded (also MIREFALL_SERVICES)\n"
         "  --verbose      write the game's log to stderr");
 }
 
@@ -139,7 +143,7 @@ int Run(int argc, char** argv) {
     Corvane::Core::WeaponType weapon = Corvane::Core::WeaponType::Default;
     std::optional<Corvane::Core::WeaponType> botWeapon;
     long long level = 1;
-    std::string screenshot, sceneName;
+    std::string screenshot, sceneName, services, identity;
     double screenshotAt = 5.0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -214,6 +218,9 @@ int Run(int argc, char** argv) {
         } else if (arg == "--scene") {
             if (!hasValue || !*argv[i + 1]) return Fail("--scene needs a scene name");
             sceneName = argv[++i];
+        } else if (arg == "--services" || arg == "--identity") {
+            if (!hasValue || !*argv[i + 1]) return Fail("--services and --identity need a URL");
+            (arg == "--services" ? services : identity) = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage();
             return 0;
@@ -224,6 +231,23 @@ int Run(int argc, char** argv) {
         }
     }
     if (!sceneName.empty()) return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
+    if ((!services.empty() || Mirefall::OnlineGame::Configured()) && !bot && roomServer.empty()) {
+        Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
+        Mirefall::OnlineGameOptions online;
+        online.servicesUrl = services;
+        online.identityUrl = identity;
+        online.headless = headless;
+        online.autoplay = autoplay;
+        online.playerName = nickName;
+        online.skill = static_cast<float>(skill);
+        online.seed = static_cast<int32_t>(seed);
+        if (!screenshot.empty()) {
+            online.loop.mode = Engine::RenderMode::Offscreen;
+            online.loop.screenshotPath = screenshot;
+            online.loop.screenshotAt = screenshotAt;
+        }
+        return Mirefall::OnlineGame::Run(online, stdout);
+    }
     if (!headless) {
         if (bot) return Fail("--bot is for --headless runs; a window plays the bot by itself");
         if (roomServer.empty() && (create || !joinName.empty()))

@@ -1,7 +1,7 @@
 #include "game/backend/config/GameInfoManager.h"
 
-#include "engine/core/Log.h"
 #include "common/records/DataFiles.h"
+#include "engine/core/Log.h"
 
 namespace Corvane::SDK {
 
@@ -28,6 +28,16 @@ std::filesystem::path GameInfoManager::LocalConfigPath() const {
 }
 
 void GameInfoManager::InitGameInfo() {
+    if (_remoteLoader) {
+        _remoteLoader(
+            [this](Core::GameConfiguration config) {
+                gameConfig = std::move(config);
+                Initialized = true;
+            },
+            [this](const Core::GenericJson& error) { OnInitGameInfoFail(error); },
+            [this] { OnInitGameInfoTimeout(); });
+        return;
+    }
     if (LoadGameConfigFile(LocalConfigPath())) {
         Initialized = true;
         return;
@@ -44,6 +54,11 @@ void GameInfoManager::OnInitGameInfoFail(const Core::GenericJson& error) {
                        "): " + std::string(FailureText) +
                        (error.description.empty() ? "" : " [" + error.description + "]"));
     if (_failurePresenter) _failurePresenter(error, [this] { InitGameInfo(); });
+}
+
+void GameInfoManager::OnInitGameInfoTimeout() {
+    Engine::Log::Warning("GameInfoManager: the game configuration download timed out");
+    if (_timeoutPresenter) _timeoutPresenter([this] { InitGameInfo(); });
 }
 
 bool GameInfoManager::LoadGameConfigFile(const std::filesystem::path& file) {

@@ -34,8 +34,9 @@ class GameInfoManager : public Core::Singleton<GameInfoManager> {
     // None until loaded; cleared on a lost session (Initialized stays).
     std::optional<Core::GameConfiguration> gameConfig;
 
-    // Loads the configuration: for now the locally kept copy. Success sets Initialized;
-    // failure goes to OnInitGameInfoFail with status 986 and "No Game Info Saved.".
+    // Loads the configuration: downloaded when a remote loader is installed, otherwise the
+    // locally kept copy. Success sets Initialized; a local failure goes to OnInitGameInfoFail
+    // with status 986 and "No Game Info Saved.".
     void InitGameInfo();
 
     // Replaces gameConfig from a file or a text; false (gameConfig untouched) when nothing
@@ -73,6 +74,20 @@ class GameInfoManager : public Core::Singleton<GameInfoManager> {
     using TermTranslator = std::function<std::string(std::string_view term)>;
     void SetTermTranslator(TermTranslator translator) { _translate = std::move(translator); }
 
+    // Downloads the configuration instead of taking the local copy (the web-service client
+    // installs it when a service is configured); each attempt ends in exactly one of the three.
+    using RemoteLoader = std::function<void(std::function<void(Core::GameConfiguration)> loaded,
+                                            std::function<void(const Core::GenericJson&)> failed,
+                                            std::function<void()> timedOut)>;
+    void SetRemoteLoader(RemoteLoader loader) { _remoteLoader = std::move(loader); }
+    bool HasRemoteLoader() const { return static_cast<bool>(_remoteLoader); }
+    void OnInitGameInfoTimeout();
+    // Shows the time-out box whose retry runs InitGameInfo again; without one only logged.
+    using TimeoutPresenter = std::function<void(std::function<void()> retry)>;
+    void SetTimeoutPresenter(TimeoutPresenter presenter) {
+        _timeoutPresenter = std::move(presenter);
+    }
+
     // The file InitGameInfo reads; tests and tools point it elsewhere.
     void SetLocalConfigPath(std::filesystem::path file) { _localConfigPath = std::move(file); }
     std::filesystem::path LocalConfigPath() const;
@@ -83,6 +98,8 @@ class GameInfoManager : public Core::Singleton<GameInfoManager> {
     std::vector<std::string> _lastWarnings;
     std::string _lastError;
     FailurePresenter _failurePresenter;
+    TimeoutPresenter _timeoutPresenter;
+    RemoteLoader _remoteLoader;
     ChestIconSource _chestIconSource;
     TermTranslator _translate;
     std::filesystem::path _localConfigPath;

@@ -1,0 +1,36 @@
+#pragma once
+// Someone at the login screens for scripted runs: presses the guest button, types a name into
+// the name popup through the event system's key input, confirms it and answers every message
+// box, each with a tap at the control's centre, once the control has been on screen a moment
+// (its opening animation over).
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace Engine {
+class GameObject;
+}
+
+namespace Mirefall {
+
+class LoginAutopilot : public Engine::Component {
+  public:
+    static constexpr double SettleSeconds = 0.7;
+    std::string playerName = "GHOST";
+
+    void Update() override;
+    int taps() const { return _taps; }
+
+  private:
+    bool Settled(const void* target);
+    void Tap(Engine::GameObject& object);
+
+    const void* _watching = nullptr;
+    double _since = 0.0;
+    int _taps = 0;
+    bool _typed = false;
+    const void* _guestPressedIn = nullptr;
+};
+
+}  // namespace Mirefall

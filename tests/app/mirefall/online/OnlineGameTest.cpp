@@ -1,0 +1,114 @@
+// From a fresh install, the game process (headless, someone pressing the guest button and
+// typing a name through pointer and key events, the autoplayer drawing) signs in, names
+// itself, plays a bot match and uploads it; the web service's account then holds what the
+// upload answered. A second run of the same install is a returning player.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "common/auth/SharedKeySet.h"
+#include "engine/platform/settings/TemporarySettings.h"
+#include "services/identity/IdentityServer.h"
+#include "services/web/WebServer.h"
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    nlohmann::json line;
+    std::string output;
+};
+
+class OnlineGameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Services::Identity::IdentityServerOptions io;
+        io.logRequests = false;
+        io.threads = 2;
+        identity = std::make_unique<Services::Identity::IdentityServer>(io);
+        std::string error;
+        ASSERT_TRUE(identity->Start(error)) << error;
+        Services::Web::WebServerOptions wo;
+        wo.dataFolder = (folder.folder() / "web").string();
+        wo.identityKeys = std::make_shared<Auth::SharedKeySet>(identity->PublicKeys());
+        wo.authHeaderValue = "online-test-secret";
+        wo.logRequests = false;
+        wo.threads = 2;
+        web = std::make_unique<Services::Web::WebServer>(wo);
+        ASSERT_TRUE(web->Start(error)) << error;
+    }
+    void TearDown() override {
+        if (web) web->Stop();
+        if (identity) identity->Stop();
+    }
+
+    static std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+    GameRun RunGame() {
+        std::string install = (folder.folder() / "install").string();
+        std::string command = "env MIREFALL_DATA_DIR=" + Quote(install) +
+                              " MIREFALL_AUTH_VALUE=online-test-secret MIREFALL_SCORE_KEY=" +
+                              Quote(web->dataFolder() + "/score_key.pub.pem") +
+                              " MIREFALL_IDENTITY=" + Quote(identity->BaseUrl()) +
+                              " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                              Quote(MIREFALL_GAME_BINARY) +
+                              " --headless --autoplay --name ghostly --seed 5" + " --services " +
+                              Quote("http://127.0.0.1:" + std::to_string(web->port())) + " 2>&1";
+        GameRun run;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return run;
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            run.output += buffer;
+            auto parsed = nlohmann::json::parse(buffer, nullptr, false);
+            if (parsed.is_object() && parsed.contains("uploaded")) run.line = parsed;
+        }
+        int status = ::pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    struct Account {
+        std::string name;
+        int64_t trophies = 0, coins = 0;
+        int64_t count = 0;
+    };
+    Account OnlyAccount() {
+        Account a;
+        auto rows = web->database().Query("SELECT username, trophies, coins FROM accounts");
+        a.count = static_cast<int64_t>(rows.rows.size());
+        if (!rows.Empty()) {
+            a.name = rows.rows[0].Text(0);
+            a.trophies = rows.rows[0].Int(1);
+            a.coins = rows.rows[0].Int(2);
+        }
+        return a;
+    }
+
+    Engine::TemporarySettings folder;
+    std::unique_ptr<Services::Identity::IdentityServer> identity;
+    std::unique_ptr<Services::Web::WebServer> web;
+};
+
+TEST_F(OnlineGameTest, AFreshInstallSignsInNamesItselfPlaysAndUploads) {
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        GameRun game = RunGame();
+        ASSERT_EQ(game.exitCode, 0) << game.output;
+        ASSERT_TRUE(game.line.value("uploaded", false)) << game.output;
+        Account account = OnlyAccount();
+        EXPECT_EQ(account.count, 1);  // the second run is the same player
+        EXPECT_EQ(account.name, "GHOSTLY");
+        EXPECT_EQ(game.line.value("username", ""), "GHOSTLY");
+        // What the results screen showed is what the service keeps.
+        EXPECT_EQ(game.line.value("trophies", -1), account.trophies);
+        EXPECT_EQ(game.line.value("coins", -1), account.coins);
+        EXPECT_GT(game.line.value("goldGet", 0), 0);
+    }
+}
+
+}  // namespace
