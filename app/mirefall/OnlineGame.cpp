@@ -8,7 +8,7 @@
 #include "app/mirefall/CorvaneScoreUpload.h"
 #include "app/mirefall/HeadlessMatch.h"
 #include "app/mirefall/LoginAutopilot.h"
-#include "app/mirefall/MatchSceneAssembly.h"
+#include "game/match/assembly/MatchBuilder.h"
 #include "app/screen/MatchScreen.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/GameObject.h"
@@ -73,7 +73,7 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
         if (auto& account = Corvane::SDK::AccountManager::Instance()->accountDetails)
             match.playerName = account->username;
         HeadlessMatch::SeedLocalRandom(options.seed);
-        MatchScene m = MatchSceneAssembly::Build(match);
+        MatchScene m = MatchBuilder::Build(match);
         if (m.end) m.end->scoreUploadClient = &session.upload;
         session.drawArea = m.drawArea;
         if (session.screen) {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace Engine {
 
@@ -51,8 +52,16 @@ HttpClient::HttpClient(TimeSource now) : _now(std::move(now)) {
     _multi = curl_multi_init();
 }
 
+namespace {
+// Ends with its runtime: a client that outlives the runtime it polled in never touches it again.
+struct RuntimeAlive {
+    std::shared_ptr<char> token = std::make_shared<char>();
+};
+RuntimeLocal<RuntimeAlive> TheRuntimeAlive;
+}  // namespace
+
 bool HttpClient::AttachedRuntimeAlive() const {
-    return _runtime && Runtime::Current() == _runtime && Runtime::Epoch() == _runtimeEpoch;
+    return _runtime && !_runtimeAlive.expired();
 }
 
 HttpClient::~HttpClient() {
@@ -64,7 +73,7 @@ HttpClient::~HttpClient() {
 void HttpClient::AttachTo(Runtime& runtime) {
     if (AttachedRuntimeAlive()) _runtime->RemovePoller(_pollerToken);
     _runtime = &runtime;
-    _runtimeEpoch = Runtime::Epoch();
+    _runtimeAlive = TheRuntimeAlive.Get().token;
     _now = [&runtime] { return runtime.clock().RealtimeSeconds(); };
     _pollerToken = runtime.AddPoller([this] { Poll(); });
 }

@@ -87,7 +87,7 @@ class HttpClient {
     RequestId _nextId = 1;
     int _pollWaitMs = 0;
     Runtime* _runtime = nullptr;
-    uint64_t _runtimeEpoch = 0;
+    std::weak_ptr<char> _runtimeAlive;
     int _pollerToken = 0;
 };
 
