@@ -16,7 +16,7 @@ cmake --build --preset dev --target mirefall mirefall-server
 data="${MIREFALL_SERVER_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/mirefall-server}"
 server_log=$(mktemp -t mirefall-server.XXXXXX.log)
 build/dev/app/mirefall-server/mirefall-server --rooms-port 0 --web-port 0 --identity-port 0 \
-    --data "$data" --quiet >"$server_log" 2>&1 &
+    --data "$data" --dev-providers --quiet >"$server_log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$server_log"' EXIT
 for _ in $(seq 100); do

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     std::string data;
     std::string db;
     bool quiet = false;
-    bool noDevelopmentProviders = false;
+    bool developmentProviders = false;
     CommandLine line("mirefall-server", "[options]");
     line.AddPort("--rooms-port", "UDP port of the room service, 0 for any free one (default 5055)",
                  &rooms.port);
@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
     line.AddText("--db", "URL", "the web service's database (sqlite:PATH or postgresql://...)",
                  &db);
     line.AddFlag("--quiet", "no log line per request", &quiet);
-    line.AddFlag("--no-dev-providers", "switch off the development sign-in providers",
-                 &noDevelopmentProviders);
+    line.AddFlag("--dev-providers",
+                 "switch on the development stand-ins of the sign-in providers (local stacks)",
+                 &developmentProviders);
     auto outcome = line.Parse(argc, argv);
     if (outcome != CommandLine::Outcome::Run) return outcome == CommandLine::Outcome::Help ? 0 : 2;
     if (!line.words().empty()) {
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
     identityOptions.port = identityPort;
     identityOptions.dataFolder = data + "/identity";
     identityOptions.logRequests = !quiet;
-    // The desktop build signs in through the stand-ins of the phone providers.
-    if (!noDevelopmentProviders)
+    // A local stack signs in through stand-ins of the phone providers; a deployment never does.
+    if (developmentProviders)
         identityOptions.developmentProviders = {"facebook.com", "google.com", "apple.com"};
     Services::Identity::IdentityServer identity(identityOptions);
     if (!identity.Start(error)) {
@@ -75,9 +76,8 @@ int main(int argc, char** argv) {
     webOptions.logRequests = !quiet;
     webOptions.identityIssuer = identityOptions.identity.issuer;
     webOptions.identityAudience = identityOptions.identity.projectId;
-    // Keys follow the identity service's rotation: the lookup asks it each time.
-    auto keys = std::make_shared<Auth::SharedKeySet>(identity.PublicKeys());
-    webOptions.identityKeys = keys;
+    // The very key set the identity service publishes, so a rotation reaches the web at once.
+    webOptions.identityKeys = identity.PublishedKeys();
     Services::Web::WebServer web(webOptions);
     if (!web.Start(error)) {
         std::fprintf(stderr, "mirefall-server: web: %s\n", error.c_str());
@@ -97,12 +97,8 @@ int main(int argc, char** argv) {
     std::printf("web listening on %s:%u\n", web.bindAddress().c_str(), web.port());
     std::printf("identity listening on %s:%u\n", identity.bindAddress().c_str(), identity.port());
     std::fflush(stdout);
-    int ticks = 0;
-    while (!stop) {
+    while (!stop)
         roomServer.Service(20);
-        // Pick up rotated identity keys now and then.
-        if (++ticks % 500 == 0) keys->Replace(identity.PublicKeys());
-    }
     roomServer.Stop();
     web.Stop();
     identity.Stop();
