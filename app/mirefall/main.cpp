@@ -8,13 +8,16 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "app/mirefall/HeadlessMatch.h"
+#include "app/mirefall/MatchSummary.h"
 #include "app/mirefall/ScreenRoomMatch.h"
 #include "app/mirefall/ServerMatch.h"
 #include "app/screen/RunMatchOnScreen.h"
+#include "app/screen/WindowCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -48,8 +51,11 @@ void PrintUsage() {
         "  --bot          play bot matches (one JSON line per match)\n"
         "  --autoplay     someone draws for the local player\n"
         "  --skill S      the autoplayer's skill, 0 (beginner) to 1 (expert), default 0.5\n"
-        "  --seed N       seed of the first match (default 1); match k uses N + k\n"
+        "  --seed N       seed of the first match (default: a fresh one, printed with the\n"
+        "                 result); match k uses N + k\n"
         "  --matches M    number of matches (default 1)\n"
+        "  --json         headless bot matches print only their JSON lines (default: a line\n"
+        "                 for a person, then the JSON line)\n"
         "  --bot-reaction MIN:MAX  the bot's delay range in seconds instead of the authored one\n"
         "  --room-server HOST:PORT  play one match against another client through a room server\n"
         "  --create       create a room (its name is printed first, as {\"room\": \"NAME\"})\n"
@@ -58,10 +64,14 @@ void PrintUsage() {
         "  --match-seconds S  the match clock (default 180)\n"
         "  --wait S       seconds to wait for the connection, the room and the opponent (default "
         "60)\n"
-        "  --weapon W     the local player's weapon (a weapon name, default Default)\n"
+        "  --weapon W     the local player's weapon (default Default): Default, QuantumFreeze,\n"
+        "                 TimeLag, DevolveParticle, EctoBlast, LaserBeam, EctoRadiation,\n"
+        "                 PhotonWave, SingleNote or DualShot\n"
         "  --bot-weapon W the bot's weapon instead of its drawn loadout\n"
         "  --level L      both weapons' level (default 1)\n"
-        "  --verbose      write the game's log to stderr");
+        "  --verbose      write the game's log to stderr\n"
+        "  Without a display a window match plays headless with the autoplayer instead; other\n"
+        "  window runs end with status 2.");
 }
 
 bool ParseDouble(const char* text, double& out) {
@@ -76,9 +86,22 @@ bool ParseLong(const char* text, long long& out) {
     return end && end != text && *end == '\0';
 }
 
-int Fail(const char* message) {
-    std::fprintf(stderr, "mirefall: %s\n", message);
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "mirefall: %s\n", message.c_str());
     return 2;
+}
+
+std::string WeaponNames() {
+    std::string names;
+    for (const auto& m : Corvane::Core::EnumInfo<Corvane::Core::WeaponType>::members)
+        names += (names.empty() ? "" : ", ") + std::string(m.name);
+    return names;
+}
+
+// A seed nobody chose, positive so that it reads well and survives N + k for a few matches.
+int32_t FreshSeed() {
+    std::random_device device;
+    return static_cast<int32_t>(std::uniform_int_distribution<int32_t>(1, 1 << 30)(device));
 }
 
 // The room part of a match through a room server, headless or on screen; 0, or the exit code
@@ -86,7 +109,7 @@ int Fail(const char* message) {
 int RoomSettings(const std::string& address, bool create, const std::string& joinName,
                  const std::string& nickName, double waitSeconds, double matchSeconds,
                  const Mirefall::MatchOptions& match, Mirefall::ServerMatchSettings& out) {
-    if (create == !joinName.empty()) return Fail("--room-server needs --create or --join NAME");
+    if (!create && joinName.empty()) return Fail("--room-server needs --create or --join NAME");
     if (!Mirefall::ServerMatch::ParseAddress(address, out.host, out.port))
         return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
     out.phone.create = create;
@@ -127,9 +150,10 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool headless = false, bot = false, autoplay = false, verbose = false;
+    bool headless = false, bot = false, autoplay = false, verbose = false, json = false;
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;
+    bool seedGiven = false;
     std::optional<std::pair<float, float>> botReaction;
     std::string roomServer, joinName, nickName = "Player";
     bool create = false;
@@ -150,6 +174,8 @@ int main(int argc, char** argv) {
             autoplay = true;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--json") {
+            json = true;
         } else if (arg == "--seconds") {
             if (!hasValue || !ParseDouble(argv[++i], seconds) || seconds < 0)
                 return Fail("--seconds needs a non-negative number");
@@ -159,6 +185,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--seed") {
             if (!hasValue || !ParseLong(argv[++i], seed) || seed < INT32_MIN || seed > INT32_MAX)
                 return Fail("--seed needs a 32-bit integer");
+            seedGiven = true;
         } else if (arg == "--matches") {
             if (!hasValue || !ParseLong(argv[++i], matches) || matches < 1 || matches > 100000)
                 return Fail("--matches needs a whole number from 1 to 100000");
@@ -194,7 +221,7 @@ int main(int argc, char** argv) {
                               ? Corvane::Core::EnumFromName<Corvane::Core::WeaponType>(argv[++i])
                               : std::nullopt;
             if (!parsed)
-                return Fail("--weapon and --bot-weapon need a weapon name, e.g. EctoBlast");
+                return Fail(arg + " needs a weapon name: one of " + WeaponNames());
             if (arg == "--weapon")
                 weapon = *parsed;
             else
@@ -221,7 +248,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (create && !joinName.empty())
+        return Fail("--create and --join exclude each other: give one, not both");
+    // A window nobody can see would run for ever: a bot match plays headless instead, anything
+    // else is refused at once.
+    const std::string noWindow =
+        headless || !screenshot.empty() ? std::string() : Mirefall::WhyNoWindow();
+    if (!noWindow.empty()) {
+        if (!sceneName.empty() || !roomServer.empty() || create || !joinName.empty())
+            return Fail(noWindow + "; add --headless, or --screenshot FILE.png to draw offscreen");
+        std::fprintf(stderr, "mirefall: %s; playing a headless match against the bot instead\n",
+                     noWindow.c_str());
+        headless = bot = autoplay = true;
+    }
     if (!sceneName.empty()) return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
+    if (!seedGiven) seed = FreshSeed();
     if (!headless) {
         if (bot) return Fail("--bot is for --headless runs; a window plays the bot by itself");
         if (roomServer.empty() && (create || !joinName.empty()))
@@ -247,7 +288,12 @@ int main(int argc, char** argv) {
         } else {
             run.autoplayThroughMouse = autoplay;
         }
-        if (roomServer.empty()) return Mirefall::RunMatchOnScreen(match, loop, run).result;
+        if (roomServer.empty()) {
+            Mirefall::ScreenRunReport report = Mirefall::RunMatchOnScreen(match, loop, run);
+            if (screenshot.empty() && report.result == 0)
+                std::printf("%s\n", Mirefall::MatchSummary(report.match, match.startingHp).c_str());
+            return report.result;
+        }
 
         Mirefall::ScreenRoomMatchSettings room;
         if (int failed = RoomSettings(roomServer, create, joinName, nickName, waitSeconds,
@@ -304,6 +350,8 @@ int main(int argc, char** argv) {
         options.botWeapon = botWeapon;
         options.botWeaponLevel = static_cast<int>(level);
         Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options);
+        if (!json)
+            std::printf("%s\n", Mirefall::MatchSummary(report, options.startingHp).c_str());
         std::printf("%s\n", report.ToJson().c_str());
         std::fflush(stdout);
     }
