@@ -26,7 +26,7 @@ std::string MatchSummary(const MatchReport& report, int startingHp) {
     const std::string seed = " (seed " + std::to_string(report.seed) + ": --seed " +
                              std::to_string(report.seed) + " replays it)";
     if (report.endCause == "unfinished") return "The match " + against + " did not finish" + seed;
-    std::string outcome = report.winner == "local" ? "You won"
+    std::string outcome = report.winner == "local"  ? "You won"
                           : report.winner == "draw" ? "Draw"
                                                     : "You lost";
     const int taken = startingHp - report.botHp, lost = startingHp - report.localHp;

@@ -18,6 +18,7 @@
 #include "app/mirefall/ServerMatch.h"
 #include "app/screen/RunMatchOnScreen.h"
 #include "app/screen/WindowCheck.h"
+#include "common/records/EnumNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -25,7 +26,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "engine/render/RenderLoop.h"
-#include "common/records/EnumNames.h"
 #include "game/recognition/lab/RecognizerLabScene.h"
 
 namespace {
@@ -33,7 +33,8 @@ namespace {
 void PrintUsage() {
     std::puts(
         "usage: mirefall [--autoplay] [--skill S] [--seed N] [--weapon W] [--level L]\n"
-        "       mirefall [--autoplay] --room-server HOST:PORT (--create | --join NAME) [--name NICK]\n"
+        "       mirefall [--autoplay] --room-server HOST:PORT (--create | --join NAME) [--name "
+        "NICK]\n"
         "       mirefall --screenshot FILE.png --at S [match options]\n"
         "       mirefall [--headless] --scene RecognizerLab\n"
         "       mirefall --headless [--seconds S]\n"
@@ -220,8 +221,7 @@ int main(int argc, char** argv) {
             auto parsed = hasValue
                               ? Corvane::Core::EnumFromName<Corvane::Core::WeaponType>(argv[++i])
                               : std::nullopt;
-            if (!parsed)
-                return Fail(arg + " needs a weapon name: one of " + WeaponNames());
+            if (!parsed) return Fail(arg + " needs a weapon name: one of " + WeaponNames());
             if (arg == "--weapon")
                 weapon = *parsed;
             else
@@ -250,23 +250,51 @@ int main(int argc, char** argv) {
     }
     if (create && !joinName.empty())
         return Fail("--create and --join exclude each other: give one, not both");
-    // A window nobody can see would run for ever: a bot match plays headless instead, anything
-    // else is refused at once.
+    // Headless bot matches, also what a window match becomes where no window can be seen.
+    auto playBotMatches = [&] {
+        Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
+        // Headless runs keep their stored settings (the bot's learning among them) for the run
+        // only: they never touch the player's own.
+        Engine::TemporarySettings settings;
+        for (long long k = 0; k < matches; ++k) {
+            Mirefall::MatchOptions options;
+            options.seed = static_cast<int32_t>(static_cast<uint32_t>(seed + k));
+            options.skill = static_cast<float>(skill);
+            options.autoplay = autoplay;
+            options.botReaction = botReaction;
+            options.localWeapon = weapon;
+            options.localWeaponLevel = static_cast<int>(level);
+            options.botWeapon = botWeapon;
+            options.botWeaponLevel = static_cast<int>(level);
+            Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options);
+            if (!json)
+                std::printf("%s\n", Mirefall::MatchSummary(report, options.startingHp).c_str());
+            std::printf("%s\n", report.ToJson().c_str());
+            std::fflush(stdout);
+        }
+        return 0;
+    };
+    // A window nobody can see would run for ever, invisible.
     const std::string noWindow =
         headless || !screenshot.empty() ? std::string() : Mirefall::WhyNoWindow();
-    if (!noWindow.empty()) {
-        if (!sceneName.empty() || !roomServer.empty() || create || !joinName.empty())
-            return Fail(noWindow + "; add --headless, or --screenshot FILE.png to draw offscreen");
-        std::fprintf(stderr, "mirefall: %s; playing a headless match against the bot instead\n",
-                     noWindow.c_str());
-        headless = bot = autoplay = true;
+    const std::string noWindowAdvice = noWindow +
+                                       "; add --headless, or --screenshot FILE.png to "
+                                       "draw offscreen";
+    if (!sceneName.empty()) {
+        if (!noWindow.empty()) return Fail(noWindowAdvice);
+        return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
     }
-    if (!sceneName.empty()) return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
     if (!seedGiven) seed = FreshSeed();
     if (!headless) {
         if (bot) return Fail("--bot is for --headless runs; a window plays the bot by itself");
         if (roomServer.empty() && (create || !joinName.empty()))
             return Fail("--create and --join need --room-server");
+        if (roomServer.empty() && !noWindow.empty()) {
+            std::fprintf(stderr, "mirefall: %s; playing a headless match against the bot instead\n",
+                         noWindow.c_str());
+            autoplay = true;
+            return playBotMatches();
+        }
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Warning);
         // Until accounts exist the player's loadout is the one asked for here.
         Engine::TemporarySettings settings;
@@ -299,6 +327,7 @@ int main(int argc, char** argv) {
         if (int failed = RoomSettings(roomServer, create, joinName, nickName, waitSeconds,
                                       matchSeconds, match, room.server))
             return failed;
+        if (!noWindow.empty()) return Fail(noWindowAdvice);
         room.loop = loop;
         room.run = run;
         return Mirefall::ScreenRoomMatch::Play(room, stdout);
@@ -335,25 +364,5 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
-    // Headless runs keep their stored settings (the bot's learning among them) for the run
-    // only: they never touch the player's own.
-    Engine::TemporarySettings settings;
-    for (long long k = 0; k < matches; ++k) {
-        Mirefall::MatchOptions options;
-        options.seed = static_cast<int32_t>(static_cast<uint32_t>(seed + k));
-        options.skill = static_cast<float>(skill);
-        options.autoplay = autoplay;
-        options.botReaction = botReaction;
-        options.localWeapon = weapon;
-        options.localWeaponLevel = static_cast<int>(level);
-        options.botWeapon = botWeapon;
-        options.botWeaponLevel = static_cast<int>(level);
-        Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options);
-        if (!json)
-            std::printf("%s\n", Mirefall::MatchSummary(report, options.startingHp).c_str());
-        std::printf("%s\n", report.ToJson().c_str());
-        std::fflush(stdout);
-    }
-    return 0;
+    return playBotMatches();
 }

@@ -90,7 +90,7 @@ int UndrawnFramesBeforeScreenshot(const Engine::RenderLoopOptions& loop,
     if (!run.skipDrawingBeforeScreenshot || loop.mode != Engine::RenderMode::Offscreen ||
         loop.screenshotPath.empty() || loop.frameTime <= 0.0)
         return 0;
-    const double undrawnSeconds = loop.screenshotAt - ScreenRunOptions::DrawnSecondsBeforeScreenshot;
+    const double undrawnSeconds = loop.screenshotAt - run.drawnSecondsBeforeScreenshot;
     return undrawnSeconds > 0.0 ? static_cast<int>(std::floor(undrawnSeconds / loop.frameTime)) : 0;
 }
 
@@ -140,11 +140,10 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
         if (run.resultWithoutService && observer.Ended() && m.play && m.play->gameUi &&
             !m.play->gameUi->endGamePopUp && m.players &&
             observer.SecondsSinceEnd() >= ScreenRunOptions::ResultsAfterEndSeconds) {
-            m.play->gameUi->ShowEndGamePopUp(m.end ? m.end->localPlayerName : options.playerName,
-                                             m.players->GetOpponentName(),
-                                             m.players->GetLocalPlayerHp(),
-                                             m.players->GetOpponentPlayerHp(),
-                                             *run.resultWithoutService);
+            m.play->gameUi->ShowEndGamePopUp(
+                m.end ? m.end->localPlayerName : options.playerName, m.players->GetOpponentName(),
+                m.players->GetLocalPlayerHp(), m.players->GetOpponentPlayerHp(),
+                *run.resultWithoutService);
         }
         if (run.afterFrame && screen) run.afterFrame(m, *screen);
     };
@@ -157,11 +156,13 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
     const int undrawn = options.room ? 0 : UndrawnFramesBeforeScreenshot(loopOptions, run);
     if (undrawn > 0) {
         runtime.SetRenderHook(watchFrame);
-        for (int i = 0; i < undrawn; ++i) runtime.RunFrame(loopOptions.frameTime);
+        for (int i = 0; i < undrawn; ++i)
+            runtime.RunFrame(loopOptions.frameTime);
         runtime.SetRenderHook({});
         const double skipped = undrawn * loopOptions.frameTime;
         loopRun.screenshotAt -= skipped;
-        if (loopRun.maxSeconds > 0.0) loopRun.maxSeconds = std::max(1e-6, loopRun.maxSeconds - skipped);
+        if (loopRun.maxSeconds > 0.0)
+            loopRun.maxSeconds = std::max(1e-6, loopRun.maxSeconds - skipped);
     }
 
     report.result = Engine::RunFrameLoop(runtime, loopRun, [&](Engine::RenderLoop& loop) {

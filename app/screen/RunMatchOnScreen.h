@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/mirefall/MatchSceneAssembly.h"
 #include "app/mirefall/MatchObserver.h"
+#include "app/mirefall/MatchSceneAssembly.h"
 #include "app/screen/MatchScreen.h"
 #include "engine/render/RenderLoop.h"
 #include "game/match/play/ScoreUploadResult.h"
@@ -34,7 +34,7 @@ struct ScreenRunOptions {
     // Offscreen, the frames up to this long before the screenshot are run without drawing
     // (the saved frame is the same; only the time to reach it shrinks).
     bool skipDrawingBeforeScreenshot = true;
-    static constexpr double DrawnSecondsBeforeScreenshot = 2.0;
+    double drawnSecondsBeforeScreenshot = 2.0;
     // Runs once the match and its screen exist, before the first frame.
     std::function<void(MatchScene&, MatchScreen&, Engine::RenderLoop&)> afterBuild;
     // Runs after every frame (tests watch the match here).

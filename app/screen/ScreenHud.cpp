@@ -84,7 +84,8 @@ void ScreenHud::HitPointsRow::Show(int hp, int startingHp) const {
         const bool used = i < shown;
         if (heart->gameObject().activeSelf() != used) heart->gameObject().SetActive(used);
         if (!used) continue;
-        heart->rectTransform()->SetAnchoredPosition({left + HeartSize * static_cast<float>(i), 0.0f});
+        heart->rectTransform()->SetAnchoredPosition(
+            {left + HeartSize * static_cast<float>(i), 0.0f});
         const bool lit = startingHp > MaxHearts ? hp > 0 : i < hp;
         heart->SetColor(lit ? HeartLit : HeartLost);
     }
@@ -119,7 +120,8 @@ ScreenHud* ScreenHud::Build(GameObject* canvas, Corvane::Gameplay::MatchPlayLink
     hud->opponentHitPoints = HitPoints("OpponentHitPoints", root, {1.0f, 1.0f}, {-150.0f, -150.0f});
 
     // Bottom left: the local plate. Bottom right: the combo bar with its count above it.
-    GameObject* localPlate = Box("LocalPlate", root, {0.0f, 0.0f}, {330.0f, 70.0f}, {190.0f, 70.0f});
+    GameObject* localPlate =
+        Box("LocalPlate", root, {0.0f, 0.0f}, {330.0f, 70.0f}, {190.0f, 70.0f});
     Picture(localPlate, "Sprites/UI/NamePlate/Local.svg");
     hud->localNameText = Label(localPlate, "Name", {230.0f, 60.0f}, {35.0f, 0.0f}, 36.0f);
     hud->localNameText->SetText(localName);
@@ -136,8 +138,8 @@ ScreenHud* ScreenHud::Build(GameObject* canvas, Corvane::Gameplay::MatchPlayLink
     // What the bar measures, so that the number above it reads as the combo's kills.
     Label(combo, "Caption", {220.0f, 60.0f}, {-60.0f, 58.0f}, 40.0f, Engine::TextAlignment::Left)
         ->SetText("Combo");
-    hud->comboText = Label(combo, "Count", {160.0f, 60.0f}, {90.0f, 58.0f}, 46.0f,
-                           Engine::TextAlignment::Right);
+    hud->comboText =
+        Label(combo, "Count", {160.0f, 60.0f}, {90.0f, 58.0f}, 46.0f, Engine::TextAlignment::Right);
     hud->comboText->SetText("0");
 
     // Pop-ups (the combo's counts) over the lower board.
@@ -179,8 +181,8 @@ void ScreenHud::LateUpdate() {
     }
     if (play->players && opponentNameText) {
         std::string name = play->players->GetOpponentName();
-        opponentNameText->SetText(name.empty() ? Corvane::Gameplay::UI::MatchHud::DefaultOpponentName
-                                               : name);
+        opponentNameText->SetText(
+            name.empty() ? Corvane::Gameplay::UI::MatchHud::DefaultOpponentName : name);
     }
     if (play->matchClock && clockText && !play->matchClock->inGameTimerValue.empty())
         clockText->SetText(play->matchClock->inGameTimerValue);

@@ -56,8 +56,8 @@ bool Shrink(const std::string& path) {
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(full, SDL_PIXELFORMAT_XRGB8888, 0);
     SDL_FreeSurface(full);
     if (!rgb) return false;
-    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, SavedWidth, SavedHeight, 32,
-                                                        SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface* small =
+        SDL_CreateRGBSurfaceWithFormat(0, SavedWidth, SavedHeight, 32, SDL_PIXELFORMAT_XRGB8888);
     bool ok = small && SDL_SoftStretchLinear(rgb, nullptr, small, nullptr) == 0 &&
               IMG_SavePNG(small, path.c_str()) == 0;
     SDL_FreeSurface(small);
@@ -119,11 +119,12 @@ int RenderLab(const std::string& folder) {
         std::perror("mirefall-screens: report folder");
         return 1;
     }
-    std::vector<std::string> args = {MIREFALL_LAB_EXECUTABLE, "--screenshot", path, "--at", "3",
-                                     "--batch", "--leave-out", "Star", "--leave-out", "Pigtail",
-                                     "--reports", reports};
+    std::vector<std::string> args = {
+        MIREFALL_LAB_EXECUTABLE, "--screenshot", path,          "--at",    "3",         "--batch",
+        "--leave-out",           "Star",         "--leave-out", "Pigtail", "--reports", reports};
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     std::fflush(stdout);
     pid_t child = fork();
@@ -167,14 +168,14 @@ int main(int argc, char** argv) {
     using Corvane::Core::WeaponType;
     Shot countdown{"match-countdown", 1.6, {}, {}, -1.0, -1.0, {}};
     countdown.match.seed = 7;
-    Shot busy{
-        "match-busy", 58.8, {}, {WeaponType::QuantumFreeze, WeaponType::TimeLag, 3, 3}, 58.0, -1.0, {}};
+    Shot busy{"match-busy", 58.8, {}, {WeaponType::QuantumFreeze, WeaponType::TimeLag, 3, 3},
+              58.0,         -1.0, {}};
     busy.match.seed = 11;
     busy.match.skill = 0.0f;
     busy.match.startingHp = 30;
-    Shot board{"match-board", 40.0, {}, {}, -1.0, -1.0, {}};
+    Shot board{"match-board", 80.0, {}, {}, -1.0, -1.0, {}};
     board.match.seed = 7;
-    board.match.skill = 0.3f;
+    board.match.skill = 0.6f;
     // A 3 to 1 win (the opponent at 0 hit points, the local player at 2) with a chest, and
     // the 1 to 3 loss that mirrors it.
     Shot victory{"match-victory", 19.0, {}, {}, -1.0, 14.0, {2, 0, 20, 0}};
