@@ -214,7 +214,9 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
         }
     }
     if (mouse) report.mouseEventsPushed = mouse->pushed;
-    if (root && m.drawer && mouse) m.drawer->pointer = nullptr;
+    // The run is over: a stroke still under way is dropped, not judged by a scene being torn
+    // down around it.
+    if (root && m.drawer) m.drawer->pointer = nullptr;
     Corvane::Gameplay::Scene::GameScene::B = false;
     return report;
 }

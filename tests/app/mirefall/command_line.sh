@@ -71,6 +71,7 @@ check 2 'unknown option .--quiet.' - -- mirefall-synth --quiet
 check 2 '^usage: mirefall-synth' - -- mirefall-synth
 check 0 '^usage: mirefall-screens' 0 -- mirefall-screens --help
 check 2 "no screenshot named 'nope'" - -- mirefall-screens --only nope --out .
+check 0 'match-countdown.png", "result": 0' 0 -- mirefall-screens --only match-countdown --out "$work/shots"
 check 0 '^usage: mirefall-lab' 0 -- mirefall-lab --help
 check 0 '^usage: roomload' 0 -- roomload --help
 check 0 '^usage: mirefall_balance' 0 -- mirefall_balance --help
@@ -98,6 +99,18 @@ if [ "$plain" != 2 ] || [ "$machine" != 1 ]; then
     failures=$((failures + 1))
 else
     echo "ok:   a plain line and the JSON line, or the JSON line alone with --json"
+fi
+
+# mirefall-screens makes every screenshot the README shows.
+if [ -n "${MIREFALL_README:-}" ]; then
+    usage=$("$(find_tool mirefall-screens)" --help)
+    for shot in $(grep -o 'docs/screenshots/[A-Za-z0-9_-]*\.png' "$MIREFALL_README" | sort -u); do
+        name=$(basename "$shot")
+        if ! grep -q -- "$name" <<<"$usage"; then
+            echo "FAIL: the README shows $name, which mirefall-screens does not make"
+            failures=$((failures + 1))
+        fi
+    done
 fi
 
 [ "$failures" = 0 ] || { echo "$failures failed"; exit 1; }
