@@ -250,6 +250,20 @@ int main(int argc, char** argv) {
     }
     if (create && !joinName.empty())
         return Fail("--create and --join exclude each other: give one, not both");
+    // What every kind of match takes from the command line.
+    auto matchOptions = [&](long long matchSeed) {
+        Mirefall::MatchOptions options;
+        options.seed = static_cast<int32_t>(static_cast<uint32_t>(matchSeed));
+        options.skill = static_cast<float>(skill);
+        options.autoplay = autoplay;
+        options.playerName = nickName;
+        options.botReaction = botReaction;
+        options.localWeapon = weapon;
+        options.localWeaponLevel = static_cast<int>(level);
+        options.botWeapon = botWeapon;
+        options.botWeaponLevel = static_cast<int>(level);
+        return options;
+    };
     // Headless bot matches, also what a window match becomes where no window can be seen.
     auto playBotMatches = [&] {
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
@@ -257,15 +271,7 @@ int main(int argc, char** argv) {
         // only: they never touch the player's own.
         Engine::TemporarySettings settings;
         for (long long k = 0; k < matches; ++k) {
-            Mirefall::MatchOptions options;
-            options.seed = static_cast<int32_t>(static_cast<uint32_t>(seed + k));
-            options.skill = static_cast<float>(skill);
-            options.autoplay = autoplay;
-            options.botReaction = botReaction;
-            options.localWeapon = weapon;
-            options.localWeaponLevel = static_cast<int>(level);
-            options.botWeapon = botWeapon;
-            options.botWeaponLevel = static_cast<int>(level);
+            const Mirefall::MatchOptions options = matchOptions(seed + k);
             Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options);
             if (!json)
                 std::printf("%s\n", Mirefall::MatchSummary(report, options.startingHp).c_str());
@@ -298,15 +304,7 @@ int main(int argc, char** argv) {
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Warning);
         // Until accounts exist the player's loadout is the one asked for here.
         Engine::TemporarySettings settings;
-        Mirefall::MatchOptions match;
-        match.seed = static_cast<int32_t>(seed);
-        match.skill = static_cast<float>(skill);
-        match.autoplay = autoplay;
-        match.playerName = nickName;
-        match.localWeapon = weapon;
-        match.localWeaponLevel = static_cast<int>(level);
-        match.botWeapon = botWeapon;
-        match.botWeaponLevel = static_cast<int>(level);
+        const Mirefall::MatchOptions match = matchOptions(seed);
         Engine::RenderLoopOptions loop;
         Mirefall::ScreenRunOptions run;
         if (!screenshot.empty()) {
@@ -335,16 +333,9 @@ int main(int argc, char** argv) {
     if (!screenshot.empty()) return Fail("--screenshot draws offscreen by itself; drop --headless");
     if (!roomServer.empty()) {
         if (bot) return Fail("--bot and --room-server exclude each other");
-        Mirefall::MatchOptions options;
-        options.seed = static_cast<int32_t>(seed);
-        options.skill = static_cast<float>(skill);
-        options.autoplay = autoplay;
-        options.playerName = nickName;
-        options.localWeapon = weapon;
-        options.localWeaponLevel = static_cast<int>(level);
         Mirefall::ServerMatchSettings match;
         if (int failed = RoomSettings(roomServer, create, joinName, nickName, waitSeconds,
-                                      matchSeconds, options, match))
+                                      matchSeconds, matchOptions(seed), match))
             return failed;
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
         Engine::TemporarySettings settings;
