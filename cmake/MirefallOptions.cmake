@@ -25,13 +25,70 @@ endif()
 target_compile_definitions(mirefall_options INTERFACE
     MIREFALL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
-# mirefall_library(NAME SOURCES ... [DEPS ...]): a static library whose headers are reached
-# from the repository root ("engine/core/GameObject.h").
+# Layers. Each layer sees only itself and the layers below it: a target's include root is a
+# folder of links to exactly those parts of the tree, so an include that runs up a layer fails
+# to compile. app/, tools/, tests/ and bench/ stand on top and see the whole tree.
+set(MIREFALL_LAYER_engine_core engine/core)
+set(MIREFALL_LAYER_common engine/core common)
+set(MIREFALL_LAYER_engine_physics engine/core engine/physics)
+set(MIREFALL_LAYER_engine_ui engine/core engine/ui)
+set(MIREFALL_LAYER_engine_platform engine/core common engine/ui engine/platform)
+set(MIREFALL_LAYER_engine_render engine/core engine/ui engine/render)
+set(MIREFALL_LAYER_engine_audio engine/core engine/audio)
+set(MIREFALL_LAYER_game engine common game)
+set(MIREFALL_LAYER_services engine/core common services)
+
+# The layer a source folder belongs to; "top" for app/, tools/, tests/ and bench/.
+function(mirefall_layer_of dir out)
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${dir})
+    set(_layer top)
+    foreach(_candidate engine/core engine/physics engine/ui engine/platform engine/render
+                       engine/audio common game services)
+        if(_rel STREQUAL _candidate OR _rel MATCHES "^${_candidate}/")
+            string(REPLACE "/" "_" _layer ${_candidate})
+            break()
+        endif()
+    endforeach()
+    set(${out} ${_layer} PARENT_SCOPE)
+endfunction()
+
+# Gives TARGET the include root of LAYER (made on first use: links into the source tree).
+function(mirefall_layer_includes target layer)
+    if(layer STREQUAL "top")
+        target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+        return()
+    endif()
+    set(_root ${CMAKE_BINARY_DIR}/layers/${layer})
+    foreach(_part ${MIREFALL_LAYER_${layer}})
+        if(NOT EXISTS ${_root}/${_part})
+            get_filename_component(_parent ${_root}/${_part} DIRECTORY)
+            file(MAKE_DIRECTORY ${_parent})
+            file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${_part} ${_root}/${_part} SYMBOLIC)
+        endif()
+    endforeach()
+    target_include_directories(${target} PRIVATE ${_root})
+endfunction()
+
+# mirefall_library(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...] [LAYER L]): a static library
+# whose headers are reached from the repository root ("engine/core/GameObject.h"). DEPS are
+# private; PUBLIC_DEPS are those the library's own headers include.
 function(mirefall_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LAYER" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC mirefall_options ${ARG_DEPS})
+    if(NOT ARG_LAYER)
+        mirefall_layer_of(${CMAKE_CURRENT_SOURCE_DIR} ARG_LAYER)
+    endif()
+    mirefall_layer_includes(${name} ${ARG_LAYER})
+    target_link_libraries(${name} PUBLIC mirefall_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# mirefall_executable(NAME SOURCES ... [DEPS ...]): a program, seeing what its folder's layer sees.
+function(mirefall_executable name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    mirefall_layer_of(${CMAKE_CURRENT_SOURCE_DIR} _layer)
+    mirefall_layer_includes(${name} ${_layer})
+    target_link_libraries(${name} PRIVATE mirefall_options ${ARG_DEPS})
 endfunction()
 
 # mirefall_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable, one CTest entry.
@@ -39,6 +96,7 @@ function(mirefall_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
     find_package(GTest REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE mirefall_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600
@@ -53,6 +111,7 @@ function(mirefall_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     find_package(benchmark REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE mirefall_options ${ARG_DEPS} benchmark::benchmark_main)
 endfunction()
 

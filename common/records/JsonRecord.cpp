@@ -1,6 +1,7 @@
 #include "common/records/JsonRecord.h"
 
 #include <cctype>
+#include <sstream>
 
 namespace Corvane::Core {
 
@@ -27,10 +28,10 @@ const Json* RecordReader::Find(std::string_view key) const {
 namespace JsonDetail {
 
 std::string Describe(const Json& value) {
-    constexpr size_t kMaxShown = 40;
+    constexpr size_t MaxShown = 40;
     if (value.is_object() || value.is_array() || value.is_null()) return value.type_name();
     std::string shown = value.dump();
-    if (shown.size() > kMaxShown) shown = shown.substr(0, kMaxShown) + "...";
+    if (shown.size() > MaxShown) shown = shown.substr(0, MaxShown) + "...";
     return std::string(value.type_name()) + " " + shown;
 }
 
@@ -70,6 +71,15 @@ double FloatForWriting(float value) {
     double d = static_cast<double>(value);
     if (ec == std::errc()) std::from_chars(buffer, ptr, d);
     return d;
+}
+
+bool WithinBounds(const Json& value, const FieldOptions& options, ReadContext& ctx) {
+    std::optional<double> number = NumberOf(value);
+    if (number && *number >= options.min && *number <= options.max) return true;
+    std::ostringstream text;
+    text << Describe(value) << " is outside [" << options.min << ", " << options.max << "]";
+    ctx.Warn(text.str());
+    return false;
 }
 
 }  // namespace JsonDetail

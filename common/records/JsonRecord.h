@@ -5,9 +5,11 @@
 // spelt twice.
 //
 // Reading follows the web service's conventions: the exact key first, then the key without
-// regard to case; unknown keys are ignored; a missing or null key keeps the member's default;
-// an enumeration may be given by number or by member name. A member that cannot be read keeps
-// its default and adds a warning naming its path ("allWeaponDataInfo[2].weaponType: ...");
+// regard to case; unknown keys are ignored; a missing or null key keeps the member's default
+// (with a warning when the member is Required, as authored files are); an enumeration may be
+// given by number or by member name. A member that cannot be read, or a number outside its
+// range, keeps its default and adds a warning naming its path ("allWeaponDataInfo[2].weaponType:
+// ...");
 // only text that is no JSON, or whose top is not an object, fails the whole record.
 //
 // Optional hooks on a record: void AfterRead() (clamps, derived values) and
@@ -40,9 +42,22 @@ struct FieldOptions {
     bool key = false;
     // Enumeration written as its member name instead of its number.
     bool writeName = false;
+    // Authored files must spell the key out: a missing one is worth a warning.
+    bool required = false;
+    // A number outside [min, max] cannot be read.
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
 };
 inline constexpr FieldOptions KeyField{true, false};
 inline constexpr FieldOptions WriteAsName{false, true};
+constexpr FieldOptions Required(double min = -std::numeric_limits<double>::infinity(),
+                                double max = std::numeric_limits<double>::infinity()) {
+    return {false, false, true, min, max};
+}
+constexpr FieldOptions RequiredKey(double min = -std::numeric_limits<double>::infinity(),
+                                   double max = std::numeric_limits<double>::infinity()) {
+    return {true, false, true, min, max};
+}
 
 // Where a read stands, and what went wrong so far.
 class ReadContext {
@@ -126,6 +141,8 @@ std::optional<int64_t> IntegerOf(const Json& value);
 std::optional<double> NumberOf(const Json& value);
 // The double that prints as the float's shortest text, so 0.1f is written as 0.1.
 double FloatForWriting(float value);
+// False, after a warning, when the number as written lies outside the member's [min, max].
+bool WithinBounds(const Json& value, const FieldOptions& options, ReadContext& ctx);
 
 }  // namespace JsonDetail
 
@@ -139,6 +156,25 @@ template <>
 struct JsonValue<std::string> {
     static bool Read(const Json& j, std::string& out, ReadContext& ctx);
     static Json Write(const std::string& v) { return v; }
+};
+
+template <class T>
+struct JsonValue<T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T> &&
+                                     !std::is_same_v<T, bool>>> {
+    static bool Read(const Json& j, T& out, ReadContext& ctx) {
+        std::optional<int64_t> v = JsonDetail::IntegerOf(j);
+        if (!v) {
+            ctx.Warn("expected a whole number, got " + JsonDetail::Describe(j));
+            return false;
+        }
+        if (*v < 0 || static_cast<uint64_t>(*v) > std::numeric_limits<T>::max()) {
+            ctx.Warn("number " + std::to_string(*v) + " is out of range");
+            return false;
+        }
+        out = static_cast<T>(*v);
+        return true;
+    }
+    static Json Write(T v) { return static_cast<uint64_t>(v); }
 };
 
 template <class T>
@@ -290,9 +326,25 @@ struct JsonValue<std::optional<T>> {
 template <class T>
 void RecordReader::operator()(std::string_view key, T& member, FieldOptions options) {
     const Json* value = Find(key);
-    if (!value || value->is_null()) return;
+    if (!value || value->is_null()) {
+        if (options.required) {
+            ReadContext::Scope scope(_ctx, key);
+            _ctx.Warn("missing");
+            if (options.key) _keyFailed = true;
+        }
+        return;
+    }
     ReadContext::Scope scope(_ctx, key);
-    if (!JsonValue<T>::Read(*value, member, _ctx) && options.key) _keyFailed = true;
+    bool read = false;
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        T candidate = member;
+        read = JsonValue<T>::Read(*value, candidate, _ctx) &&
+               JsonDetail::WithinBounds(*value, options, _ctx);
+        if (read) member = candidate;
+    } else {
+        read = JsonValue<T>::Read(*value, member, _ctx);
+    }
+    if (!read && options.key) _keyFailed = true;
 }
 
 template <class T>
@@ -318,15 +370,16 @@ struct RecordResult {
 // Parses JSON text; on failure returns nothing and a one-line reason with line and column.
 std::optional<Json> ParseJsonText(std::string_view text, std::string& error);
 
+// Members the JSON does not give keep their values in initial.
 template <JsonRecord T>
-RecordResult<T> ReadRecord(const Json& json) {
+RecordResult<T> ReadRecord(const Json& json, T initial = T{}) {
     RecordResult<T> result;
     if (!json.is_object()) {
         result.error = "expected a JSON object at the top, got " + JsonDetail::Describe(json);
         return result;
     }
     ReadContext ctx;
-    T value{};
+    T value = std::move(initial);
     RecordReader reader(json, ctx);
     T::Fields(reader, value);
     if constexpr (requires { value.AfterRead(); }) value.AfterRead();
@@ -336,7 +389,7 @@ RecordResult<T> ReadRecord(const Json& json) {
 }
 
 template <JsonRecord T>
-RecordResult<T> ReadRecordText(std::string_view text) {
+RecordResult<T> ReadRecordText(std::string_view text, T initial = T{}) {
     std::string error;
     std::optional<Json> json = ParseJsonText(text, error);
     if (!json) {
@@ -344,7 +397,7 @@ RecordResult<T> ReadRecordText(std::string_view text) {
         result.error = std::move(error);
         return result;
     }
-    return ReadRecord<T>(*json);
+    return ReadRecord<T>(*json, std::move(initial));
 }
 
 template <JsonRecord T>

@@ -15,13 +15,13 @@ const SceneManager::Builder* FindSceneBuilder(const std::string& name);
 namespace {
 Runtime* g_runtime = nullptr;
 uint64_t g_epoch = 0;
-constexpr const char* kPersistentSceneName = "DontDestroyOnLoad";
+constexpr const char* PersistentSceneName = "DontDestroyOnLoad";
 }  // namespace
 
 Runtime::Runtime(std::unique_ptr<Clock> clock)
     : _clock(std::move(clock)),
       _activeScene(std::make_unique<Scene>("Untitled")),
-      _persistentScene(std::make_unique<Scene>(kPersistentSceneName)) {
+      _persistentScene(std::make_unique<Scene>(PersistentSceneName)) {
     if (g_runtime) Log::Warning("A second engine runtime replaces the current one");
     g_runtime = this;
     ++g_epoch;

@@ -5,8 +5,8 @@
 
 namespace Engine {
 namespace {
-constexpr int32_t MBIG = std::numeric_limits<int32_t>::max();
-constexpr int32_t MSEED = 161803398;
+constexpr int32_t MBig = std::numeric_limits<int32_t>::max();
+constexpr int32_t MSeed = 161803398;
 
 // The reference generator relies on 32-bit wrap-around while seeding; reproduce it without
 // signed overflow.
@@ -16,21 +16,21 @@ int32_t WrapSub(int32_t a, int32_t b) {
 }  // namespace
 
 SeededRandom::SeededRandom(int32_t seed) {
-    int32_t subtraction = (seed == std::numeric_limits<int32_t>::min()) ? MBIG : std::abs(seed);
-    int32_t mj = WrapSub(MSEED, subtraction);
+    int32_t subtraction = (seed == std::numeric_limits<int32_t>::min()) ? MBig : std::abs(seed);
+    int32_t mj = WrapSub(MSeed, subtraction);
     _seedArray[55] = mj;
     int32_t mk = 1;
     for (int i = 1; i < 55; i++) {
         int ii = (21 * i) % 55;
         _seedArray[ii] = mk;
         mk = WrapSub(mj, mk);
-        if (mk < 0) mk += MBIG;
+        if (mk < 0) mk += MBig;
         mj = _seedArray[ii];
     }
     for (int k = 1; k < 5; k++) {
         for (int i = 1; i < 56; i++) {
             _seedArray[i] = WrapSub(_seedArray[i], _seedArray[1 + (i + 30) % 55]);
-            if (_seedArray[i] < 0) _seedArray[i] += MBIG;
+            if (_seedArray[i] < 0) _seedArray[i] += MBig;
         }
     }
     _inext = 0;
@@ -43,8 +43,8 @@ int32_t SeededRandom::InternalSample() {
     if (++locINext >= 56) locINext = 1;
     if (++locINextp >= 56) locINextp = 1;
     int32_t retVal = WrapSub(_seedArray[locINext], _seedArray[locINextp]);
-    if (retVal == MBIG) retVal--;
-    if (retVal < 0) retVal += MBIG;
+    if (retVal == MBig) retVal--;
+    if (retVal < 0) retVal += MBig;
     _seedArray[locINext] = retVal;
     _inext = locINext;
     _inextp = locINextp;
@@ -52,7 +52,7 @@ int32_t SeededRandom::InternalSample() {
 }
 
 double SeededRandom::Sample() {
-    return InternalSample() * (1.0 / MBIG);
+    return InternalSample() * (1.0 / MBig);
 }
 
 double SeededRandom::GetSampleForLargeRange() {
@@ -60,8 +60,8 @@ double SeededRandom::GetSampleForLargeRange() {
     bool negative = InternalSample() % 2 == 0;
     if (negative) result = -result;
     double d = result;
-    d += (MBIG - 1);
-    d /= 2.0 * static_cast<uint32_t>(MBIG) - 1;
+    d += (MBig - 1);
+    d /= 2.0 * static_cast<uint32_t>(MBig) - 1;
     return d;
 }
 
@@ -77,7 +77,7 @@ int32_t SeededRandom::Next(int32_t maxValue) {
 int32_t SeededRandom::Next(int32_t minValue, int32_t maxValue) {
     if (minValue > maxValue) return minValue;
     int64_t range = static_cast<int64_t>(maxValue) - minValue;
-    if (range <= static_cast<int64_t>(MBIG)) {
+    if (range <= static_cast<int64_t>(MBig)) {
         return static_cast<int32_t>(Sample() * static_cast<double>(range)) + minValue;
     }
     return static_cast<int32_t>(

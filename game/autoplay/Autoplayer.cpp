@@ -8,7 +8,7 @@
 namespace Corvane::Gameplay {
 
 namespace {
-constexpr float kIdlePollSeconds = 0.25f;
+constexpr float IdlePollSeconds = 0.25f;
 }
 
 void Autoplayer::OnEnable() {
@@ -28,7 +28,7 @@ Engine::Coroutine Autoplayer::IeAutoplay() {
     _random.emplace(seed);
     while (true) {
         if (!board || !pointer || !board->GameOngoing()) {
-            co_await Engine::WaitForSeconds{kIdlePollSeconds};
+            co_await Engine::WaitForSeconds{IdlePollSeconds};
             continue;
         }
         // A person keeps looking; the reaction starts once there is something to shoot.

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "common/records/DataFiles.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 
 namespace Corvane::Gameplay {
@@ -32,48 +29,54 @@ AutoplayerSkill Blend(const AutoplayerSkill& a, const AutoplayerSkill& b, float 
             mix(a.misreadChance, b.misreadChance)};
 }
 
+struct SkillRecord {
+    AutoplayerSkill skill;
+    template <class A, class R>
+    static void Fields(A& a, R& r) {
+        a("level", r.skill.level, Core::Required());
+        a("minReactionTime", r.skill.minReactionTime, Core::Required());
+        a("maxReactionTime", r.skill.maxReactionTime, Core::Required());
+        a("drawingSpeed", r.skill.drawingSpeed, Core::Required());
+        a("sloppiness", r.skill.sloppiness, Core::Required());
+        a("focus", r.skill.focus, Core::Required());
+        a("misreadChance", r.skill.misreadChance, Core::Required());
+    }
+};
+
+struct SkillTableRecord {
+    std::vector<SkillRecord> levels;
+    template <class A, class R>
+    static void Fields(A& a, R& r) {
+        a("levels", r.levels, Core::Required());
+    }
+};
+
 }  // namespace
 
 std::string AutoplayerSkill::DefaultFile() {
-    if (const char* assets = std::getenv("MIREFALL_ASSETS"); assets && *assets)
-        return std::string(assets) + "/data/bot/autoplayer.json";
-    return std::string(MIREFALL_SOURCE_DIR) + "/assets/data/bot/autoplayer.json";
+    return Engine::AssetPaths::Root() + "/data/bot/autoplayer.json";
 }
 
 std::optional<std::vector<AutoplayerSkill>> AutoplayerSkill::LoadTable(const std::string& file,
                                                                        std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<std::vector<AutoplayerSkill>> {
-        if (error) *error = file + ": " + why;
+        if (error) *error = why;
         return std::nullopt;
     };
-    std::ifstream in(file);
-    if (!in) return fail("cannot be opened");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("levels") ||
-        !json["levels"].is_array() || json["levels"].empty())
-        return fail("must be an object with a non-empty array \"levels\"");
+    Core::RecordResult<SkillTableRecord> read = Core::ReadRecordFile<SkillTableRecord>(file);
+    if (!read.ok()) return fail(read.error);
+    // A level with a value missing would blend against made-up numbers: refuse the table.
+    if (!read.warnings.empty()) return fail(read.warnings.front());
+    if (read.value->levels.empty())
+        return fail(file + ": must be an object with a non-empty array \"levels\"");
     std::vector<AutoplayerSkill> table;
-    for (const auto& entry : json["levels"]) {
-        if (!entry.is_object()) return fail("every level must be an object");
-        AutoplayerSkill skill;
-        for (auto [key, field] :
-             {std::pair{"level", &skill.level},
-              std::pair{"minReactionTime", &skill.minReactionTime},
-              std::pair{"maxReactionTime", &skill.maxReactionTime},
-              std::pair{"drawingSpeed", &skill.drawingSpeed},
-              std::pair{"sloppiness", &skill.sloppiness}, std::pair{"focus", &skill.focus},
-              std::pair{"misreadChance", &skill.misreadChance}}) {
-            auto it = entry.find(key);
-            if (it == entry.end() || !it->is_number() || !std::isfinite(it->get<double>()))
-                return fail(std::string(key) + " must be a number in every level");
-            *field = it->get<float>();
-        }
+    for (const SkillRecord& entry : read.value->levels) {
+        const AutoplayerSkill& skill = entry.skill;
         if (skill.minReactionTime < 0.0f || skill.maxReactionTime < skill.minReactionTime ||
             skill.drawingSpeed <= 0.0f || skill.sloppiness < 0.0f || skill.focus < 0.0f ||
             skill.focus > 1.0f || skill.misreadChance < 0.0f || skill.misreadChance > 1.0f)
-            return fail("level " + std::to_string(skill.level) + " has a value out of range");
+            return fail(file + ": level " + std::to_string(skill.level) +
+                        " has a value out of range");
         table.push_back(skill);
     }
     std::sort(table.begin(), table.end(),

@@ -7,7 +7,7 @@
 namespace Corvane::Gameplay {
 
 namespace {
-constexpr float kPollSeconds = 0.25f;
+constexpr float PollSeconds = 0.25f;
 }
 
 double BotBehaviour::Now() {
@@ -69,7 +69,7 @@ Engine::Coroutine BotBehaviour::IeBotLoop() {
         // Schedule.
         if (!isActiveAndEnabled()) co_return;
         if (!Ongoing()) {
-            co_await Engine::WaitForSeconds{kPollSeconds};
+            co_await Engine::WaitForSeconds{PollSeconds};
             continue;
         }
         BotDecision decision;
@@ -81,7 +81,7 @@ Engine::Coroutine BotBehaviour::IeBotLoop() {
 
         // Act. Once the match is over nothing more is fired; the loop only polls.
         while (Ongoing() && laneManager->TotalNumberOfGhosts(false) == 0)
-            co_await Engine::WaitForSeconds{kPollSeconds};
+            co_await Engine::WaitForSeconds{PollSeconds};
         if (!Ongoing()) continue;
         if (!defaultResponse) {
             float r = Engine::EngineRandom::Range(0.0f, 100.0f);

@@ -1,44 +1,42 @@
 #include "game/bot/BotSettings.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "common/records/DataFiles.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 
 namespace Corvane::Gameplay {
 
 std::string BotSettings::DefaultFile() {
-    if (const char* assets = std::getenv("MIREFALL_ASSETS"); assets && *assets)
-        return std::string(assets) + "/data/bot/bot.json";
-    return std::string(MIREFALL_SOURCE_DIR) + "/assets/data/bot/bot.json";
+    return Engine::AssetPaths::Root() + "/data/bot/bot.json";
 }
+
+namespace {
+struct BotSettingsRecord {
+    BotSettings settings;
+    template <class A, class R>
+    static void Fields(A& a, R& r) {
+        a("minReactionTime", r.settings.minReactionTime, Core::Required());
+        a("maxReactionTime", r.settings.maxReactionTime, Core::Required());
+    }
+};
+}  // namespace
 
 std::optional<BotSettings> BotSettings::Load(const std::string& file, std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<BotSettings> {
-        if (error) *error = file + ": " + why;
+        if (error) *error = why;
         return std::nullopt;
     };
-    std::ifstream in(file);
-    if (!in) return fail("cannot be opened");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return fail("is not a JSON object");
-    BotSettings settings;
-    for (auto [key, field] : {std::pair{"minReactionTime", &settings.minReactionTime},
-                              std::pair{"maxReactionTime", &settings.maxReactionTime}}) {
-        auto it = json.find(key);
-        if (it == json.end() || !it->is_number())
-            return fail(std::string(key) + " must be a number");
-        *field = it->get<float>();
-    }
+    Core::RecordResult<BotSettingsRecord> read = Core::ReadRecordFile<BotSettingsRecord>(file);
+    if (!read.ok()) return fail(read.error);
+    // Half a range is no range: any value that cannot be read refuses the file.
+    if (!read.warnings.empty()) return fail(read.warnings.front());
+    const BotSettings& settings = read.value->settings;
     if (!std::isfinite(settings.minReactionTime) || !std::isfinite(settings.maxReactionTime) ||
         settings.minReactionTime <= 0.0f || settings.maxReactionTime < settings.minReactionTime)
-        return fail("minReactionTime and maxReactionTime must be positive, min at most max");
+        return fail(file +
+                    ": minReactionTime and maxReactionTime must be positive, min at most max");
     return settings;
 }
 

@@ -17,7 +17,7 @@ struct Route {
     const char* component;
 };
 
-constexpr Route kRoutes[] = {
+constexpr Route Routes[] = {
     {"OpponentAttackGhostRPC", "PlayerBehaviour"},
     {"GhostSendOverBehaviour", "GhostSpawner"},
     {"UpdateOpponentHp", "PlayersManager"},
@@ -65,7 +65,7 @@ void RoomMatchMessenger::Detach() {
 }
 
 const char* RoomMatchMessenger::ComponentOf(const std::string& messageName) {
-    for (const Route& route : kRoutes)
+    for (const Route& route : Routes)
         if (messageName == route.message) return route.component;
     return nullptr;
 }

@@ -14,7 +14,7 @@
 namespace Corvane::Gameplay::PowerUps {
 
 namespace {
-constexpr size_t kMaxSoundSources = 8;
+constexpr size_t MaxSoundSources = 8;
 }
 
 EffectsManager::~EffectsManager() = default;
@@ -115,7 +115,7 @@ void EffectsManager::PlaySfx(std::string_view sfxName) {
             break;
         }
     if (!source) {
-        if (_sources.size() >= kMaxSoundSources) return;  // a crowded moment drops a sound
+        if (_sources.size() >= MaxSoundSources) return;  // a crowded moment drops a sound
         _sources.push_back(device->CreateSource());
         source = _sources.back().get();
         if (!source) {

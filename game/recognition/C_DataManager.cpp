@@ -1,11 +1,11 @@
 #include "game/recognition/C_DataManager.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -139,13 +139,7 @@ void C_DataManager::OnDestroy() {
 }
 
 std::string C_DataManager::DefaultFolder() {
-    if (const char* assets = std::getenv("MIREFALL_ASSETS"); assets && *assets)
-        return std::string(assets) + "/patterns";
-#ifdef MIREFALL_SOURCE_DIR
-    return std::string(MIREFALL_SOURCE_DIR) + "/assets/patterns";
-#else
-    return "assets/patterns";
-#endif
+    return Engine::AssetPaths::Root() + "/patterns";
 }
 
 bool C_DataManager::LoadFromFolder(const std::string& folder, std::string* error) {

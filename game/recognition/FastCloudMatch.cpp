@@ -16,7 +16,7 @@ namespace PatternRecognition {
 
 namespace {
 
-constexpr float kLargest = std::numeric_limits<float>::max();
+constexpr float Largest = std::numeric_limits<float>::max();
 
 // Squared distances from (px, py, pt) to every point of the cloud, written to out; answers
 // the smallest. Same expression as the plain search, term for term.
@@ -213,7 +213,7 @@ const ColumnMinimumsFn ColumnMinimums = ChooseColumnMinimums();
 void ColumnFirstIndices(const float* table, const float* colMin, float* colRoot, int* colIndex) {
     for (int j = 0; j < 64; ++j) {
         const bool overflow = colMin[j] == std::numeric_limits<float>::infinity();
-        colRoot[j] = overflow ? kLargest : std::sqrt(colMin[j]);
+        colRoot[j] = overflow ? Largest : std::sqrt(colMin[j]);
         colIndex[j] = -1;
     }
     for (int j0 = 0; j0 < 64; j0 += 8) {
@@ -275,7 +275,7 @@ float Nearest(float px, float py, float pt, const PreparedCloud& c, float* squar
     const float smallest = Squares(px, py, pt, c, squares);
     if (!(smallest < std::numeric_limits<float>::infinity())) {
         if (index) *index = -1;
-        return kLargest;
+        return Largest;
     }
     const float d = std::sqrt(smallest);
     if (index) {

@@ -59,7 +59,7 @@ float PatternsUtils::PathLength(std::span<const Point> path) {
     return length;
 }
 
-std::vector<Point> PatternsUtils::NewScale(std::span<const Point> path) {
+std::pair<Point, Point> PatternsUtils::BoundingBox(std::span<const Point> path) {
     float minX = std::numeric_limits<float>::infinity();
     float minY = std::numeric_limits<float>::infinity();
     float maxX = -std::numeric_limits<float>::infinity();
@@ -70,13 +70,18 @@ std::vector<Point> PatternsUtils::NewScale(std::span<const Point> path) {
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
     }
-    const float w = maxX - minX;
-    const float h = maxY - minY;
+    return {{minX, minY}, {maxX, maxY}};
+}
+
+std::vector<Point> PatternsUtils::NewScale(std::span<const Point> path) {
+    const auto [min, max] = BoundingBox(path);
+    const float w = max.x - min.x;
+    const float h = max.y - min.y;
     const float s = 1.0f / std::max(w, h);
     std::vector<Point> out;
     out.reserve(path.size());
     for (const Point& p : path) {
-        out.emplace_back(-0.5f * w * s + s * (p.x - minX), -0.5f * h * s + s * (p.y - minY));
+        out.emplace_back(-0.5f * w * s + s * (p.x - min.x), -0.5f * h * s + s * (p.y - min.y));
     }
     return out;
 }

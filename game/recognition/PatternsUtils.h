@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -22,6 +23,8 @@ class PatternsUtils {
 
     static std::vector<Point> Resample(std::span<const Point> path, int n);
     static float PathLength(std::span<const Point> path);
+    // Lowest and highest corner; an empty path gives an inverted box.
+    static std::pair<Point, Point> BoundingBox(std::span<const Point> path);
     static std::vector<Point> NewScale(std::span<const Point> path);
     static Point Centroid(std::span<const Point> path);
     static std::vector<Point> TranslateTo(std::span<const Point> path, Point p);

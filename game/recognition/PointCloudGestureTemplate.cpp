@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <set>
 
 namespace PatternRecognition {
@@ -78,24 +77,13 @@ void PointCloudGestureTemplate::EndPoints() {
 }
 
 void PointCloudGestureTemplate::Normalize() {
-    float minX = std::numeric_limits<float>::infinity();
-    float minY = std::numeric_limits<float>::infinity();
-    float maxX = -std::numeric_limits<float>::infinity();
-    float maxY = -std::numeric_limits<float>::infinity();
-    for (const Point& p : _positions) {
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
-    const float w = maxX - minX;
-    const float h = maxY - minY;
+    const auto [min, max] = PatternsUtils::BoundingBox(_positions);
+    const float w = max.x - min.x;
+    const float h = max.y - min.y;
     if (!(std::max(w, h) > 0.0f)) return;  // nothing to scale
     const float s = 1.0f / std::max(w, h);
     _size = {w * s, h * s};
-    for (Point& p : _positions) {
-        p = {-0.5f * w * s + s * (p.x - minX), -0.5f * h * s + s * (p.y - minY)};
-    }
+    _positions = PatternsUtils::NewScale(_positions);
     Changed();
 }
 

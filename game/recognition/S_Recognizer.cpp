@@ -14,9 +14,9 @@ namespace PatternRecognition {
 
 namespace {
 
-constexpr float kLargest = std::numeric_limits<float>::max();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr float kSmallestPositive = 1.401298e-45f;
+constexpr float Largest = std::numeric_limits<float>::max();
+constexpr float Infinity = std::numeric_limits<float>::infinity();
+constexpr float SmallestPositive = 1.401298e-45f;
 
 bool AllFinite(std::span<const Point> points) {
     for (const Point& p : points)
@@ -27,18 +27,18 @@ bool AllFinite(std::span<const Point> points) {
 // The scores a category accepts, as an exclusive bound: below it PatternWithinMaxScore holds.
 // Zero when the category can never be matched.
 float LimitBound(std::string_view category, S_Recognizer::Catalogue catalogue) {
-    if (category == "Null") return kInfinity;
+    if (category == "Null") return Infinity;
     bool known = false;
-    float largest = -kInfinity;
+    float largest = -Infinity;
     for (const PatternsInfo& info : catalogue) {
         if (info.patternCategoryName != category) continue;
-        if (info.maxRecognitionScore <= 0.0f) return kInfinity;
+        if (info.maxRecognitionScore <= 0.0f) return Infinity;
         if (std::isnan(info.maxRecognitionScore)) continue;
         known = true;
         largest = std::max(largest, info.maxRecognitionScore);
     }
     if (!known) return 0.0f;
-    return std::nextafter(largest, kInfinity);
+    return std::nextafter(largest, Infinity);
 }
 
 MyResult Finish(const std::string* bestName, float bestScore) {
@@ -115,12 +115,12 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
                      [](const Trial& a, const Trial& b) { return a.likeness < b.likeness; });
 
     const std::string* bestName = nullptr;
-    float bestScore = kLargest;
+    float bestScore = Largest;
     size_t bestIndex = trainingSamples.size();
     for (const Trial& trial : trials) {
         // An earlier template also wins on an equal score.
         const float toBeat =
-            trial.index < bestIndex ? std::nextafter(bestScore, kInfinity) : bestScore;
+            trial.index < bestIndex ? std::nextafter(bestScore, Infinity) : bestScore;
         const float bound = std::min(toBeat, trial.limit);
         const PointCloudGestureTemplate* sample = trainingSamples[trial.index];
         const float score = FastCloudMatch::GreedyCloudMatch(
@@ -162,7 +162,7 @@ MyResult S_Recognizer::ClassifyReference(
     if (points.empty()) return MyResult::None();
 
     const std::string* bestName = nullptr;
-    float bestScore = kLargest;
+    float bestScore = Largest;
     for (const PointCloudGestureTemplate* sample : trainingSamples) {
         // A template without usable points would otherwise score 0 against everything.
         if (!sample || sample->Points().empty() || !AllFinite(sample->Points())) continue;
@@ -237,7 +237,7 @@ float S_Recognizer::CloudDistance(std::span<const Point> points1, std::span<cons
 
 float S_Recognizer::GetClosestPointFromCloud(Point p, float theta, std::span<const Point> cloud,
                                              std::span<const float> thetaCloud, int& indexMin) {
-    float best = kLargest;
+    float best = Largest;
     indexMin = -1;
     for (size_t i = 0; i < cloud.size(); ++i) {
         const float dx = p.x - cloud[i].x;
@@ -268,7 +268,7 @@ float S_Recognizer::ShortAngle(Point a, Point b, Point c) {
     const Point bc = c - b;
     const float lab = ab.magnitude();
     const float lbc = bc.magnitude();
-    if (std::fabs(lab * lbc) <= kSmallestPositive) return 0.0f;
+    if (std::fabs(lab * lbc) <= SmallestPositive) return 0.0f;
     const float cosine = (ab.x * bc.x + ab.y * bc.y) / (lab * lbc);
     if (cosine <= -1.0f) return std::numbers::pi_v<float>;
     if (cosine >= 1.0f) return 0.0f;

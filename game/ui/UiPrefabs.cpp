@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/ui/AnimatedButton.h"
 #include "game/ui/AudioPrefabs.h"
 #include "game/ui/LoadingPanel.h"
@@ -25,33 +26,10 @@ using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::Vector2;
 
-namespace {
-RectTransform* Rect(GameObject* o) {
-    auto* r = o->GetComponent<RectTransform>();
-    return r ? r : o->AddComponent<RectTransform>();
-}
-
-GameObject* Stretched(const std::string& name, GameObject* parent) {
-    GameObject* o = GameObject::Create(name, parent);
-    Rect(o)->Stretch();
-    return o;
-}
-
-GameObject* Centred(const std::string& name, GameObject* parent, Vector2 size, Vector2 at = {}) {
-    GameObject* o = GameObject::Create(name, parent);
-    RectTransform* r = Rect(o);
-    r->SetSizeDelta(size);
-    r->SetAnchoredPosition(at);
-    return o;
-}
-
-Engine::Image* Picture(GameObject* o, Engine::Color color, const std::string& sprite = "") {
-    auto* image = o->AddComponent<Engine::Image>();
-    image->SetColor(color);
-    if (!sprite.empty()) image->SetSprite(sprite);
-    return image;
-}
-}  // namespace
+using Engine::UiBuild::Centred;
+using Engine::UiBuild::Picture;
+using Engine::UiBuild::Rect;
+using Engine::UiBuild::Stretched;
 
 void UiPrefabs::RegisterAll() {
     Engine::Prefabs::Register(PopupPaths::SceneLoadingTransition, &BuildSceneLoadingTransition);

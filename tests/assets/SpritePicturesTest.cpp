@@ -70,10 +70,10 @@ std::string CheckPicture(const fs::path& file, ViewBox* box) {
     box->width = viewBox.width;
     box->height = viewBox.height;
 
-    constexpr int kSize = 48;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+    constexpr int Size = 48;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Size, Size);
     cairo_t* cr = cairo_create(surface);
-    RsvgRectangle viewport{0.0, 0.0, kSize, kSize};
+    RsvgRectangle viewport{0.0, 0.0, Size, Size};
     bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &error);
     cairo_destroy(cr);
     std::string problem;
@@ -85,9 +85,9 @@ std::string CheckPicture(const fs::path& file, ViewBox* box) {
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
         bool anyInk = false;
-        for (int y = 0; y < kSize && !anyInk; ++y) {
+        for (int y = 0; y < Size && !anyInk; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-            for (int x = 0; x < kSize; ++x) {
+            for (int x = 0; x < Size; ++x) {
                 if ((row[x] >> 24) != 0) {
                     anyInk = true;
                     break;

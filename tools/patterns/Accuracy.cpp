@@ -36,7 +36,7 @@ using namespace PatternRecognition;
 
 namespace {
 
-constexpr int32_t kHeldOutSeedBase = 2000000;  // the limits are calibrated on another base
+constexpr int32_t HeldOutSeedBase = 2000000;  // the limits are calibrated on another base
 
 struct Tally {
     int tried = 0;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     int strokes = 250;
     float spread = 1.0f;
     bool calibrate = false;
-    int32_t seedBase = kHeldOutSeedBase;
+    int32_t seedBase = HeldOutSeedBase;
     float writeLimits = -1.0f;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -23,8 +23,8 @@ using namespace PatternRecognition;
 namespace {
 
 // Seeds: templates, batch samples and the accuracy check's strokes never share one.
-constexpr int32_t kTemplateSeedBase = 1000;
-constexpr int32_t kBatchSeedBase = 500000;
+constexpr int32_t TemplateSeedBase = 1000;
+constexpr int32_t BatchSeedBase = 500000;
 
 struct Options {
     std::string out;
@@ -87,7 +87,7 @@ void WritePreview(const std::string& path, const std::vector<std::string>& names
         << rows * cell << "'><rect width='100%' height='100%' fill='white'/>\n";
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < columns; ++col) {
-            const int32_t seed = kTemplateSeedBase + row * 100 + col;
+            const int32_t seed = TemplateSeedBase + row * 100 + col;
             const float s = static_cast<float>(col) / static_cast<float>(columns - 1);
             auto stroke = StrokeSynth::Generate(names[static_cast<size_t>(row)], seed, s);
             float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
@@ -167,12 +167,12 @@ int main(int argc, char** argv) {
     int32_t symbolIndex = 0;
     for (const std::string& name : StrokeSynth::SymbolNames()) {
         for (int i = 0; i < o.perSymbol; ++i) {
-            const int32_t seed = kTemplateSeedBase + symbolIndex * 1000 + i;
+            const int32_t seed = TemplateSeedBase + symbolIndex * 1000 + i;
             templates.push_back(Record(name + std::to_string(i + 1),
                                        StrokeSynth::Generate(name, seed, Sloppiness(seed))));
         }
         for (int i = 0; i < o.batch; ++i) {
-            const int32_t seed = kBatchSeedBase + symbolIndex * 1000 + i;
+            const int32_t seed = BatchSeedBase + symbolIndex * 1000 + i;
             batch.push_back(Record(name + std::to_string(i + 1),
                                    StrokeSynth::Generate(name, seed, Sloppiness(seed))));
         }
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < StrokeSynth::JunkNames().size(); ++k) {
         const std::string& kind = StrokeSynth::JunkNames()[k];
         for (int i = 0; i < o.nullPerKind[k]; ++i) {
-            const int32_t seed = kTemplateSeedBase + symbolIndex * 1000 + i;
+            const int32_t seed = TemplateSeedBase + symbolIndex * 1000 + i;
             templates.push_back(Record("Null" + std::to_string(++nullNumber),
                                        StrokeSynth::Generate(kind, seed, Sloppiness(seed))));
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 
 namespace Engine {
@@ -177,9 +177,7 @@ bool Localisation::LoadFolder(const std::string& folder) {
 }
 
 std::string Localisation::DefaultFolder() {
-    if (const char* assets = std::getenv("MIREFALL_ASSETS"); assets && *assets)
-        return (std::filesystem::path(assets) / "localisation").string();
-    return (std::filesystem::path(MIREFALL_SOURCE_DIR) / "assets" / "localisation").string();
+    return (std::filesystem::path(AssetPaths::Root()) / "localisation").string();
 }
 
 void Localisation::Clear() {

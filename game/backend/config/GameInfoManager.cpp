@@ -7,9 +7,9 @@ namespace Corvane::SDK {
 
 namespace {
 
-constexpr std::string_view kProductName = "Mirefall";
-constexpr std::string_view kNoGameInfoSaved = "No Game Info Saved.";
-constexpr std::string_view kFailureText =
+constexpr std::string_view ProductName = "Mirefall";
+constexpr std::string_view NoGameInfoSaved = "No Game Info Saved.";
+constexpr std::string_view FailureText =
     "Unable to get information from game server. Please try again.";
 
 // Catalogue sections without which whole screens have nothing to show.
@@ -34,14 +34,14 @@ void GameInfoManager::InitGameInfo() {
     }
     Core::GenericJson error;
     error.status = NoGameInfoStatus;
-    error.message = std::string(kNoGameInfoSaved);
+    error.message = std::string(NoGameInfoSaved);
     error.description = _lastError;
     OnInitGameInfoFail(error);
 }
 
 void GameInfoManager::OnInitGameInfoFail(const Core::GenericJson& error) {
-    Engine::Log::Error(std::string(kProductName) + " (" + std::to_string(error.status) +
-                       "): " + std::string(kFailureText) +
+    Engine::Log::Error(std::string(ProductName) + " (" + std::to_string(error.status) +
+                       "): " + std::string(FailureText) +
                        (error.description.empty() ? "" : " [" + error.description + "]"));
     if (_failurePresenter) _failurePresenter(error, [this] { InitGameInfo(); });
 }

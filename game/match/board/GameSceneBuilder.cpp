@@ -16,7 +16,7 @@
 namespace Corvane::Gameplay {
 
 namespace {
-constexpr const char* kPoolNames[] = {"NormalGhostPool", "FastGhostPool", "SlowGhostPool"};
+constexpr const char* PoolNames[] = {"NormalGhostPool", "FastGhostPool", "SlowGhostPool"};
 }
 
 void GameSceneBuilder::Register(GameSceneOptions options) {
@@ -61,7 +61,7 @@ Engine::GameObject* GameSceneBuilder::Build(const GameSceneOptions& options,
     Engine::GameObject* pools = Engine::GameObject::Create("GhostPools", root);
     std::vector<GhostObjectPool*> ghostPools;
     for (int type = 0; type < Units::GhostTypeCount; ++type) {
-        Engine::GameObject* holder = Engine::GameObject::Create(kPoolNames[type], pools);
+        Engine::GameObject* holder = Engine::GameObject::Create(PoolNames[type], pools);
         auto* pool = holder->AddComponent<GhostObjectPool>(
             Engine::Prefab([](Engine::GameObject* parent) { return MakeGhost(parent); }),
             options.ghostsPerPool);

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the board of the "GameScene" scene: one root object carrying GameScene, LaneManager
 // and GhostSpawner, a portal container with the four lanes, and one ghost pool per ghost type.
-// The Parts that come later add their components to the same root.
+// The match's other systems add their components to the same root.
 
 #include <functional>
 #include <memory>

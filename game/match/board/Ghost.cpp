@@ -15,10 +15,10 @@ using Engine::Vector3;
 
 namespace {
 
-constexpr float kReachTolerance = 0.01f;
-constexpr float kCatchUpMinLag = 0.05f;
-constexpr float kKnockBackSpeed = 10.0f;
-constexpr float kEffectZ = 10.0f;
+constexpr float ReachTolerance = 0.01f;
+constexpr float CatchUpMinLag = 0.05f;
+constexpr float KnockBackSpeed = 10.0f;
+constexpr float EffectZ = 10.0f;
 
 int64_t FixedStepTicks() {
     return static_cast<int64_t>(static_cast<double>(Engine::Time::fixedDeltaTime()) *
@@ -73,8 +73,8 @@ void Ghost::AddMovementEffect(const MovementEffectParam& effectParam) {
 
 bool Ghost::IsReached(float p) const {
     float y = transform().position().y;
-    bool notReached = TargetOnOpposite() ? (p - y >= kReachTolerance)
-                                         : (std::fabs(p) - std::fabs(y) >= kReachTolerance);
+    bool notReached = TargetOnOpposite() ? (p - y >= ReachTolerance)
+                                         : (std::fabs(p) - std::fabs(y) >= ReachTolerance);
     return !notReached;
 }
 
@@ -92,7 +92,7 @@ Engine::Coroutine Ghost::IeMovement(float lagDifference) {
     Vector3 lagPoint = start;
     lagPoint.y += direction * _movementSpeed * lagDifference;
 
-    if (lagDifference >= kCatchUpMinLag && !IsReached(lagPoint.y)) {
+    if (lagDifference >= CatchUpMinLag && !IsReached(lagPoint.y)) {
         // The lag point keeps walking while the ghost runs to it at the catch-up speed.
         while (true) {
             float dt = Engine::Time::fixedDeltaTime();
@@ -154,7 +154,7 @@ void Ghost::ActivatePowerUpUnitEffect(Core::WeaponType weaponType, float effectD
     if (!_effectsManager || (_effectsIsObject && !_effectsManagerLife)) return;
     Vector3 pivot = PivotTransform().position();
     IPowerUpUnitEffect* effect = _effectsManager->ActivateUnitEffect(
-        weaponType, Vector3(pivot.x, pivot.y, kEffectZ), effectDuration, *this);
+        weaponType, Vector3(pivot.x, pivot.y, EffectZ), effectDuration, *this);
     if (effect) _powerUpUnitEffects.push_back(effect);
 }
 
@@ -180,14 +180,14 @@ void Ghost::KnockBackGhost(float knockBackAmt) {
 Engine::Coroutine Ghost::IeKnockBack(float targetY) {
     auto shortOfTarget = [this, targetY] {
         float y = transform().position().y;
-        return TargetOnOpposite() ? y >= targetY + kReachTolerance : y <= targetY - kReachTolerance;
+        return TargetOnOpposite() ? y >= targetY + ReachTolerance : y <= targetY - ReachTolerance;
     };
     while (shortOfTarget()) {
         co_await Engine::WaitForFixedUpdate{};
         Vector3 p = transform().position();
         Vector3 target(p.x, targetY, 0.0f);
         transform().SetPosition(Vector3::MoveTowards(
-            NudgedZ(p), target, kKnockBackSpeed * Engine::Time::fixedDeltaTime()));
+            NudgedZ(p), target, KnockBackSpeed * Engine::Time::fixedDeltaTime()));
     }
     coMovementCoroutine = StartCoroutine(IeMovement(0.0f));
 }
@@ -257,7 +257,7 @@ void Ghost::OnDisable() {
     bool effectsAlive = _effectsManager && (!_effectsIsObject || _effectsManagerLife);
     if (effectsAlive) {
         Vector3 pivot = PivotTransform().position();
-        _effectsManager->ShowGhostOnDestroyEffect(Vector3(pivot.x, pivot.y, kEffectZ));
+        _effectsManager->ShowGhostOnDestroyEffect(Vector3(pivot.x, pivot.y, EffectZ));
     }
     std::vector<IPowerUpUnitEffect*> attached;
     attached.swap(_powerUpUnitEffects);

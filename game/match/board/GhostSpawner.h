@@ -59,7 +59,7 @@ class GhostSpawner : public Engine::Component {
     Units::IGhostEffects* effectsManager = nullptr;
     INetworkTime* networkTime = &LocalNetworkTime::Default();
 
-    // Hand-over points filled by the Parts that own them.
+    // Hand-over points, filled by the systems that own those effects.
     std::function<void(bool rightSideOfBarrier)> onLocalBarrierDamaged;
     std::function<void(bool rightSideOfBarrier)> onOpponentBarrierDamaged;
     std::function<void(double startTime, double now)> startCountdownTimer;

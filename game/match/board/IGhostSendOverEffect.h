@@ -1,6 +1,6 @@
 #pragma once
 // The flying visual that carries sent-over ghosts from a character to the lane where they will
-// appear. The combo Part's GhostSendOverEffect implements it.
+// appear. The combo system's GhostSendOverEffect implements it.
 
 #include "engine/core/Math.h"
 

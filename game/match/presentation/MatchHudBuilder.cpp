@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/match/presentation/MatchHud.h"
 #include "game/ui/UiPrefabs.h"
 
@@ -19,12 +20,9 @@ using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::Vector2;
 
-namespace {
-RectTransform* Rect(GameObject* o) {
-    auto* r = o->GetComponent<RectTransform>();
-    return r ? r : o->AddComponent<RectTransform>();
-}
+using Engine::UiBuild::Rect;
 
+namespace {
 // A band along the top (anchorY 1) or bottom (anchorY 0) edge.
 GameObject* EdgeBand(const std::string& name, GameObject* parent, float anchorY, float height) {
     GameObject* o = GameObject::Create(name, parent);

@@ -1,6 +1,7 @@
 #include "game/match/presentation/PlayerFigureBuilder.h"
 
 #include <string>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -54,82 +55,94 @@ GameObject* Figure(GameObject* parent, const std::string& name) {
     figure->AddComponent<Engine::Animator>()->SetController(PlayerFigure::PoseAnimations());
     return figure;
 }
+
+using Slot = Engine::Ref<GameObject>;
+using HolderRef = PlayerFigure::Holder;
+
+// A pose and its body picture; holders are named after the pose ("leftAim" + "BodyRenderer").
+GameObject* BodyPose(GameObject* figure, const char* state, Slot& slot, const std::string& prefix,
+                     HolderRef& body) {
+    GameObject* p = Pose(figure, state, slot);
+    body = Holder(p, prefix + "BodyRenderer", Body);
+    return p;
+}
+
+GameObject* ArmedPose(GameObject* figure, const char* state, Slot& slot, const std::string& prefix,
+                      HolderRef& body, HolderRef& weapon) {
+    GameObject* p = BodyPose(figure, state, slot, prefix, body);
+    weapon = Holder(p, prefix + "WeaponRenderer", Weapon);
+    return p;
+}
+
+// One of the opponent's two hand postures: back hand, weapon, front hand.
+GameObject* HandPosture(GameObject* pose, const std::string& name, const std::string& prefix,
+                        HolderRef& back, HolderRef& weapon, HolderRef& front) {
+    GameObject* g = GameObject::Create(name, pose);
+    back = Holder(g, prefix + "BackRenderer", BackHand);
+    weapon = Holder(g, prefix + "WeaponRenderer", Weapon);
+    front = Holder(g, prefix + "FrontRenderer", Over);
+    return g;
+}
+
+// Both sides share the left and middle poses; the local figure draws an upper body over the
+// weapon when turned right, the opponent a head in the middle and two hand postures to the right.
+template <class F>
+F* BuildFigure(GameObject* parent, const std::string& name) {
+    constexpr bool local = std::is_same_v<F, LocalPlayerFigure>;
+    Batch batch;
+    GameObject* root = Figure(parent, name);
+    auto* f = root->template AddComponent<F>();
+    ArmedPose(root, PlayerFigure::LeftAim, f->leftAimPose, "leftAim", f->leftAimBodyRenderer,
+              f->leftAimWeaponRenderer);
+    ArmedPose(root, PlayerFigure::LeftFire, f->leftFirePose, "leftFire", f->leftFireBodyRenderer,
+              f->leftFireWeaponRenderer);
+    GameObject* p = ArmedPose(root, PlayerFigure::MidAim, f->midAimPose, "midAim",
+                              f->midAimBodyRenderer, f->midAimWeaponRenderer);
+    if constexpr (!local) f->midAimHeadRenderer = Holder(p, "midAimHeadRenderer", Over);
+    p = ArmedPose(root, PlayerFigure::MidFire, f->midFirePose, "midFire", f->midFireBodyRenderer,
+                  f->midFireWeaponRenderer);
+    if constexpr (!local) f->midFireHeadRenderer = Holder(p, "midFireHeadRenderer", Over);
+
+    if constexpr (local) {
+        p = ArmedPose(root, PlayerFigure::RightAim, f->rightAimPose, "rightAim",
+                      f->rightAimBodyRenderer, f->rightAimWeaponRenderer);
+        f->rightAimUpperBodyRenderer = Holder(p, "rightAimUpperBodyRenderer", Over);
+        p = ArmedPose(root, PlayerFigure::RightFire, f->rightFirePose, "rightFire",
+                      f->rightFireBodyRenderer, f->rightFireWeaponRenderer);
+        f->rightFireUpperBodyRenderer = Holder(p, "rightFireUpperBodyRenderer", Over);
+    } else {
+        p = BodyPose(root, PlayerFigure::RightAim, f->rightAimPose, "rightAim",
+                     f->rightAimBodyRenderer);
+        f->handAAimPostureObject =
+            HandPosture(p, "handAAimPostureObject", "rightAimHandA", f->rightAimHandABackRenderer,
+                        f->rightAimHandAWeaponRenderer, f->rightAimHandAFrontRenderer);
+        GameObject* g =
+            HandPosture(p, "handBAimPostureObjects", "rightAimHandB", f->rightAimHandBBackRenderer,
+                        f->rightAimHandBWeaponRenderer, f->rightAimHandBFrontRenderer);
+        f->handBAimPostureObjects = g;
+        g->SetActive(false);
+
+        p = BodyPose(root, PlayerFigure::RightFire, f->rightFirePose, "rightFire",
+                     f->rightFireBodyRenderer);
+        f->handAFirePostureObject = HandPosture(
+            p, "handAFirePostureObject", "rightFireHandA", f->rightFireHandABackRenderer,
+            f->rightFireHandAWeaponRenderer, f->rightFireHandAFrontRenderer);
+        g = HandPosture(p, "handBFirePostureObjects", "rightFireHandB",
+                        f->rightFireHandBBackRenderer, f->rightFireHandBWeaponRenderer,
+                        f->rightFireHandBFrontRenderer);
+        f->handBFirePostureObjects = g;
+        g->SetActive(false);
+    }
+    return f;
+}
 }  // namespace
 
 LocalPlayerFigure* PlayerFigureBuilder::BuildLocal(GameObject* parent) {
-    Batch batch;
-    GameObject* root = Figure(parent, "LocalFigure");
-    auto* f = root->AddComponent<LocalPlayerFigure>();
-    GameObject* p = Pose(root, PlayerFigure::LeftAim, f->leftAimPose);
-    f->leftAimBodyRenderer = Holder(p, "leftAimBodyRenderer", Body);
-    f->leftAimWeaponRenderer = Holder(p, "leftAimWeaponRenderer", Weapon);
-    p = Pose(root, PlayerFigure::LeftFire, f->leftFirePose);
-    f->leftFireBodyRenderer = Holder(p, "leftFireBodyRenderer", Body);
-    f->leftFireWeaponRenderer = Holder(p, "leftFireWeaponRenderer", Weapon);
-    p = Pose(root, PlayerFigure::MidAim, f->midAimPose);
-    f->midAimBodyRenderer = Holder(p, "midAimBodyRenderer", Body);
-    f->midAimWeaponRenderer = Holder(p, "midAimWeaponRenderer", Weapon);
-    p = Pose(root, PlayerFigure::MidFire, f->midFirePose);
-    f->midFireBodyRenderer = Holder(p, "midFireBodyRenderer", Body);
-    f->midFireWeaponRenderer = Holder(p, "midFireWeaponRenderer", Weapon);
-    p = Pose(root, PlayerFigure::RightAim, f->rightAimPose);
-    f->rightAimBodyRenderer = Holder(p, "rightAimBodyRenderer", Body);
-    f->rightAimWeaponRenderer = Holder(p, "rightAimWeaponRenderer", Weapon);
-    f->rightAimUpperBodyRenderer = Holder(p, "rightAimUpperBodyRenderer", Over);
-    p = Pose(root, PlayerFigure::RightFire, f->rightFirePose);
-    f->rightFireBodyRenderer = Holder(p, "rightFireBodyRenderer", Body);
-    f->rightFireWeaponRenderer = Holder(p, "rightFireWeaponRenderer", Weapon);
-    f->rightFireUpperBodyRenderer = Holder(p, "rightFireUpperBodyRenderer", Over);
-    return f;
+    return BuildFigure<LocalPlayerFigure>(parent, "LocalFigure");
 }
 
 OpponentPlayerFigure* PlayerFigureBuilder::BuildOpponent(GameObject* parent) {
-    Batch batch;
-    GameObject* root = Figure(parent, "OpponentFigure");
-    auto* f = root->AddComponent<OpponentPlayerFigure>();
-    GameObject* p = Pose(root, PlayerFigure::LeftAim, f->leftAimPose);
-    f->leftAimBodyRenderer = Holder(p, "leftAimBodyRenderer", Body);
-    f->leftAimWeaponRenderer = Holder(p, "leftAimWeaponRenderer", Weapon);
-    p = Pose(root, PlayerFigure::LeftFire, f->leftFirePose);
-    f->leftFireBodyRenderer = Holder(p, "leftFireBodyRenderer", Body);
-    f->leftFireWeaponRenderer = Holder(p, "leftFireWeaponRenderer", Weapon);
-    p = Pose(root, PlayerFigure::MidAim, f->midAimPose);
-    f->midAimBodyRenderer = Holder(p, "midAimBodyRenderer", Body);
-    f->midAimWeaponRenderer = Holder(p, "midAimWeaponRenderer", Weapon);
-    f->midAimHeadRenderer = Holder(p, "midAimHeadRenderer", Over);
-    p = Pose(root, PlayerFigure::MidFire, f->midFirePose);
-    f->midFireBodyRenderer = Holder(p, "midFireBodyRenderer", Body);
-    f->midFireWeaponRenderer = Holder(p, "midFireWeaponRenderer", Weapon);
-    f->midFireHeadRenderer = Holder(p, "midFireHeadRenderer", Over);
-
-    p = Pose(root, PlayerFigure::RightAim, f->rightAimPose);
-    f->rightAimBodyRenderer = Holder(p, "rightAimBodyRenderer", Body);
-    GameObject* g = GameObject::Create("handAAimPostureObject", p);
-    f->handAAimPostureObject = g;
-    f->rightAimHandABackRenderer = Holder(g, "rightAimHandABackRenderer", BackHand);
-    f->rightAimHandAWeaponRenderer = Holder(g, "rightAimHandAWeaponRenderer", Weapon);
-    f->rightAimHandAFrontRenderer = Holder(g, "rightAimHandAFrontRenderer", Over);
-    g = GameObject::Create("handBAimPostureObjects", p);
-    f->handBAimPostureObjects = g;
-    f->rightAimHandBBackRenderer = Holder(g, "rightAimHandBBackRenderer", BackHand);
-    f->rightAimHandBWeaponRenderer = Holder(g, "rightAimHandBWeaponRenderer", Weapon);
-    f->rightAimHandBFrontRenderer = Holder(g, "rightAimHandBFrontRenderer", Over);
-    g->SetActive(false);
-
-    p = Pose(root, PlayerFigure::RightFire, f->rightFirePose);
-    f->rightFireBodyRenderer = Holder(p, "rightFireBodyRenderer", Body);
-    g = GameObject::Create("handAFirePostureObject", p);
-    f->handAFirePostureObject = g;
-    f->rightFireHandABackRenderer = Holder(g, "rightFireHandABackRenderer", BackHand);
-    f->rightFireHandAWeaponRenderer = Holder(g, "rightFireHandAWeaponRenderer", Weapon);
-    f->rightFireHandAFrontRenderer = Holder(g, "rightFireHandAFrontRenderer", Over);
-    g = GameObject::Create("handBFirePostureObjects", p);
-    f->handBFirePostureObjects = g;
-    f->rightFireHandBBackRenderer = Holder(g, "rightFireHandBBackRenderer", BackHand);
-    f->rightFireHandBWeaponRenderer = Holder(g, "rightFireHandBWeaponRenderer", Weapon);
-    f->rightFireHandBFrontRenderer = Holder(g, "rightFireHandBFrontRenderer", Over);
-    g->SetActive(false);
-    return f;
+    return BuildFigure<OpponentPlayerFigure>(parent, "OpponentFigure");
 }
 
 namespace {

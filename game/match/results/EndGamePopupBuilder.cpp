@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/match/play/GameUiManager.h"
 #include "game/match/results/EndGamePopup.h"
 #include "game/ui/AnimatedButton.h"
@@ -18,6 +19,10 @@ namespace Corvane::Gameplay::UI {
 using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::Vector2;
+using Engine::UiBuild::Centred;
+using Engine::UiBuild::Picture;
+using Engine::UiBuild::Rect;
+using Engine::UiBuild::Stretched;
 
 namespace {
 constexpr uint32_t Night = 0x140F24;
@@ -25,29 +30,9 @@ constexpr uint32_t Panel = 0x2B2140;
 constexpr uint32_t DimStar = 0x4A3F66;
 constexpr uint32_t Gold = 0xF5C542;
 
-RectTransform* Rect(GameObject* o) {
-    auto* r = o->GetComponent<RectTransform>();
-    return r ? r : o->AddComponent<RectTransform>();
-}
-
-GameObject* Stretched(const std::string& name, GameObject* parent) {
-    GameObject* o = GameObject::Create(name, parent);
-    Rect(o)->Stretch();
-    return o;
-}
-
-GameObject* Centred(const std::string& name, GameObject* parent, Vector2 size, Vector2 at) {
-    GameObject* o = GameObject::Create(name, parent);
-    RectTransform* r = Rect(o);
-    r->SetSizeDelta(size);
-    r->SetAnchoredPosition(at);
-    return o;
-}
-
-Engine::Image* Picture(GameObject* o, Engine::Color color, const std::string& sprite = "") {
-    auto* image = o->AddComponent<Engine::Image>();
-    image->SetColor(color);
-    if (!sprite.empty()) image->SetSprite(sprite);
+// The results art keeps its proportions.
+Engine::Image* Artwork(GameObject* o, Engine::Color color, const std::string& sprite = "") {
+    Engine::Image* image = Picture(o, color, sprite);
     image->SetPreserveAspect(true);
     return image;
 }
@@ -77,7 +62,7 @@ void Stars(GameObject* parent, const std::string& name, float y, Engine::Ref<Eng
     for (int i = 0; i < 3; ++i) {
         GameObject* star = Centred("Star" + std::to_string(i + 1), row, {160.0f, 160.0f},
                                    {-190.0f + 190.0f * static_cast<float>(i), 0.0f});
-        Picture(star, Engine::Color::FromRgb(DimStar), EndGamePopupBuilder::StarSprite);
+        Artwork(star, Engine::Color::FromRgb(DimStar), EndGamePopupBuilder::StarSprite);
         auto* animator = star->AddComponent<Engine::Animator>();
         animator->SetController(EndGamePopupBuilder::StarAnimations());
         *slots[i] = animator;
@@ -87,7 +72,7 @@ void Stars(GameObject* parent, const std::string& name, float y, Engine::Ref<Eng
 Engine::Animator* Banner(GameObject* parent, const std::string& name, const std::string& term,
                          uint32_t tint) {
     GameObject* banner = Centred(name, parent, {900.0f, 260.0f}, {0.0f, 340.0f});
-    Picture(banner, Engine::Color::FromRgb(tint), EndGamePopupBuilder::BannerSprite);
+    Artwork(banner, Engine::Color::FromRgb(tint), EndGamePopupBuilder::BannerSprite);
     Engine::Text* label = Label(banner, "Label", {860.0f, 200.0f}, {0.0f, 10.0f}, 110.0f, true);
     label->gameObject().AddComponent<Engine::Localize>()->SetTerm(term);
     auto* animator = banner->AddComponent<Engine::Animator>();
@@ -129,13 +114,13 @@ EndGamePopup* EndGamePopupBuilder::Build(GameObject* parent) {
     GameObject* root = parent ? Stretched("EndGamePopup", parent)
                               : Core::UiPrefabs::BuildCanvas("EndGamePopup", SortingOrder);
     if (!parent) Rect(root)->Stretch();
-    Picture(Stretched("Backdrop", root), Engine::Color(0.0f, 0.0f, 0.0f, 0.7f));
+    Artwork(Stretched("Backdrop", root), Engine::Color(0.0f, 0.0f, 0.0f, 0.7f));
     Engine::Image* background =
-        Picture(Stretched("Background", root), Engine::Color::FromRgb(Night), DrawBgSprite);
+        Artwork(Stretched("Background", root), Engine::Color::FromRgb(Night), DrawBgSprite);
     background->SetPreserveAspect(false);
 
     GameObject* window = Centred("Window", root, {980.0f, 1700.0f}, {0.0f, 0.0f});
-    Picture(window, Engine::Color(0.17f, 0.13f, 0.25f, 0.85f));
+    Artwork(window, Engine::Color(0.17f, 0.13f, 0.25f, 0.85f));
 
     auto* popup = root->AddComponent<EndGamePopup>();
     popup->backgroundImg = background;
@@ -153,19 +138,19 @@ EndGamePopup* EndGamePopupBuilder::Build(GameObject* parent) {
     popup->localPlayerDrawTextAnimator = Banner(window, "DrawBanner", DrawBannerTerm, 0x5B6FA8);
 
     GameObject* trophies = Centred("Trophies", window, {600.0f, 150.0f}, {0.0f, 100.0f});
-    Picture(Centred("TrophyIcon", trophies, {120.0f, 120.0f}, {-200.0f, 0.0f}),
+    Artwork(Centred("TrophyIcon", trophies, {120.0f, 120.0f}, {-200.0f, 0.0f}),
             Engine::Color::FromRgb(Gold), TrophySprite);
     popup->trophyEarnedText =
         Label(trophies, "TrophyEarned", {260.0f, 130.0f}, {0.0f, 0.0f}, 96.0f, true);
     popup->trophyEarnedText->SetText("0");
     popup->gainLossTrophyIndicator =
-        Picture(Centred("GainLossIndicator", trophies, {90.0f, 90.0f}, {200.0f, 0.0f}),
+        Artwork(Centred("GainLossIndicator", trophies, {90.0f, 90.0f}, {200.0f, 0.0f}),
                 Engine::Color::white(), GainTrophySprite);
     popup->gainTrophySprite = GainTrophySprite;
     popup->lossTrophySprite = LossTrophySprite;
 
     GameObject* chest = Centred("ChestEarned", window, {700.0f, 240.0f}, {0.0f, -110.0f});
-    popup->chestEarnedImg = Picture(Centred("ChestImage", chest, {200.0f, 200.0f}, {-180.0f, 0.0f}),
+    popup->chestEarnedImg = Artwork(Centred("ChestImage", chest, {200.0f, 200.0f}, {-180.0f, 0.0f}),
                                     Engine::Color::white());
     popup->chestEarnedText =
         Label(chest, "ChestName", {420.0f, 120.0f}, {140.0f, 0.0f}, 52.0f, false);

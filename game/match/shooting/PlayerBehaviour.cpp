@@ -14,7 +14,7 @@
 namespace Corvane::Gameplay {
 
 namespace {
-constexpr int kDefaultKillsNeeded = 100;
+constexpr int DefaultKillsNeeded = 100;
 }
 
 void PlayerBehaviour::Awake() {
@@ -255,7 +255,7 @@ int PlayerBehaviour::PowerUpKillsNeeded(Core::WeaponType weaponType) const {
     if (powerUpKillsNeeded) return powerUpKillsNeeded(weaponType);
     const SDK::GameInfoManager* info = SDK::GameInfoManager::Instance();
     const Core::WeaponGameInfo* weapon = info ? info->GetWeaponInfo(weaponType) : nullptr;
-    return weapon ? weapon->weaponAffectVal : kDefaultKillsNeeded;
+    return weapon ? weapon->weaponAffectVal : DefaultKillsNeeded;
 }
 
 void PlayerBehaviour::OnPlayerComboEnded(uint8_t comboCounter, bool isLocalPlayer) {

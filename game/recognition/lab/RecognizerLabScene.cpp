@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/recognition/C_DataManager.h"
 #include "game/recognition/S_PatternRecognizer.h"
 #include "game/recognition/S_PatternRecorder.h"
@@ -24,21 +25,19 @@ using Engine::Color;
 using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::Vector2;
+using Engine::UiBuild::Picture;
+using Engine::UiBuild::Rect;
+using Engine::UiBuild::Stretched;
 
-constexpr float kScreenWidth = 1080.0f;
-constexpr float kScreenHeight = 1920.0f;
+constexpr float ScreenWidth = 1080.0f;
+constexpr float ScreenHeight = 1920.0f;
 
 // Palette of the picture style.
-constexpr Color kCream = Color::FromRgb(0xF4E9C8);
-constexpr Color kRune = Color::FromRgb(0x5EF2E0);
-constexpr Color kGold = Color::FromRgb(0xFFD54A);
-constexpr Color kHaze = Color::FromRgb(0x6D5FC9);
-constexpr Color kVoid = Color::FromRgb(0x0B0819);
-
-RectTransform* Rect(GameObject* o) {
-    auto* r = o->GetComponent<RectTransform>();
-    return r ? r : o->AddComponent<RectTransform>();
-}
+constexpr Color Cream = Color::FromRgb(0xF4E9C8);
+constexpr Color Rune = Color::FromRgb(0x5EF2E0);
+constexpr Color Gold = Color::FromRgb(0xFFD54A);
+constexpr Color Haze = Color::FromRgb(0x6D5FC9);
+constexpr Color Void = Color::FromRgb(0x0B0819);
 
 // A rectangle in canvas units from the canvas's bottom left, anchored there.
 GameObject* Box(const std::string& name, GameObject* parent, float left, float bottom, float width,
@@ -52,21 +51,9 @@ GameObject* Box(const std::string& name, GameObject* parent, float left, float b
     return o;
 }
 
-GameObject* Centred(const std::string& name, GameObject* parent, Vector2 centre, Vector2 size) {
+// A box around a centre point, in the same bottom-left canvas units as Box.
+GameObject* BoxAround(const std::string& name, GameObject* parent, Vector2 centre, Vector2 size) {
     return Box(name, parent, centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y);
-}
-
-GameObject* Stretched(const std::string& name, GameObject* parent) {
-    GameObject* o = GameObject::Create(name, parent);
-    Rect(o)->Stretch();
-    return o;
-}
-
-Engine::Image* Picture(GameObject* o, Color color, const std::string& sprite = "") {
-    auto* image = o->AddComponent<Engine::Image>();
-    image->SetColor(color);
-    if (!sprite.empty()) image->SetSprite(sprite);
-    return image;
 }
 
 Engine::Text* Label(GameObject* o, const std::string& text, float size, Color color,
@@ -84,10 +71,10 @@ Engine::Text* Label(GameObject* o, const std::string& text, float size, Color co
 Engine::Button* TextButton(GameObject* parent, const std::string& name, Vector2 centre,
                            Vector2 size, const std::string& sprite, const std::string& text,
                            Engine::Text** label) {
-    GameObject* o = Centred(name, parent, centre, size);
+    GameObject* o = BoxAround(name, parent, centre, size);
     Picture(o, Color::white(), sprite);
     auto* button = o->AddComponent<Engine::Button>();
-    Engine::Text* t = Label(Stretched("Label", o), text, 36.0f, kCream, "Display");
+    Engine::Text* t = Label(Stretched("Label", o), text, 36.0f, Cream, "Display");
     Rect(&t->gameObject())->Stretch({40.0f, 0.0f}, {40.0f, 0.0f});
     if (label) *label = t;
     return button;
@@ -116,20 +103,20 @@ void BuildCamera() {
 
 void BuildPicker(S_RecognizerLab* lab, GameObject* canvas, const C_DataManager& store) {
     const auto& catalogue = store.GetAllPatternsInfo();
-    constexpr int kPerRow = 6;
-    constexpr float kCell = 170.0f, kPlate = 140.0f;
+    constexpr int PerRow = 6;
+    constexpr float Cell = 170.0f, Plate = 140.0f;
     for (size_t i = 0; i < catalogue.size(); ++i) {
-        const int row = static_cast<int>(i) / kPerRow, column = static_cast<int>(i) % kPerRow;
-        const Vector2 centre{kScreenWidth * 0.5f + (static_cast<float>(column) - 2.5f) * kCell,
-                             kScreenHeight - 330.0f - static_cast<float>(row) * kCell};
-        GameObject* plate = Centred("Pattern " + catalogue[i].patternCategoryName, canvas, centre,
-                                    {kPlate, kPlate});
+        const int row = static_cast<int>(i) / PerRow, column = static_cast<int>(i) % PerRow;
+        const Vector2 centre{ScreenWidth * 0.5f + (static_cast<float>(column) - 2.5f) * Cell,
+                             ScreenHeight - 330.0f - static_cast<float>(row) * Cell};
+        GameObject* plate = BoxAround("Pattern " + catalogue[i].patternCategoryName, canvas, centre,
+                                      {Plate, Plate});
         S_RecognizerLab::PatternToggle toggle;
         toggle.name = catalogue[i].patternCategoryName;
         toggle.plate = Picture(plate, Color::white(), RecognizerLabScene::PlateSprite);
         GameObject* symbol = Stretched("Symbol", plate);
         Rect(symbol)->Stretch({24.0f, 24.0f}, {24.0f, 24.0f});
-        toggle.symbol = Picture(symbol, kCream, catalogue[i].patternSprite);
+        toggle.symbol = Picture(symbol, Cream, catalogue[i].patternSprite);
         toggle.symbol->SetRaycastTarget(false);
         Engine::Ref<S_RecognizerLab> ref(lab);
         plate->AddComponent<Engine::Button>()->onClick().Add([ref, i] {
@@ -144,19 +131,19 @@ S_RecordDrawArea* BuildSurface(S_RecognizerLab* lab, GameObject* canvas) {
     GameObject* surface = Box("DrawArea", canvas, S::SurfaceLeft, S::SurfaceBottom, S::SurfaceWidth,
                               S::SurfaceHeight);
     // Nearly clear: the trails are drawn in the world beneath the canvas.
-    Picture(surface, Color(kVoid.r, kVoid.g, kVoid.b, 0.25f));
-    constexpr float kRim = 4.0f;
-    const Color rim(kRune.r, kRune.g, kRune.b, 0.6f);
+    Picture(surface, Color(Void.r, Void.g, Void.b, 0.25f));
+    constexpr float Rim = 4.0f;
+    const Color rim(Rune.r, Rune.g, Rune.b, 0.6f);
     for (auto [name, left, bottom, width, height] :
-         {std::tuple{"RimBottom", 0.0f, 0.0f, S::SurfaceWidth, kRim},
-          std::tuple{"RimTop", 0.0f, S::SurfaceHeight - kRim, S::SurfaceWidth, kRim},
-          std::tuple{"RimLeft", 0.0f, 0.0f, kRim, S::SurfaceHeight},
-          std::tuple{"RimRight", S::SurfaceWidth - kRim, 0.0f, kRim, S::SurfaceHeight}}) {
+         {std::tuple{"RimBottom", 0.0f, 0.0f, S::SurfaceWidth, Rim},
+          std::tuple{"RimTop", 0.0f, S::SurfaceHeight - Rim, S::SurfaceWidth, Rim},
+          std::tuple{"RimLeft", 0.0f, 0.0f, Rim, S::SurfaceHeight},
+          std::tuple{"RimRight", S::SurfaceWidth - Rim, 0.0f, Rim, S::SurfaceHeight}}) {
         GameObject* edge = Box(name, surface, left, bottom, width, height);
         Picture(edge, rim)->SetRaycastTarget(false);
     }
     GameObject* hint = Box("Hint", surface, 0.0f, 10.0f, S::SurfaceWidth, 60.0f);
-    Label(hint, "Draw here", 30.0f, Color(kHaze.r, kHaze.g, kHaze.b, 0.9f));
+    Label(hint, "Draw here", 30.0f, Color(Haze.r, Haze.g, Haze.b, 0.9f));
 
     auto* area = surface->AddComponent<S_RecordDrawArea>();
     area->developerScene = lab;
@@ -189,16 +176,16 @@ S_RecognizerLab* RecognizerLabScene::Build(const RecognizerLabOptions& options) 
     lab->dataManager = store;
     lab->reportFolder = options.reportFolder;
 
-    Label(Box("Title", canvas, 0.0f, kScreenHeight - 110.0f, kScreenWidth, 80.0f), "Recogniser lab",
-          56.0f, kRune, "Display");
+    Label(Box("Title", canvas, 0.0f, ScreenHeight - 110.0f, ScreenWidth, 80.0f), "Recogniser lab",
+          56.0f, Rune, "Display");
     Engine::Text* answer =
-        Label(Box("Answer", canvas, 40.0f, kScreenHeight - 230.0f, kScreenWidth - 80.0f, 110.0f),
-              "Draw a pattern", 72.0f, kGold, "Display");
+        Label(Box("Answer", canvas, 40.0f, ScreenHeight - 230.0f, ScreenWidth - 80.0f, 110.0f),
+              "Draw a pattern", 72.0f, Gold, "Display");
     BuildPicker(lab, canvas, *store);
 
     Engine::Text* allLabel = nullptr;
     Engine::Ref<S_RecognizerLab> ref(lab);
-    TextButton(canvas, "AllTemplates", {kScreenWidth * 0.5f, kScreenHeight - 620.0f},
+    TextButton(canvas, "AllTemplates", {ScreenWidth * 0.5f, ScreenHeight - 620.0f},
                {640.0f, 100.0f}, SecondaryButtonSprite, "All templates: off", &allLabel)
         ->onClick()
         .Add([ref] {
@@ -218,8 +205,8 @@ S_RecognizerLab* RecognizerLabScene::Build(const RecognizerLabOptions& options) 
         if (ref) ref->TestBatchButtonClick();
     });
 
-    GameObject* info = Box("Info", canvas, 40.0f, 30.0f, kScreenWidth - 80.0f, 240.0f);
-    lab->infoText = Label(info, "", 30.0f, kCream, "Body", Engine::TextAlignment::TopLeft);
+    GameObject* info = Box("Info", canvas, 40.0f, 30.0f, ScreenWidth - 80.0f, 240.0f);
+    lab->infoText = Label(info, "", 30.0f, Cream, "Body", Engine::TextAlignment::TopLeft);
 
     if (runtime) runtime->EndBatch();
     return lab;

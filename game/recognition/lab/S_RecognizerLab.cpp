@@ -12,7 +12,7 @@
 namespace PatternRecognition {
 
 namespace {
-constexpr float kMutedAlpha = 0.35f;
+constexpr float MutedAlpha = 0.35f;
 }
 
 const C_DataManager* S_RecognizerLab::Store() const {
@@ -72,7 +72,7 @@ void S_RecognizerLab::RefreshPicker() {
         for (Engine::Image* image : {toggle.plate, toggle.symbol}) {
             if (!image) continue;
             image->SetMaterialInt("_Toggle", lit ? 0 : 1);
-            image->SetAlpha(lit ? 1.0f : kMutedAlpha);
+            image->SetAlpha(lit ? 1.0f : MutedAlpha);
         }
     }
     if (allTemplatesLabel)

@@ -10,7 +10,7 @@ namespace PatternRecognition {
 namespace {
 
 using V = Engine::Vector2;
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float Pi = std::numbers::pi_v<float>;
 
 // A small portable source: the same seed gives the same stroke on every platform.
 class Rng {
@@ -24,7 +24,7 @@ class Rng {
     float Normal() {
         const float u1 = std::max(U(), 1e-7f);
         const float u2 = U();
-        return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * kPi * u2);
+        return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * Pi * u2);
     }
 
   private:
@@ -66,9 +66,9 @@ Skeleton Circle(Rng& r, float s) {
     Skeleton k;
     k.smooth = true;
     const float ry = 1.0f + r.Signed(0.1f + 0.12f * s);
-    const float start = r.Range(0.0f, 2.0f * kPi);
+    const float start = r.Range(0.0f, 2.0f * Pi);
     const float dir = r.Chance(0.5f) ? 1.0f : -1.0f;
-    const float sweep = 2.0f * kPi + r.Range(-0.15f, 0.35f) * (0.4f + s);
+    const float sweep = 2.0f * Pi + r.Range(-0.15f, 0.35f) * (0.4f + s);
     const float drift = r.Signed(0.06f + 0.08f * s);
     const int n = 120;
     for (int i = 0; i <= n; ++i) {
@@ -101,7 +101,7 @@ Skeleton Star(Rng& r, float s) {
     std::vector<V> tips;
     for (int i = 0; i < 5; ++i) {
         const float a =
-            kPi / 2 + static_cast<float>(i) * 2.0f * kPi / 5 + r.Signed(0.06f + 0.06f * s);
+            Pi / 2 + static_cast<float>(i) * 2.0f * Pi / 5 + r.Signed(0.06f + 0.06f * s);
         const float rad = 1.0f + r.Signed(0.05f + 0.08f * s);
         tips.push_back({rad * std::cos(a), rad * std::sin(a)});
     }
@@ -175,7 +175,7 @@ Skeleton Pigtail(Rng& r, float s) {
         k.vertices.push_back({cx * t, y0 * (1 - t)});
     }
     for (int i = 1; i <= 60; ++i) {
-        const float a = -kPi / 2 + 2.0f * kPi * static_cast<float>(i) / 60;
+        const float a = -Pi / 2 + 2.0f * Pi * static_cast<float>(i) / 60;
         // The loop drifts right as it turns, as a hand moving on does.
         const float shift = 0.06f * static_cast<float>(i) / 60;
         k.vertices.push_back({cx + shift + rl * squash * std::cos(a), rl + rl * std::sin(a)});
@@ -206,7 +206,7 @@ Skeleton Bracket(Rng& r, float s, bool left) {
 Skeleton Line(Rng& r) {
     Skeleton k;
     k.smooth = true;
-    const float a = r.Range(0.0f, kPi);
+    const float a = r.Range(0.0f, Pi);
     const V dir{std::cos(a), std::sin(a)};
     const V normal{-dir.y, dir.x};
     const float bow = r.Signed(0.07f);
@@ -220,7 +220,7 @@ Skeleton Line(Rng& r) {
 Skeleton Scribble(Rng& r, float s) {
     Skeleton k;
     const int strokes = 5 + r.Int(5);
-    const float a = r.Range(0.0f, kPi);
+    const float a = r.Range(0.0f, Pi);
     const V dir{std::cos(a), std::sin(a)};
     const V across{-dir.y, dir.x};
     const float advance = r.Range(0.05f, 0.25f);
@@ -397,7 +397,7 @@ std::vector<Engine::Vector2> StrokeSynth::Generate(std::string_view name, int32_
         const V lastDir = (path.back() - path[path.size() - 2]).normalized();
         path.back() += lastDir * (r.Signed(0.03f + 0.05f * s) * size);
         if (r.Chance(0.25f + 0.35f * s)) {
-            const V hook = Rotate(V{1, 0}, r.Range(0, 2 * kPi)) * r.Range(0.01f, 0.03f + 0.04f * s);
+            const V hook = Rotate(V{1, 0}, r.Range(0, 2 * Pi)) * r.Range(0.01f, 0.03f + 0.04f * s);
             path.insert(path.begin(), path.front() + hook);
         }
     }
@@ -409,7 +409,7 @@ std::vector<Engine::Vector2> StrokeSynth::Generate(std::string_view name, int32_
         const float total = std::max(arc.back(), 1e-4f);
         const float amp = 0.004f + 0.014f * s;
         const float f1 = r.Range(0.7f, 2.5f), f2 = r.Range(4.0f, 9.0f);
-        const float p1 = r.Range(0, 2 * kPi), p2 = r.Range(0, 2 * kPi);
+        const float p1 = r.Range(0, 2 * Pi), p2 = r.Range(0, 2 * Pi);
         std::vector<V> moved = path;
         for (size_t i = 0; i < path.size(); ++i) {
             const V a = path[i > 0 ? i - 1 : i], b = path[i + 1 < path.size() ? i + 1 : i];
@@ -417,14 +417,14 @@ std::vector<Engine::Vector2> StrokeSynth::Generate(std::string_view name, int32_
             const V normal{-t.y, t.x};
             const float u = arc[i] / total;
             const float off =
-                amp * (std::sin(2 * kPi * f1 * u + p1) + 0.4f * std::sin(2 * kPi * f2 * u + p2));
+                amp * (std::sin(2 * Pi * f1 * u + p1) + 0.4f * std::sin(2 * Pi * f2 * u + p2));
             moved[i] = path[i] + normal * off;
         }
         path = moved;
     }
 
     // The whole drawing: a slight tilt, stretch and slant.
-    const float tilt = r.Signed((3.0f + 8.0f * s) * kPi / 180.0f);
+    const float tilt = r.Signed((3.0f + 8.0f * s) * Pi / 180.0f);
     const float stretch = 1.0f + r.Signed(0.04f + 0.1f * s);
     const float slant = r.Signed(0.03f + 0.08f * s);
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;

@@ -255,6 +255,70 @@ TEST(JsonRecordTest, TextThatIsNoObjectFailsWithAClearError) {
     EXPECT_FALSE(ReadRecordText<Sample>("").ok());
 }
 
+// An authored file's members: every key spelt out, numbers within their range.
+struct Authored {
+    float delay = 3.0f;
+    uint8_t count = 1;
+    WeaponType weaponType = WeaponType::Default;
+    template <class A, class R>
+    static void Fields(A& a, R& r) {
+        a("delay", r.delay, Required(0.05, 600.0));
+        a("count", r.count, Required());
+        a("weaponType", r.weaponType, RequiredKey());
+    }
+};
+
+struct AuthoredList {
+    std::vector<Authored> entries;
+    template <class A, class R>
+    static void Fields(A& a, R& r) {
+        a("entries", r.entries);
+    }
+};
+
+TEST(JsonRecordTest, RequiredMembersAndRangesWarnAndKeepTheDefault) {
+    const BadValueCase cases[] = {
+        {R"({"delay": 0, "count": 2, "weaponType": 1})", "delay: number 0 is outside [0.05, 600]"},
+        {R"({"delay": 1e9, "count": 2, "weaponType": 1})",
+         "delay: number 1000000000.0 is outside [0.05, 600]"},
+        {R"({"delay": 1, "weaponType": 1})", "count: missing"},
+        {R"({"delay": 1, "count": null, "weaponType": 1})", "count: missing"},
+        {R"({"delay": 1, "count": 256, "weaponType": 1})", "count: number 256 is out of range"},
+        {R"({"delay": 1, "count": -1, "weaponType": 1})", "count: number -1 is out of range"},
+    };
+    for (const auto& c : cases) {
+        auto result = ReadRecordText<Authored>(c.json);
+        ASSERT_TRUE(result.ok()) << c.json;
+        EXPECT_FLOAT_EQ(result.value->delay, c.warning[0] == 'd' ? 3.0f : 1.0f) << c.json;
+        EXPECT_EQ(result.value->count, c.warning[0] == 'c' ? 1 : 2) << c.json;
+        ASSERT_EQ(result.warnings.size(), 1u) << c.json;
+        EXPECT_EQ(result.warnings[0], c.warning);
+    }
+    auto edges = ReadRecordText<Authored>(R"({"delay": 0.05, "count": 255, "weaponType": 1})");
+    EXPECT_TRUE(edges.warnings.empty());
+    EXPECT_EQ(edges.value->count, 255);
+}
+
+TEST(JsonRecordTest, EntryMissingARequiredKeyIsLeftOut) {
+    auto result = ReadRecordText<AuthoredList>(
+        R"({"entries": [{"delay": 1, "count": 1}, {"delay": 2, "count": 1, "weaponType": 4}]})");
+    ASSERT_TRUE(result.ok());
+    ASSERT_EQ(result.value->entries.size(), 1u);
+    EXPECT_FLOAT_EQ(result.value->entries[0].delay, 2.0f);
+    EXPECT_TRUE(AnyContains(result.warnings, "entries[0].weaponType: missing"));
+    EXPECT_TRUE(AnyContains(result.warnings, "entries[0]: entry left out"));
+}
+
+TEST(JsonRecordTest, ReadingOverAnInitialValueKeepsWhatTheTextLeavesOut) {
+    Sample initial;
+    initial.number = 40;
+    initial.text = "earlier";
+    auto result = ReadRecordText<Sample>(R"({"text": "now"})", initial);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value->number, 40);
+    EXPECT_EQ(result.value->text, "now");
+}
+
 TEST(JsonRecordTest, EnumNamesAndLookupByName) {
     EXPECT_EQ(EnumName(Rarity::Epic), "Epic");
     EXPECT_EQ(EnumName(ChestType::None), "None");

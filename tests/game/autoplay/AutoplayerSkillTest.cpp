@@ -50,7 +50,7 @@ TEST(AutoplayerSkill, BadTablesAreRefusedWithTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"not json", "levels"},
+        {"not json", "malformed JSON"},
         {"{\"levels\": []}", "levels"},
         {std::string("{\"levels\": [{") + level + "}]}", "misreadChance"},
         {std::string("{\"levels\": [{") + level + ", \"misreadChance\": 2}]}", "out of range"},
@@ -65,7 +65,7 @@ TEST(AutoplayerSkill, BadTablesAreRefusedWithTheReason) {
     std::string error;
     EXPECT_FALSE(
         AutoplayerSkill::LoadTable((file.parent_path() / "missing_skill.json").string(), &error));
-    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+    EXPECT_NE(error.find("missing_skill.json: cannot open"), std::string::npos);
     std::filesystem::remove(file);
 }
 

@@ -50,9 +50,9 @@ struct TempFolder {
     }
 };
 
-const char* kCatalogue = R"({"turnOnPatternWeightage": true, "patterns": [
+const char* CatalogueJson = R"({"turnOnPatternWeightage": true, "patterns": [
   {"patternCategoryName": "Vee", "patternSprite": "sprites/patterns/Vee.svg", "maxRecognitionScore": 5, "randomWeightage": 2}]})";
-const char* kTemplates =
+const char* TemplatesJson =
     R"({"templates": [{"templateName": "Vee1", "positions": [[0,0],[1,1]], "strokeIds": [0,0], "strokeCount": 1, "size": [1,1]}]})";
 
 }  // namespace
@@ -99,8 +99,8 @@ TEST(C_DataManager, CatalogueLookups) {
 
 TEST(C_DataManager, LoadsAFolder) {
     TempFolder folder;
-    folder.Write("catalogue.json", kCatalogue);
-    folder.Write("templates.json", kTemplates);
+    folder.Write("catalogue.json", CatalogueJson);
+    folder.Write("templates.json", TemplatesJson);
     folder.Write("batch.json", R"({"templates": []})");
     C_DataManager store;
     std::string error;
@@ -134,8 +134,8 @@ TEST(C_DataManager, BadFilesAreRefusedAndTheOldDataKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TempFolder folder;
-        folder.Write("catalogue.json", kCatalogue);
-        folder.Write("templates.json", kTemplates);
+        folder.Write("catalogue.json", CatalogueJson);
+        folder.Write("templates.json", TemplatesJson);
         folder.Write("batch.json", R"({"templates": []})");
         folder.Write(c.file, c.text);
         C_DataManager store;

@@ -7,7 +7,7 @@ using namespace Corvane::Core;
 
 namespace {
 
-constexpr const char* kTables = R"({
+constexpr const char* Tables = R"({
   "characterIconGroup": [
     {"characterType": "NuttySci", "characterSprite": "c/nutty.svg", "roundCharacterSprite": "c/nutty_r.svg",
      "allTypeOfHands": [{"handType": "HAND_B", "frontHand": "h/bf.svg", "backHand": "h/bb.svg"}]},
@@ -19,7 +19,7 @@ constexpr const char* kTables = R"({
 class IconsCentreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        IconsCentre::SetSource([] { return IconsCentre::FromJson(kTables); });
+        IconsCentre::SetSource([] { return IconsCentre::FromJson(Tables); });
     }
     void TearDown() override { IconsCentre::SetSource({}); }
 };

@@ -75,34 +75,47 @@ TEST_P(BadBoardDataTest, LoadsWhatItCanAndSaysWhatWasWrong) {
     EXPECT_TRUE(Mentions(lines, GetParam().expectedInMessage)) << GetParam().name;
     EXPECT_TRUE(log.Contains(GetParam().expectedInMessage));
     EXPECT_FALSE(data.ghostSpawn.spawnWaves.empty());
-    EXPECT_EQ(data.lanePortals.size(), 4u);
+    ASSERT_EQ(data.lanePortals.size(), defaults.lanePortals.size());
+    for (size_t i = 0; i < defaults.lanePortals.size(); ++i)
+        EXPECT_FLOAT_EQ(data.lanePortals[i].x, defaults.lanePortals[i].x) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadBoardDataTest,
     ::testing::Values(
         BadCase{"malformed", &BoardDataLoader::ParseGhostSpawn, "{\"spawnWaves\": [",
-                "not valid JSON", true},
+                "malformed JSON", true},
         BadCase{"not an object", &BoardDataLoader::ParseGhostData, "[1, 2]",
                 "expected a JSON object", true},
         BadCase{"missing section", &BoardDataLoader::ParseGhostSpawn, "{\"spawnIntervalDelay\": 1}",
-                "\"spawnWaves\" is missing", false},
+                "spawnWaves: missing", false},
         BadCase{"zero delay", &BoardDataLoader::ParseGhostSpawn,
                 R"({"spawnWaves": [{"waveDelay": 0, "firstSpawn": 1, "secondSpawn": 1}]})",
-                "\"waveDelay\" = 0 is outside", false},
+                "spawnWaves[0].waveDelay: number 0 is outside [0.05, 600]", false},
         BadCase{"count too big", &BoardDataLoader::ParseGhostSpawn,
                 R"({"spawnWaves": [{"waveDelay": 1, "firstSpawn": 300, "secondSpawn": 1}]})",
-                "\"firstSpawn\" = 300", false},
+                "spawnWaves[0].firstSpawn: number 300", false},
         BadCase{"offsets swapped", &BoardDataLoader::ParseGhostSpawn,
                 R"({"spawnWaves": [], "sendOverMinOffset": 0.5, "sendOverMaxOffset": 0.1})",
                 "above", false},
         BadCase{"wrong type", &BoardDataLoader::ParseGhostData,
                 R"({"ghostOverallSpeed": "fast", "ghostLaggedSpeed": 1, "ghostsParams": []})",
-                "\"ghostOverallSpeed\" is not a number", false},
+                "ghostOverallSpeed: expected a number", false},
         BadCase{"unknown ghost type", &BoardDataLoader::ParseGhostData,
                 R"({"ghostOverallSpeed": 1, "ghostLaggedSpeed": 1,
                     "ghostsParams": [{"ghostType": "Huge", "speedMultiplier": 2}]})",
-                "unknown \"ghostType\"", false},
+                "ghostsParams[0].ghostType: expected a number or a name of GhostType", false},
+        BadCase{"unknown ghost number", &BoardDataLoader::ParseGhostData,
+                R"({"ghostOverallSpeed": 1, "ghostLaggedSpeed": 1,
+                    "ghostsParams": [{"ghostType": 7, "speedMultiplier": 2}]})",
+                "ghostsParams[0]: unknown ghostType 7", false},
+        BadCase{"missing ghost type", &BoardDataLoader::ParseGhostData,
+                R"({"ghostOverallSpeed": 1, "ghostLaggedSpeed": 1,
+                    "ghostsParams": [{"speedMultiplier": 2}]})",
+                "ghostsParams[0]: entry left out", false},
+        BadCase{"one of five lanes unusable", &BoardDataLoader::ParseLaneLayout,
+                R"({"lanes": [{"x": -4}, {"x": -1}, {"y": 0}, {"x": 1}, {"x": 4}]})",
+                "must list 4 portals", false},
         BadCase{"three lanes", &BoardDataLoader::ParseLaneLayout,
                 R"({"lanes": [{"x": -1}, {"x": 0}, {"x": 1}]})", "must list 4 portals", false},
         BadCase{"lanes out of order", &BoardDataLoader::ParseLaneLayout,
@@ -119,7 +132,7 @@ TEST(BoardDataLoaderTest, MissingFolderFailsNamingEachFileAndKeepsDefaults) {
     BoardData data = BoardDataLoader::Load("/nonexistent/board", &report);
     EXPECT_FALSE(report.ok());
     ASSERT_EQ(report.errors.size(), 3u);
-    EXPECT_TRUE(Mentions(report.errors, "/nonexistent/board/ghost_data.json: cannot be read"));
+    EXPECT_TRUE(Mentions(report.errors, "/nonexistent/board/ghost_data.json: cannot open"));
     EXPECT_TRUE(Mentions(report.errors, "/nonexistent/board/ghost_spawn.json"));
     EXPECT_TRUE(Mentions(report.errors, "/nonexistent/board/lane_layout.json"));
     EXPECT_FLOAT_EQ(data.ghostData.ghostOverallSpeed, 2.0f);
@@ -141,7 +154,7 @@ TEST(BoardDataLoaderTest, OneBrokenFileDoesNotSpoilTheOthers) {
     BoardData data = BoardDataLoader::Load(dir.string(), &report);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(report.errors.size(), 1u);
-    EXPECT_TRUE(Mentions(report.errors, "ghost_data.json: not valid JSON"));
+    EXPECT_TRUE(Mentions(report.errors, "ghost_data.json: malformed JSON"));
     EXPECT_EQ(data.ghostSpawn.spawnWaves[0].secondSpawn, 5);
     EXPECT_FLOAT_EQ(data.spawner.spawnIntervalDelay, 0.7f);
     EXPECT_EQ(data.spawner.targetAbsPosition, 25);

@@ -23,7 +23,7 @@ WeaponDataScriptable TableFrom(const std::string& text) {
     return result.value.value_or(WeaponDataScriptable{});
 }
 
-const char* kSparseTable = R"({"weaponParams": [
+const char* SparseTable = R"({"weaponParams": [
     {"weaponType": "EctoBlast", "powerUpActivationType": "TargetBasedBullet", "killsToActivate": 10,
      "upgradeParams": [{"upgradeLevel": 2, "cardsNeeded": 4, "coinsNeeded": 100},
                        {"upgradeLevel": 5, "cardsNeeded": 30, "coinsNeeded": 1000},
@@ -31,7 +31,7 @@ const char* kSparseTable = R"({"weaponParams": [
     {"weaponType": "EctoBlast", "killsToActivate": 99}]})";
 
 TEST(WeaponDataScriptableTest, UpgradeCostsComeFromTheLastEntryNotAboveTheLevel) {
-    WeaponDataScriptable table = TableFrom(kSparseTable);
+    WeaponDataScriptable table = TableFrom(SparseTable);
     struct Case {
         int level, cards, coins;
     };
@@ -46,7 +46,7 @@ TEST(WeaponDataScriptableTest, UpgradeCostsComeFromTheLastEntryNotAboveTheLevel)
 }
 
 TEST(WeaponDataScriptableTest, FirstEntryOfATypeAnswersAndMissingTypesAnswerNothing) {
-    WeaponDataScriptable table = TableFrom(kSparseTable);
+    WeaponDataScriptable table = TableFrom(SparseTable);
     const WeaponParam* blast = table.GetWeaponParam(WeaponType::EctoBlast);
     ASSERT_NE(blast, nullptr);
     EXPECT_EQ(blast->powerUpActivationType, PowerUpActivationType::TargetBasedBullet);
@@ -73,7 +73,7 @@ TEST(WeaponDataScriptableTest, EffectValueIsTheConfiguredStat) {
     ASSERT_TRUE(info->LoadGameConfigText(
         R"({"allWeaponDataInfo": [{"weaponType": "SingleNote", "levelsEffectStat": [4, 4.5]}]})",
         "test config"));
-    WeaponDataScriptable table = TableFrom(kSparseTable);
+    WeaponDataScriptable table = TableFrom(SparseTable);
     EXPECT_FLOAT_EQ(table.PowerUpEffectValue(WeaponType::SingleNote, 2), 4.5f);
     EXPECT_FLOAT_EQ(table.PowerUpEffectValue(WeaponType::SingleNote, 3), 0.0f);
     EXPECT_TRUE(
