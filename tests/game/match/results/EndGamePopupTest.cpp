@@ -5,6 +5,7 @@
 
 #include "engine/core/Prefabs.h"
 #include "engine/platform/localisation/Localisation.h"
+#include "engine/ui/RectTransform.h"
 #include "game/backend/config/GameInfoManager.h"
 #include "game/match/play/GameUiManager.h"
 #include "game/match/results/EndGamePopup.h"
@@ -359,6 +360,21 @@ TEST_F(EndGamePopupTest, WithoutAnAccountServiceProceedGoesStraightToTheMenu) {
     popup->OnProceedButtonPressed();
     EXPECT_EQ(loadedScenes, (std::vector<std::string>{"MenuScene"}));
     EXPECT_TRUE(log.Contains("no account service"));
+}
+
+TEST_F(EndGamePopupTest, ContinueSitsInTheMiddleAndSkipClearOfIt) {
+    EndGamePopupBuilder::Show(*popup, Record(2, 0, 20));
+    Frames(1);
+    auto* window = popup->proceedButton->gameObject().transform().parent();
+    const Engine::Rect frame =
+        window->gameObject().GetComponent<Engine::RectTransform>()->GetCanvasRect();
+    const Engine::Rect proceed =
+        popup->proceedButton->gameObject().GetComponent<Engine::RectTransform>()->GetCanvasRect();
+    const Engine::Rect skip =
+        popup->skipAnimButton->gameObject().GetComponent<Engine::RectTransform>()->GetCanvasRect();
+    EXPECT_NEAR(proceed.center().x, frame.center().x, 0.5f);
+    EXPECT_FALSE(skip.Overlaps(proceed)) << "skip shows beside continue while the reveal runs";
+    EXPECT_LE(skip.xMax(), frame.xMax());
 }
 
 TEST_F(EndGamePopupTest, BothNamesShowWhateverTheResultAndAnUnnamedOpponentIsBuster) {
