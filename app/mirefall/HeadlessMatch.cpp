@@ -13,25 +13,18 @@ void HeadlessMatch::SeedLocalRandom(int32_t seed) {
     PatternRecognition::PatternsUtils::SeedRandom(seedBits ^ 0x9E3779B9u);
 }
 
-MatchReport HeadlessMatch::Play(const MatchOptions& options) {
+MatchReport HeadlessMatch::Play(const MatchOptions& options,
+                                const Corvane::Gameplay::MatchTables* tables) {
     MatchReport report;
     report.seed = options.seed;
-    SeedLocalRandom(options.seed);
-
     Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
-    MatchScene m = MatchSceneAssembly::Build(options);
+    SeedLocalRandom(options.seed);
+    Corvane::Gameplay::MatchContext context;
+    context.options = options;
+    context.tables = tables;
+    MatchScene m = MatchBuilder::Build(context);
     Engine::Ref<Engine::GameObject> root(m.root);
-    MatchObserver observer(m);
-    runtime.RunWhile(
-        [&] {
-            observer.Watch();
-            if (!observer.Ended()) return true;
-            double since = observer.SecondsSinceEnd();
-            return since < AfterEndSeconds ||
-                   (since < LongestAfterEndSeconds && !observer.BoardEmpty());
-        },
-        LongestMatchSeconds + LongestAfterEndSeconds, FrameSeconds);
-    observer.Finish(report);
+    Corvane::Gameplay::MatchObserver::PlayOut(m, report);
     Corvane::Gameplay::Scene::GameScene::B = false;
     return report;
 }

@@ -20,7 +20,7 @@ std::string MinutesAndSeconds(double seconds) {
 
 }  // namespace
 
-std::string MatchSummary(const MatchReport& report, int startingHp) {
+std::string MatchSummary(const Corvane::Gameplay::MatchReport& report, int startingHp) {
     const std::string against =
         report.opponent == "bot" ? "against the bot" : "against the " + report.opponent;
     const std::string seed = " (seed " + std::to_string(report.seed) + ": --seed " +

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "app/mirefall/MatchObserver.h"
+#include "game/match/assembly/MatchObserver.h"
 
 namespace Mirefall {
 
 // "You won 2-0 against the bot in 1:25: 38 ghosts, 4 combos (seed 7: --seed 7 replays it)";
 // the score counts the hit points each side took from `startingHp`.
-std::string MatchSummary(const MatchReport& report, int startingHp);
+std::string MatchSummary(const Corvane::Gameplay::MatchReport& report, int startingHp);
 
 }  // namespace Mirefall

@@ -1,11 +1,12 @@
 #include "app/mirefall/RoomMatchPhone.h"
 
+#include "common/records/SharedTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "common/records/SharedTypes.h"
 #include "game/match/board/GameScene.h"
+#include "game/match/play/MatchEndSequence.h"
 #include "game/net/GamePhotonManager.h"
 #include "game/net/GlobalPun.h"
 
@@ -54,11 +55,8 @@ RoomMatchPhone::RoomMatchPhone(Engine::Rooms::RoomClient& client, RoomMatchSetti
         client.JoinRoomFailed.Add([this](Engine::Rooms::ErrorCode, const std::string& why) {
             Fail("room '" + _settings.joinRoomName + "' could not be joined: " + why);
         });
-    _disconnectedToken = client.Disconnected.Add([this](Engine::Rooms::DisconnectCause cause) {
-        if (_phase != Phase::Playing && !Finished())
-            Fail(std::string("the room service closed the connection (") +
-                 Engine::Rooms::DisconnectCauseName(cause) + ")");
-    });
+    _disconnectedToken = client.Disconnected.Add(
+        [this](Engine::Rooms::DisconnectCause cause) { OnDisconnected(cause); });
 }
 
 RoomMatchPhone::~RoomMatchPhone() {
@@ -85,14 +83,49 @@ void RoomMatchPhone::Fail(const std::string& error) {
     EnterPhase(Phase::Failed);
 }
 
-void RoomMatchPhone::Start() {
-    Corvane::Gameplay::GlobalPun* pun = _pun ? _pun : Corvane::Gameplay::GlobalPun::Instance();
-    _listener = Engine::Ref<Corvane::Gameplay::GlobalPun>(pun);
-    if (pun) {
-        // Listening from the start: the opponent's readiness may come before our scene.
-        pun->ResetAllGlobalVar();
-        pun->SetRoomClient(&_client);
+std::string RoomMatchPhone::ServerName() const {
+    return _settings.serverHost + ":" + std::to_string(_settings.serverPort);
+}
+
+std::string RoomMatchPhone::DisconnectMessage(Engine::Rooms::DisconnectCause cause) const {
+    using Engine::Rooms::DisconnectCause;
+    switch (cause) {
+        case DisconnectCause::ServerAddressInvalid:
+            return "cannot resolve host '" + _settings.serverHost + "'";
+        case DisconnectCause::ServerFull:
+            return "the room server is full";
+        case DisconnectCause::ProtocolMismatch:
+            return "the room server at " + ServerName() + " speaks another protocol version";
+        default:
+            return std::string("the room service closed the connection (") +
+                   Engine::Rooms::DisconnectCauseName(cause) + ")";
     }
+}
+
+void RoomMatchPhone::OnDisconnected(Engine::Rooms::DisconnectCause cause) {
+    using Engine::Rooms::DisconnectCause;
+    if (_phase == Phase::Playing || Finished()) return;
+    // ENet gives up on a silent server long before the wait is over: keep trying until it is.
+    bool unanswered =
+        cause == DisconnectCause::ExceptionOnConnect || cause == DisconnectCause::ClientTimeout;
+    if (_phase == Phase::Connecting && unanswered) {
+        _reconnect = true;
+        return;
+    }
+    Fail(DisconnectMessage(cause));
+}
+
+std::string RoomMatchPhone::EndProblem(const MatchReport& report,
+                                       Engine::Rooms::DisconnectCause lastCause) {
+    if (report.endCause == "hit points" || report.endCause == "time") return {};
+    if (report.endCause == "opponent left") return "the opponent left the match";
+    if (report.endCause == "disconnected")
+        return std::string("the connection to the room server was lost (") +
+               Engine::Rooms::DisconnectCauseName(lastCause) + ")";
+    return "the match did not come to an end";
+}
+
+void RoomMatchPhone::Connect() {
     const MatchOptions& m = _settings.match;
     Engine::Rooms::ConnectSettings connect;
     connect.NickName = _settings.nickName;
@@ -102,11 +135,19 @@ void RoomMatchPhone::Start() {
         {"weaponType", Value(std::string(Corvane::Core::EnumName(m.localWeapon)))},
         {"weaponLevel", Value(static_cast<int32_t>(m.localWeaponLevel))},
     };
-    if (!_client.Connect(connect)) {
-        Fail("could not start connecting to the room service");
-        return;
+    if (!_client.Connect(connect)) Fail("could not start connecting to the room service");
+}
+
+void RoomMatchPhone::Start() {
+    Corvane::Gameplay::GlobalPun* pun = _pun ? _pun : Corvane::Gameplay::GlobalPun::Instance();
+    _listener = Engine::Ref<Corvane::Gameplay::GlobalPun>(pun);
+    if (pun) {
+        // Listening from the start: the opponent's readiness may come before our scene.
+        pun->ResetAllGlobalVar();
+        pun->SetRoomClient(&_client);
     }
-    EnterPhase(Phase::Connecting);
+    Connect();
+    if (!Finished()) EnterPhase(Phase::Connecting);
 }
 
 void RoomMatchPhone::Step() {
@@ -132,7 +173,11 @@ void RoomMatchPhone::Step() {
                     EnterPhase(Phase::Joining);
                 }
             } else if (waited > _settings.waitSeconds) {
-                Fail("no connection to the room service");
+                Fail("no room server answered at " + ServerName() + " within " +
+                     std::to_string(static_cast<int>(_settings.waitSeconds)) + " s");
+            } else if (_reconnect && _client.State() == Engine::Rooms::ClientState::Disconnected) {
+                _reconnect = false;
+                Connect();
             }
             return;
         case Phase::Creating:
@@ -170,8 +215,11 @@ void RoomMatchPhone::Step() {
                 return;
             }
             double since = _observer->SecondsSinceEnd();
+            // A match stopped by a lost connection ran no end sequence to clear its board.
+            bool lost = _match.end && _match.end->EndCount() == 0 && !_client.IsConnected();
+            bool settled = _observer->BoardEmpty() || lost;
             if (since >= _settings.longestAfterEndSeconds ||
-                (since >= _settings.afterEndSeconds && _observer->BoardEmpty()))
+                (since >= _settings.afterEndSeconds && settled))
                 EnterPhase(Phase::Done);
             return;
         }
@@ -190,8 +238,8 @@ void RoomMatchPhone::RoomFilled() {
 }
 
 void RoomMatchPhone::BuildMatch() {
-    _match = MatchSceneAssembly::Build(_settings.match);
-    _observer = std::make_unique<MatchObserver>(_match);
+    _match = MatchBuilder::Build(_settings.match);
+    _observer = std::make_unique<Corvane::Gameplay::MatchObserver>(_match);
     _match.photon->loadMenuScene = [this] { _leftToMenu = true; };
     EnterPhase(Phase::Playing);
 }

@@ -5,13 +5,13 @@
 // A headless client runs one of these on the real clock over ENet; tests run two side by side
 // in one process over the loopback service.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/mirefall/MatchObserver.h"
-#include "app/mirefall/MatchSceneAssembly.h"
+#include "app/mirefall/HeadlessMatch.h"
 #include "engine/core/Object.h"
 #include "engine/platform/rooms/RoomClient.h"
 #include "game/net/GlobalPun.h"
@@ -24,6 +24,9 @@ struct RoomMatchSettings {
     bool create = true;  // create a room, else join joinRoomName
     std::string joinRoomName;
     double waitSeconds = 60.0;  // for the connection, the room and the opponent, each
+    // Named in messages about the connection.
+    std::string serverHost = "127.0.0.1";
+    uint16_t serverPort = 5055;
     // Unset, the phone stops at RoomReady once both players are in the room and leaves the
     // match to the caller (a window builds it in the runtime of its own frame loop).
     bool buildMatch = true;
@@ -69,12 +72,20 @@ class RoomMatchPhone {
     const MatchScene& Match() const { return _match; }
     bool LeftToMenu() const { return _leftToMenu; }
     MatchReport Report();
+    // Why a played match counts as not played out (empty when it ended by hit points or the
+    // clock): what a player or a script must be told.
+    static std::string EndProblem(const MatchReport& report,
+                                  Engine::Rooms::DisconnectCause lastCause);
 
     // Told the service's name of the room this phone created.
     std::function<void(const std::string& roomName)> onRoomCreated;
 
   private:
     void Fail(const std::string& error);
+    void OnDisconnected(Engine::Rooms::DisconnectCause cause);
+    std::string DisconnectMessage(Engine::Rooms::DisconnectCause cause) const;
+    std::string ServerName() const;
+    void Connect();
     void EnterPhase(Phase phase);
     void RoomFilled();
     void BuildMatch();
@@ -87,8 +98,9 @@ class RoomMatchPhone {
     double _phaseSince = 0.0;
     std::string _error, _roomName;
     MatchScene _match;
-    std::unique_ptr<MatchObserver> _observer;
+    std::unique_ptr<Corvane::Gameplay::MatchObserver> _observer;
     bool _leftToMenu = false;
+    bool _reconnect = false;
     Engine::Ref<Corvane::Gameplay::GlobalPun> _listener;
     int _createdToken = 0, _createFailedToken = 0, _joinFailedToken = 0, _disconnectedToken = 0;
 };

@@ -152,14 +152,17 @@ int ScreenRoomMatch::Play(const ScreenRoomMatchSettings& settings, std::FILE* ou
     report.match.opponent = turnedIntoBot ? "bot" : "opponent";
     if (report.match.winner == "bot") report.match.winner = report.match.opponent;
     std::fprintf(out, "{\"room\": \"%s\", \"commenced\": %s, \"frames\": %d, \"match\": %s}\n",
-                 roomName.c_str(),
-                 commenced ? "true" : "false", report.frames, report.match.ToJson().c_str());
+                 roomName.c_str(), commenced ? "true" : "false", report.frames,
+                 report.match.ToJson().c_str());
     std::fflush(out);
 
     if (report.result != 0) return Fail("the match could not be drawn (see the log above)");
     if (timedOut) return Fail("the opponent never became ready");
     if (!commenced && leftToMenu) return Fail("the connection was lost before the match began");
     if (!commenced) return Fail("the screen ended before the match began");
+    // A window closed mid-match is the player's choice, not a fault.
+    if (report.match.endCause == "opponent left" || report.match.endCause == "disconnected")
+        return Fail(RoomMatchPhone::EndProblem(report.match, client.LastDisconnectCause()));
     return 0;
 }
 

@@ -27,8 +27,8 @@ bool ServerMatch::ParseAddress(const std::string& text, std::string& host, uint1
 }
 
 int ServerMatch::Play(const ServerMatchSettings& settings, std::FILE* out) {
-    HeadlessMatch::SeedLocalRandom(settings.phone.match.seed);
     Engine::Runtime runtime(std::make_unique<Engine::RealClock>());
+    HeadlessMatch::SeedLocalRandom(settings.phone.match.seed);
     Engine::Rooms::EnetEndpoint endpoint;
     endpoint.Host = settings.host;
     endpoint.Port = settings.port;
@@ -58,10 +58,19 @@ int ServerMatch::Play(const ServerMatchSettings& settings, std::FILE* out) {
         std::fprintf(stderr, "mirefall: %s\n", phone.Error().c_str());
         return 1;
     }
-    std::fprintf(out, "%s\n", phone.Report().ToJson().c_str());
+    MatchReport report = phone.Report();
+    std::string problem = RoomMatchPhone::EndProblem(report, client.LastDisconnectCause());
+    if (!problem.empty() && report.endCause == "disconnected")
+        report.disconnectCause = Engine::Rooms::DisconnectCauseName(client.LastDisconnectCause());
+    std::fprintf(out, "%s\n", report.ToJson().c_str());
     std::fflush(out);
     phone.TearDown();
     client.Disconnect();
+    // Only a match played out by hit points or the clock counts; scripts see the rest.
+    if (!problem.empty()) {
+        std::fprintf(stderr, "mirefall: %s\n", problem.c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -20,7 +20,8 @@ struct ServerMatchSettings {
 
 class ServerMatch {
   public:
-    // 0 once the match has been played to its end, 1 when it could not be.
+    // 0 once the match has been played to its end by hit points or the clock; 1, with the
+    // reason on stderr, otherwise (the result line is still printed for a match that began).
     static int Play(const ServerMatchSettings& settings, std::FILE* out);
     // "HOST:PORT" with a port 1..65535.
     static bool ParseAddress(const std::string& text, std::string& host, uint16_t& port);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <random>
@@ -113,6 +114,8 @@ int RoomSettings(const std::string& address, bool create, const std::string& joi
     if (!create && joinName.empty()) return Fail("--room-server needs --create or --join NAME");
     if (!Mirefall::ServerMatch::ParseAddress(address, out.host, out.port))
         return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
+    out.phone.serverHost = out.host;
+    out.phone.serverPort = out.port;
     out.phone.create = create;
     out.phone.joinRoomName = joinName;
     out.phone.nickName = nickName;
@@ -148,9 +151,7 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
     return Engine::RunFrameLoop(runtime, loop);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     bool headless = false, bot = false, autoplay = false, verbose = false, json = false;
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;
@@ -270,9 +271,10 @@ int main(int argc, char** argv) {
         // Headless runs keep their stored settings (the bot's learning among them) for the run
         // only: they never touch the player's own.
         Engine::TemporarySettings settings;
+        const Corvane::Gameplay::MatchTables tables = Corvane::Gameplay::MatchTables::Load();
         for (long long k = 0; k < matches; ++k) {
             const Mirefall::MatchOptions options = matchOptions(seed + k);
-            Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options);
+            Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options, &tables);
             if (!json)
                 std::printf("%s\n", Mirefall::MatchSummary(report, options.startingHp).c_str());
             std::printf("%s\n", report.ToJson().c_str());
@@ -302,8 +304,10 @@ int main(int argc, char** argv) {
             return playBotMatches();
         }
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Warning);
-        // Until accounts exist the player's loadout is the one asked for here.
-        Engine::TemporarySettings settings;
+        // The window game keeps the player's settings between runs, in the user's data folder
+        // (the stores' default); a screenshot run is a tool's and keeps them for the run only.
+        std::optional<Engine::TemporarySettings> temporarySettings;
+        if (!screenshot.empty()) temporarySettings.emplace();
         const Mirefall::MatchOptions match = matchOptions(seed);
         Engine::RenderLoopOptions loop;
         Mirefall::ScreenRunOptions run;
@@ -356,4 +360,16 @@ int main(int argc, char** argv) {
     }
 
     return playBotMatches();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A start-up fault (no temporary folder anywhere) is a message and a status, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mirefall: %s\n", e.what());
+        return 1;
+    }
 }

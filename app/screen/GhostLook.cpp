@@ -4,6 +4,7 @@
 
 #include "app/screen/BoardLook.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/match/board/Ghost.h"
@@ -12,7 +13,8 @@ namespace Mirefall {
 
 namespace {
 constexpr const char* TypeFolder[] = {"Normal", "Fast", "Slow"};
-}
+Engine::RuntimeLocal<int> g_dressed;
+}  // namespace
 
 GhostLook* GhostLook::Dress(Corvane::Gameplay::Units::Ghost& ghost) {
     if (auto* existing = ghost.GetComponent<GhostLook>()) return existing;
@@ -21,7 +23,7 @@ GhostLook* GhostLook::Dress(Corvane::Gameplay::Units::Ghost& ghost) {
     look->_picture = AddPicture(&ghost.gameObject(), "Look", "", Size, Size, BoardLook::GhostLayer);
     look->_picture->pivot = {0.5f, 0.25f};
     // Start the walk somewhere different for each ghost so a wave does not step in time.
-    static int dressed = 0;
+    int& dressed = g_dressed.Get();
     look->_phase = static_cast<float>(dressed++ % 4);
     return look;
 }

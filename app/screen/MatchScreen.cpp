@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/mirefall/MatchSceneAssembly.h"
+#include "app/mirefall/HeadlessMatch.h"
 #include "app/screen/BoardLook.h"
 #include "app/screen/PieceDresser.h"
 #include "app/screen/ScreenHud.h"

@@ -14,14 +14,17 @@
 #include "engine/render/Camera.h"
 #include "game/powerups/PowerUpsBuilder.h"
 
-namespace Corvane::Gameplay::UI {
+namespace Corvane::Gameplay {
+struct MatchScene;
+namespace UI {
 class EndGamePopup;
 class MatchHud;
-}  // namespace Corvane::Gameplay::UI
+}  // namespace UI
+}  // namespace Corvane::Gameplay
 
 namespace Mirefall {
 
-struct MatchScene;
+using Corvane::Gameplay::MatchScene;
 class BoardLook;
 class PieceDresser;
 class ScreenHud;

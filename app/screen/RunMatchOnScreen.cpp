@@ -99,7 +99,6 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
                                  const ScreenRunOptions& run) {
     ScreenRunReport report;
     const bool window = loopOptions.mode == Engine::RenderMode::Window;
-    HeadlessMatch::SeedLocalRandom(options.seed);
     // Sound only where someone can hear it; opened before the runtime so that it outlives every
     // sound source of the scene.
     std::unique_ptr<Engine::AudioDevice> audio =
@@ -110,9 +109,10 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
     else
         clock = std::make_unique<Engine::VirtualClock>();
     Engine::Runtime runtime(std::move(clock));
+    HeadlessMatch::SeedLocalRandom(options.seed);
     if (run.screen.sounds) Corvane::Core::UiPrefabs::CreateCommonServices();
 
-    MatchScene m = MatchSceneAssembly::Build(options);
+    MatchScene m = MatchBuilder::Build(options);
     Engine::Ref<Engine::GameObject> root(m.root);
     MatchScreenOptions screenOptions = run.screen;
     Engine::RenderLoop* loopSeen = nullptr;
@@ -122,7 +122,7 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
         if (loopSeen) loopSeen->Quit();
     };
     MatchScreen* screen = MatchScreen::Attach(m, screenOptions);
-    MatchObserver observer(m);
+    Corvane::Gameplay::MatchObserver observer(m);
     std::unique_ptr<SdlMouseInput> mouse;
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> lastFrame;

@@ -7,8 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/mirefall/MatchObserver.h"
-#include "app/mirefall/MatchSceneAssembly.h"
+#include "app/mirefall/HeadlessMatch.h"
 #include "app/screen/MatchScreen.h"
 #include "engine/render/RenderLoop.h"
 #include "game/match/play/ScoreUploadResult.h"

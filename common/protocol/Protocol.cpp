@@ -38,6 +38,8 @@ const char* DisconnectReasonName(DisconnectReason reason) {
             return "ServerShutdown";
         case DisconnectReason::ServerFull:
             return "ServerFull";
+        case DisconnectReason::IdleTimeout:
+            return "IdleTimeout";
     }
     return "Unknown";
 }

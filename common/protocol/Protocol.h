@@ -10,8 +10,11 @@ namespace Services::Rooms {
 
 inline constexpr uint32_t ProtocolVersion = 1;
 
-// Sent as the ENet connect data; anything else is not one of our clients.
-inline constexpr uint32_t ConnectMagic = 0x4D524631;  // "MRF1"
+// Sent as the ENet connect data; anything else is not one of our clients. Both ends also set
+// ENet's CRC32 checksum on every datagram: ENet mixes the connection's random 32-bit id into
+// it, so a datagram forged without that id (a spoofed disconnect) is dropped unread. A client
+// without the checksum cannot talk to us at all, hence the new magic.
+inline constexpr uint32_t ConnectMagic = 0x4D524632;  // "MRF2"
 
 // Channel 0 carries everything reliable and ordered; channel 1 carries clock pings and
 // unreliable events.
@@ -28,7 +31,8 @@ enum class DisconnectReason : uint32_t {
     ProtocolViolation = 4,
     ProtocolMismatch = 5,
     ServerShutdown = 6,
-    ServerFull = 7,
+    ServerFull = 7,   // no slot left, or too many connections from the peer's address
+    IdleTimeout = 8,  // connected but in no room for too long
 };
 
 enum class ReceiverGroup : uint8_t { Others = 0, All = 1 };

@@ -128,7 +128,8 @@ bool JsonValue<std::string>::Read(const Json& j, std::string& out, ReadContext& 
 std::optional<Json> ParseJsonText(std::string_view text, std::string& error) {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only syntax: a number the library cannot hold (1e999) throws out_of_range.
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         std::string what = e.what();
         size_t cut = what.find("] ");

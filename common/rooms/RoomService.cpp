@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/Log.h"
 #include "common/protocol/ServerTime.h"
+#include "engine/core/Log.h"
 
 namespace Services::Rooms {
 
@@ -57,14 +57,26 @@ void RoomService::OnDisconnected(PeerId id) {
 
 void RoomService::Tick() {
     uint32_t now = _clock();
-    std::vector<PeerId> late;
-    for (const auto& [id, peer] : _peers)
-        if (!peer.welcomed && ServerTime::Difference(now, peer.connectedAtMs) >=
-                                  static_cast<int32_t>(_options.helloTimeoutMs))
-            late.push_back(id);
+    std::vector<PeerId> late, idle;
+    for (const auto& [id, peer] : _peers) {
+        if (!peer.welcomed) {
+            if (ServerTime::Difference(now, peer.connectedAtMs) >=
+                static_cast<int32_t>(_options.helloTimeoutMs))
+                late.push_back(id);
+        } else if (peer.room.empty() && _options.idleTimeoutMs > 0 &&
+                   ServerTime::Difference(now, peer.idleSinceMs) >=
+                       static_cast<int32_t>(_options.idleTimeoutMs)) {
+            idle.push_back(id);
+        }
+    }
     for (PeerId id : late) {
         Engine::Log::Warning("rooms: peer " + std::to_string(id) + " sent no Hello in time");
         Kick(id, DisconnectReason::ServerTimeout);
+    }
+    for (PeerId id : idle) {
+        Engine::Log::Info("rooms: peer " + std::to_string(id) + " stayed in no room too long");
+        ++_stats.peersDroppedIdle;
+        Kick(id, DisconnectReason::IdleTimeout);
     }
 }
 
@@ -95,6 +107,7 @@ void RoomService::Handle(Peer& peer, const Hello& m) {
         return;
     }
     peer.welcomed = true;
+    peer.idleSinceMs = _clock();
     peer.nickname = m.nickname;
     peer.properties = m.properties;
     SendTo(peer.id, Welcome{.clientTime = m.clientTime, .serverTime = _clock()});
@@ -147,6 +160,7 @@ void RoomService::Handle(Peer& peer, const LeaveRoom& m) {
         return;
     }
     RemoveFromRoom(peer);
+    peer.idleSinceMs = _clock();
     SendTo(peer.id, LeftRoom{.requestId = m.requestId});
 }
 

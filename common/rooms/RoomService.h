@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/rooms/PeerGuard.h"
 #include "common/protocol/Codec.h"
 #include "common/protocol/Messages.h"
+#include "common/rooms/PeerGuard.h"
 
 namespace Services::Rooms {
 
@@ -34,6 +34,9 @@ class RoomServiceHost {
 struct RoomServiceOptions {
     PeerGuardLimits guard;
     uint32_t helloTimeoutMs = 10'000;
+    // A welcomed peer in no room holds a connection slot for nothing; it gets this long from
+    // its welcome or from leaving a room (0: forever).
+    uint32_t idleTimeoutMs = 30'000;
     // How far a named message's stamp may lie behind or ahead of the service's clock. The
     // sender stamps with its synced estimate, which is off by about half a round trip.
     int32_t stampBehindMs = 10'000;
@@ -44,6 +47,7 @@ struct RoomServiceStats {
     uint64_t packetsReceived = 0;
     uint64_t packetsDropped = 0;
     uint64_t peersDisconnectedForAbuse = 0;
+    uint64_t peersDroppedIdle = 0;
     uint64_t messagesRelayed = 0;
 };
 
@@ -56,7 +60,7 @@ class RoomService {
     void OnConnected(PeerId peer);
     void OnPacket(PeerId peer, std::span<const uint8_t> packet, Channel channel);
     void OnDisconnected(PeerId peer);
-    // Ends handshakes that took too long; call it a few times a second.
+    // Ends handshakes that took too long and drops idle peers; call it a few times a second.
     void Tick();
     // Disconnects everybody (the service is stopping).
     void DisconnectAll(DisconnectReason reason);
@@ -72,6 +76,7 @@ class RoomService {
         PeerId id = 0;
         bool welcomed = false;
         uint32_t connectedAtMs = 0;
+        uint32_t idleSinceMs = 0;  // welcomed or left a room, and in none since
         std::string nickname{};
         Properties properties{};
         std::string room{};

@@ -14,7 +14,8 @@ const SceneManager::Builder* FindSceneBuilder(const std::string& name);
 
 namespace {
 Runtime* g_runtime = nullptr;
-uint64_t g_epoch = 0;
+// Live runtimes, oldest first: when the current one ends, the one before it is current again.
+std::vector<Runtime*> g_live;
 constexpr const char* PersistentSceneName = "DontDestroyOnLoad";
 }  // namespace
 
@@ -24,7 +25,7 @@ Runtime::Runtime(std::unique_ptr<Clock> clock)
       _persistentScene(std::make_unique<Scene>(PersistentSceneName)) {
     if (g_runtime) Log::Warning("A second engine runtime replaces the current one");
     g_runtime = this;
-    ++g_epoch;
+    g_live.push_back(this);
     Time::Reset();
     _lastRealtime = _clock->RealtimeSeconds();
 }
@@ -37,14 +38,28 @@ Runtime::~Runtime() {
     _pendingStart.clear();
     _pendingAwake.clear();
     Time::Reset();
-    if (g_runtime == this) g_runtime = nullptr;
+    // Last made, first gone: a later value may refer to an earlier one.
+    while (!_locals.empty()) {
+        std::shared_ptr<void> last = std::move(_locals.back().second);
+        _locals.pop_back();
+        last.reset();
+    }
+    std::erase(g_live, this);
+    if (g_runtime == this) g_runtime = g_live.empty() ? nullptr : g_live.back();
 }
 
 Runtime* Runtime::Current() {
     return g_runtime;
 }
-uint64_t Runtime::Epoch() {
-    return g_epoch;
+
+void* Runtime::FindLocal(const void* slot) const {
+    for (const auto& [key, value] : _locals)
+        if (key == slot) return value.get();
+    return nullptr;
+}
+
+void Runtime::SetLocal(const void* slot, std::shared_ptr<void> value) {
+    _locals.emplace_back(slot, std::move(value));
 }
 
 // --- Lifecycle --------------------------------------------------------------------------

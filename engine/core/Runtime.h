@@ -30,9 +30,8 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // The runtime made last among those alive.
     static Runtime* Current();
-    // Increases with every runtime created; single-instance services reset on a new one.
-    static uint64_t Epoch();
 
     // One frame. With a virtual clock, the clock first advances by dt seconds; with a real
     // clock, dt is ignored and the elapsed real time is used.
@@ -80,6 +79,10 @@ class Runtime {
     template <class T>
     T* FindObjectOfType(bool includeInactive = false);
 
+    // The values of RuntimeLocal slots (see RuntimeLocal.h), keyed by the slot.
+    void* FindLocal(const void* slot) const;
+    void SetLocal(const void* slot, std::shared_ptr<void> value);
+
   private:
     void DeliverCallbacks();
     void RunPendingStarts();
@@ -122,6 +125,7 @@ class Runtime {
     int _maxFixedSteps = 20;
     int _frame = 0;
     bool _quitting = false;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> _locals;
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Geometry2D.h"
@@ -28,9 +29,13 @@ const Engine::Transform* RootOf(const Engine::Transform* scope) {
 
 }  // namespace
 
+namespace {
+// Each runtime queries only its own scenes' colliders.
+Engine::RuntimeLocal<std::vector<CircleCollider2D*>> g_colliders;
+}  // namespace
+
 std::vector<CircleCollider2D*>& Physics2D::Colliders() {
-    static std::vector<CircleCollider2D*> colliders;
-    return colliders;
+    return g_colliders.Get();
 }
 
 void Physics2D::Register(CircleCollider2D* collider) { Colliders().push_back(collider); }

@@ -2,16 +2,31 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/Log.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/Log.h"
 
 namespace Engine {
 namespace {
 
-constexpr const char* FontDir = "/usr/share/fonts/truetype/";
+// The system's font folder; MIREFALL_FONT_DIR points elsewhere (a bundle, a test).
+std::string FontDir() {
+    const char* dir = std::getenv("MIREFALL_FONT_DIR");
+    std::string path = dir && *dir ? dir : "/usr/share/fonts/truetype";
+    if (path.back() != '/') path += '/';
+    return path;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& n : names)
+        text += (text.empty() ? "" : ", ") + n;
+    return text;
+}
 
 std::string FirstExisting(const std::vector<std::string>& candidates) {
     for (const auto& c : candidates) {
@@ -27,9 +42,13 @@ std::string FirstExisting(const std::vector<std::string>& candidates) {
     return {};
 }
 
-std::string Sys(const char* rel) { return std::string(FontDir) + rel; }
+std::string Sys(const char* rel) {
+    return FontDir() + rel;
+}
 
-int PixelSize(float size) { return std::max(1, static_cast<int>(std::lround(size))); }
+int PixelSize(float size) {
+    return std::max(1, static_cast<int>(std::lround(size)));
+}
 
 }  // namespace
 
@@ -43,10 +62,10 @@ FontCache::FontCache() {
     RegisterFace(DisplayFace,
                  {Sys("leckerli-one/LeckerliOne-Regular.ttf"), Sys("dejavu/DejaVuSans-Bold.ttf")},
                  {Sys("leckerli-one/LeckerliOne-Regular.ttf"), Sys("dejavu/DejaVuSans-Bold.ttf")});
-    RegisterFace(BodyFace,
-                 {Sys("open-sans/OpenSans-Regular.ttf"), Sys("dejavu/DejaVuSans.ttf")},
+    RegisterFace(BodyFace, {Sys("open-sans/OpenSans-Regular.ttf"), Sys("dejavu/DejaVuSans.ttf")},
                  {Sys("open-sans/OpenSans-Bold.ttf"), Sys("dejavu/DejaVuSans-Bold.ttf")});
-    RegisterFace("Mono", {Sys("dejavu/DejaVuSansMono.ttf")}, {Sys("dejavu/DejaVuSansMono-Bold.ttf")});
+    RegisterFace("Mono", {Sys("dejavu/DejaVuSansMono.ttf")},
+                 {Sys("dejavu/DejaVuSansMono-Bold.ttf")});
     RegisterFace("DejaVu", {Sys("dejavu/DejaVuSans.ttf")}, {Sys("dejavu/DejaVuSans-Bold.ttf")});
 }
 
@@ -61,6 +80,10 @@ FontCache::~FontCache() {
 void FontCache::RegisterFace(const std::string& name, std::vector<std::string> regular,
                              std::vector<std::string> bold) {
     Face face{FirstExisting(regular), FirstExisting(bold)};
+    // Loudly: a face without a file draws in another face, or not at all.
+    if (face.regular.empty())
+        Log::Error("FontCache: no font file of the face \"" + name +
+                   "\" is there (missing: " + Joined(regular) + ")");
     _faces[name] = face;
     // Fonts already open under the old files stay valid for their keys; new lookups use the
     // new files.
@@ -76,12 +99,23 @@ std::string FontCache::FileOf(const std::string& name, bool bold) const {
 const FontCache::Face* FontCache::FindFace(const std::string& name) {
     auto it = _faces.find(name);
     if (it != _faces.end() && !it->second.regular.empty()) return &it->second;
-    if (_reported.insert(name).second) {
-        Log::Warning("FontCache: no font for the face \"" + name + "\", using " + BodyFace);
-    }
     it = _faces.find(BodyFace);
-    if (it != _faces.end() && !it->second.regular.empty()) return &it->second;
-    return nullptr;
+    if (it == _faces.end() || it->second.regular.empty()) {
+        // Any face that is there beats text that is not drawn at all.
+        it = std::find_if(_faces.begin(), _faces.end(),
+                          [](const auto& f) { return !f.second.regular.empty(); });
+    }
+    if (it == _faces.end()) {
+        if (_reported.insert("").second)
+            Log::Error("FontCache: no font file at all is there; text cannot be drawn (looked in " +
+                       FontDir() + " and the assets)");
+        return nullptr;
+    }
+    if (_reported.insert(name).second) {
+        Log::Warning("FontCache: no font for the face \"" + name + "\", drawing it in \"" +
+                     it->first + "\" (" + it->second.regular + ")");
+    }
+    return &it->second;
 }
 
 _TTF_Font* FontCache::Get(const TextStyle& style) {

@@ -1,4 +1,5 @@
 #include "engine/ui/Canvas.h"
+#include "engine/core/RuntimeLocal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,14 +21,15 @@ struct Registered {
     uint64_t serial;
 };
 
+RuntimeLocal<std::vector<Registered>> g_registry;
+RuntimeLocal<uint64_t> g_serial;
+
 std::vector<Registered>& Registry() {
-    static std::vector<Registered> registry;
-    return registry;
+    return g_registry.Get();
 }
 
 uint64_t NextSerial() {
-    static uint64_t serial = 0;
-    return ++serial;
+    return ++g_serial.Get();
 }
 
 void Unregister(const Canvas* canvas) {

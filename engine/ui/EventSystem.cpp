@@ -1,4 +1,5 @@
 #include "engine/ui/EventSystem.h"
+#include "engine/core/RuntimeLocal.h"
 
 #include <memory>
 
@@ -39,13 +40,8 @@ bool Hits(const CanvasHitTarget& t, Vector2 canvasPoint) {
 }  // namespace
 
 EventSystem& EventSystem::Current() {
-    static std::unique_ptr<EventSystem> instance;
-    static uint64_t epoch = 0;
-    if (!instance || epoch != Runtime::Epoch()) {
-        instance = std::make_unique<EventSystem>();
-        epoch = Runtime::Epoch();
-    }
-    return *instance;
+    static RuntimeLocal<EventSystem> instance;
+    return instance.Get();
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const {

@@ -1,4 +1,5 @@
 #include "engine/ui/Tween.h"
+#include "engine/core/RuntimeLocal.h"
 
 #include <algorithm>
 #include <vector>
@@ -38,17 +39,13 @@ namespace {
 struct TweenRegistry {
     std::vector<std::shared_ptr<TweenState>> running;
     uint64_t nextId = 1;
-    uint64_t epoch = 0;
     bool hooked = false;
 };
 
+RuntimeLocal<TweenRegistry> g_registry;
+
 TweenRegistry& Registry() {
-    static TweenRegistry registry;
-    if (registry.epoch != Runtime::Epoch()) {
-        registry.running.clear();
-        registry.epoch = Runtime::Epoch();
-        registry.hooked = false;
-    }
+    TweenRegistry& registry = g_registry.Get();
     if (!registry.hooked) {
         if (Runtime* rt = Runtime::Current()) {
             rt->AddPoller([] { Tween::Update(Time::deltaTime(), Time::unscaledDeltaTime()); });

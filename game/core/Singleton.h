@@ -2,6 +2,10 @@
 // One live instance of a service component for the whole run, found in the loaded scenes or
 // created on first use, and kept across scene loads. A subclass that overrides Awake or
 // OnDestroy must call Singleton<T>::Awake() / OnDestroy() first.
+//
+// The run is the engine runtime: the instance, the quitting flag and the lock sit in a
+// Engine::RuntimeLocal slot, the one way this code base keeps a single instance, so two
+// runtimes never share a service and a new runtime starts without one.
 
 #include <mutex>
 #include <string>
@@ -9,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace Corvane::Core {
 
@@ -83,20 +88,12 @@ class Singleton : public Engine::Component {
     struct State {
         T* instance = nullptr;
         bool applicationIsQuitting = false;
-        uint64_t epoch = 0;
         std::mutex lock;
     };
 
-    // Per type; starts afresh with every new runtime so tests do not leak into each other.
     static State& GetState() {
-        static State state;
-        uint64_t epoch = Engine::Runtime::Epoch();
-        if (state.epoch != epoch) {
-            state.instance = nullptr;
-            state.applicationIsQuitting = false;
-            state.epoch = epoch;
-        }
-        return state;
+        static Engine::RuntimeLocal<State> state;
+        return state.Get();
     }
 
     static std::vector<T*> FindAll() {

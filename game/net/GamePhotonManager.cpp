@@ -26,6 +26,16 @@ std::string FormatTime(double seconds) {
 }
 }  // namespace
 
+GamePhotonManager::GamePhotonManager() {
+    networkTime = &LocalNetworkTime::Default();
+}
+
+void GamePhotonManager::Init(const SetUpLinks& links, Engine::Rooms::RoomClient* room) {
+    static_cast<SetUpLinks&>(*this) = links;
+    if (!networkTime) networkTime = &LocalNetworkTime::Default();
+    SetRoomClient(room);
+}
+
 void GamePhotonManager::Awake() {
     if (!playerManagerInst) playerManagerInst = FindSceneSibling<PlayersManager>(*this);
     if (!occultGateManagerInst) occultGateManagerInst = FindSceneSibling<OccultGateManager>(*this);

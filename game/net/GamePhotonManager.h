@@ -13,10 +13,10 @@
 #include <functional>
 #include <string>
 
+#include "common/records/SharedTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/platform/rooms/RoomClient.h"
-#include "common/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
 #include "game/match/board/ISceneSwitchedHandler.h"
 #include "game/match/play/IMatchDialogs.h"
@@ -38,15 +38,13 @@ struct PlayerLoadout {
     std::string name;
 };
 
-class GamePhotonManager : public Engine::Component, public ISceneSwitchedHandler {
-  public:
-    Core::WeaponType defaultWpnType = Core::WeaponType::Default;                 // not used
-    Core::CharacterType defaultCharacterType = Core::CharacterType::ShrineMaid;  // not used
+// What the set-up works with, handed over once by the match builder before the first frame.
+struct SetUpLinks {
     PlayersManager* playerManagerInst = nullptr;
     OccultGateManager* occultGateManagerInst = nullptr;
     GhostSpawner* ghostSpawnerInst = nullptr;
     IMatchSession* session = nullptr;
-    INetworkTime* networkTime = &LocalNetworkTime::Default();
+    INetworkTime* networkTime = nullptr;  // null: the local stand-in clock
     IMatchDialogs* dialogs = nullptr;
     // The readiness listener; unset, the app's instance.
     GlobalPun* globalPun = nullptr;
@@ -54,6 +52,19 @@ class GamePhotonManager : public Engine::Component, public ISceneSwitchedHandler
     // matchmaking set them; with one, they are read from the room.
     PhotonProperties roomProperties;
     PhotonProperties localPlayerProperties;
+};
+
+// Its collaborators are the fields of the SetUpLinks base, handed over in one go with the room
+// connection (none: a bot match).
+class GamePhotonManager : public Engine::Component,
+                          public ISceneSwitchedHandler,
+                          public SetUpLinks {
+  public:
+    GamePhotonManager();
+    void Init(const SetUpLinks& links, Engine::Rooms::RoomClient* room);
+
+    Core::WeaponType defaultWpnType = Core::WeaponType::Default;                 // not used
+    Core::CharacterType defaultCharacterType = Core::CharacterType::ShrineMaid;  // not used
     // Told once both players are set up (names on the match screen).
     std::function<void()> onGameReadyUiUpdate;
     // Told when the room empties during the handshake and the bot takes the opponent's side.

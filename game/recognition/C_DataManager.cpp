@@ -8,6 +8,7 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace PatternRecognition {
 
@@ -15,7 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-C_DataManager* g_instance = nullptr;
+Engine::RuntimeLocal<C_DataManager*> g_live;
 
 // Thrown while reading one file; the message names the entry at fault.
 struct DataError {
@@ -46,8 +47,15 @@ Json ReadFile(const std::string& path) {
     if (!in) throw DataError{"cannot be opened"};
     std::stringstream text;
     text << in.rdbuf();
-    Json parsed = Json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) throw DataError{"is not valid JSON"};
+    Json parsed;
+    try {
+        parsed = Json::parse(text.str());
+    } catch (const Json::out_of_range& e) {
+        // A number beyond what a double holds (1e999) is well-formed JSON we cannot keep.
+        throw DataError{std::string("holds a number too large to read (") + e.what() + ")"};
+    } catch (const Json::exception&) {
+        throw DataError{"is not valid JSON"};
+    }
     if (!parsed.is_object()) throw DataError{"is not a JSON object"};
     return parsed;
 }
@@ -114,19 +122,19 @@ std::vector<PointCloudGestureTemplate> ReadTemplates(const Json& root) {
 const std::vector<std::string> C_DataManager::defaultPatternToInlude{"Null"};
 
 C_DataManager::~C_DataManager() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_live.Get() == this) g_live.Get() = nullptr;
 }
 
 C_DataManager* C_DataManager::Instance() {
-    return g_instance;
+    return g_live.Get();
 }
 
 void C_DataManager::Awake() {
-    if (g_instance && g_instance != this) {
+    if (g_live.Get() && g_live.Get() != this) {
         Engine::Destroy(&gameObject());
         return;
     }
-    g_instance = this;
+    g_live.Get() = this;
     Engine::DontDestroyOnLoad(&gameObject());
     if (!_loaded) {
         std::string error;
@@ -135,7 +143,7 @@ void C_DataManager::Awake() {
 }
 
 void C_DataManager::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_live.Get() == this) g_live.Get() = nullptr;
 }
 
 std::string C_DataManager::DefaultFolder() {

@@ -5,13 +5,20 @@
 #include <limits>
 #include <random>
 
+#include "engine/core/RuntimeLocal.h"
+
 namespace PatternRecognition {
 
 namespace {
 
+// Unseeded, each runtime draws differently; SeedRandom makes a run repeatable.
+struct Generator {
+    std::mt19937 engine{std::random_device{}()};
+};
+Engine::RuntimeLocal<Generator> g_generator;
+
 std::mt19937& SharedGenerator() {
-    static std::mt19937 generator{std::random_device{}()};
-    return generator;
+    return g_generator.Get().engine;
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class PatternsUtils {
     // num distinct values of [low, high]; a draw equal to an earlier one is drawn again. Asking
     // for more values than the range holds answers every value of the range once.
     static std::vector<int> Random(int low, int high, int num);
-    // Makes the shared generator reproducible (tools and tests).
+    // Makes the current runtime's generator reproducible (tools and tests).
     static void SeedRandom(uint32_t seed);
 };
 

@@ -70,7 +70,9 @@ void PointCloudGestureTemplate::EndPoints() {
         Changed();
         return;
     }
-    _positions = PatternsUtils::Resample(_positions, PatternsUtils::SAMPLING_RESOLUTION);
+    // Relative to the first point, so a recording far from the origin keeps its precision.
+    _positions = PatternsUtils::Resample(PatternsUtils::TranslateTo(_positions, _positions.front()),
+                                         PatternsUtils::SAMPLING_RESOLUTION);
     Normalize();
     _positions = PatternsUtils::TranslateTo(_positions, PatternsUtils::Centroid(_positions));
     Changed();

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "game/recognition/S_Recognizer.h"
 
 namespace PatternRecognition {
 
@@ -18,8 +17,11 @@ void BuildField(PreparedCloud& cloud, int size) {
     const float cell = 2.0f * PreparedCloud::FieldHalfExtent / static_cast<float>(size);
     const size_t n = static_cast<size_t>(cloud.count), cells = static_cast<size_t>(size);
     // Squared gap from every point to every column's and every row's band (0 inside it).
-    std::vector<float> across(n * cells), down(n * cells);
-    std::vector<float> lo(cells);
+    // Kept between calls: a field is built for every stroke classified.
+    thread_local std::vector<float> across, down, lo, squares;
+    across.resize(n * cells);
+    down.resize(n * cells);
+    lo.resize(cells);
     for (size_t k = 0; k < cells; ++k)
         lo[k] = -PreparedCloud::FieldHalfExtent + cell * static_cast<float>(k);
     for (size_t i = 0; i < n; ++i) {
@@ -48,7 +50,7 @@ void BuildField(PreparedCloud& cloud, int size) {
             dy[k] = gy * gy;
         }
     }
-    std::vector<float> squares(cells * cells, std::numeric_limits<float>::infinity());
+    squares.assign(cells * cells, std::numeric_limits<float>::infinity());
     for (size_t r = 0; r < cells; ++r) {
         float* row = squares.data() + r * cells;
         size_t c = 0;
@@ -77,9 +79,44 @@ void BuildField(PreparedCloud& cloud, int size) {
     }
     // Shrunk a little so that rounding in the real distances can never dip below the bound.
     cloud.field.assign(squares.size() + 1, 0.0f);
-    for (size_t k = 0; k < squares.size(); ++k)
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128 shrink = _mm_set1_ps(0.99999f), margin = _mm_set1_ps(1e-6f);
+    for (; k + 4 <= squares.size(); k += 4) {
+        const __m128 root = _mm_sqrt_ps(_mm_loadu_ps(squares.data() + k));
+        _mm_storeu_ps(cloud.field.data() + k,
+                      _mm_max_ps(_mm_setzero_ps(), _mm_sub_ps(_mm_mul_ps(root, shrink), margin)));
+    }
+#endif
+    for (; k < squares.size(); ++k)
         cloud.field[k] = std::max(0.0f, std::sqrt(squares[k]) * 0.99999f - 1e-6f);
     cloud.fieldSize = size;
+}
+
+// S_Recognizer::ComputeLocalShapeDescriptors with each segment's length taken once: the same
+// float operations on the same values, so the same turning angles.
+std::vector<float> Descriptors(std::span<const Point> points) {
+    const size_t n = points.size();
+    std::vector<float> theta(n, 0.0f);
+    if (n < 3) return theta;
+    constexpr float SmallestPositive = 1.401298e-45f;
+    Point ab = points[1] - points[0];
+    float lab = ab.magnitude();
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const Point bc = points[i + 1] - points[i];
+        const float lbc = bc.magnitude();
+        float angle = 0.0f;
+        if (!(std::fabs(lab * lbc) <= SmallestPositive)) {
+            const float cosine = (ab.x * bc.x + ab.y * bc.y) / (lab * lbc);
+            angle = cosine <= -1.0f  ? std::numbers::pi_v<float>
+                    : cosine >= 1.0f ? 0.0f
+                                     : std::acos(cosine);
+        }
+        theta[i] = static_cast<float>(static_cast<double>(angle) / std::numbers::pi);
+        ab = bc;
+        lab = lbc;
+    }
+    return theta;
 }
 
 }  // namespace
@@ -98,7 +135,7 @@ PreparedCloud PreparedCloud::From(std::span<const Point> points, int fieldSize) 
     cloud.count = static_cast<int>(points.size());
     cloud.x.resize(points.size());
     cloud.y.resize(points.size());
-    cloud.theta = S_Recognizer::ComputeLocalShapeDescriptors(points);
+    cloud.theta = Descriptors(points);
     bool finite = !points.empty();
     for (size_t i = 0; i < points.size(); ++i) {
         cloud.x[i] = points[i].x;

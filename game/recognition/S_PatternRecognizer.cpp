@@ -1,23 +1,24 @@
 #include "game/recognition/S_PatternRecognizer.h"
 
+#include "engine/core/RuntimeLocal.h"
 #include "game/recognition/S_Recognizer.h"
 
 namespace PatternRecognition {
 
 namespace {
-S_PatternRecognizer* g_instance = nullptr;
+Engine::RuntimeLocal<S_PatternRecognizer*> g_instance;
 }
 
 S_PatternRecognizer::S_PatternRecognizer() {
-    g_instance = this;
+    g_instance.Get() = this;
 }
 
 S_PatternRecognizer::~S_PatternRecognizer() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_instance.Get() == this) g_instance.Get() = nullptr;
 }
 
 S_PatternRecognizer* S_PatternRecognizer::Instance() {
-    return g_instance;
+    return g_instance.Get();
 }
 
 void S_PatternRecognizer::OnPatternIdentifiedAddListener(Listener listener) {

@@ -41,6 +41,15 @@ float LimitBound(std::string_view category, S_Recognizer::Catalogue catalogue) {
     return std::nextafter(largest, Infinity);
 }
 
+// Resampled relative to the first point: far from the origin a float has too few digits left
+// for the stroke's own detail, and preparation does not depend on where the stroke lies.
+std::vector<Point> Prepare(std::span<const Point> stroke) {
+    std::vector<Point> points = PatternsUtils::Resample(
+        PatternsUtils::TranslateTo(stroke, stroke.front()), PatternsUtils::SAMPLING_RESOLUTION);
+    points = PatternsUtils::NewScale(points);
+    return PatternsUtils::TranslateTo(points, PatternsUtils::Centroid(points));
+}
+
 MyResult Finish(const std::string* bestName, float bestScore) {
     if (!bestName || bestName->empty()) return MyResult::None();
     std::string category = PatternsUtils::ParseName(*bestName);
@@ -56,9 +65,7 @@ std::vector<Point> S_Recognizer::PrepareCandidate(std::span<const Point> candida
     if (normalisePoint) {
         // Without two distinct points there is no box to scale by.
         if (!PatternsUtils::HasExtent(candidate)) return {};
-        points = PatternsUtils::Resample(candidate, PatternsUtils::SAMPLING_RESOLUTION);
-        points = PatternsUtils::NewScale(points);
-        points = PatternsUtils::TranslateTo(points, PatternsUtils::Centroid(points));
+        points = Prepare(candidate);
     } else {
         if (!AllFinite(candidate)) return {};
         points.assign(candidate.begin(), candidate.end());
@@ -96,10 +103,11 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
         float limit;
         size_t slot;  // of its lower bounds in lowers
     };
-    std::vector<float> lowers;
-    lowers.reserve(trainingSamples.size() * 64);
-    std::vector<Trial> trials;
-    trials.reserve(trainingSamples.size());
+    // Kept between strokes: a classification runs on every finger lift.
+    thread_local std::vector<float> lowers;
+    thread_local std::vector<Trial> trials;
+    lowers.clear();
+    trials.clear();
     for (size_t i = 0; i < trainingSamples.size(); ++i) {
         const PointCloudGestureTemplate* sample = trainingSamples[i];
         if (!sample || !sample->Cloud().usable) continue;
@@ -181,10 +189,7 @@ NBestList S_Recognizer::BatchTestClassify(
     std::span<const Point> candidate, std::span<const PointCloudGestureTemplate* const> gestures) {
     NBestList list;
     if (!PatternsUtils::HasExtent(candidate)) return list;
-    std::vector<Point> points =
-        PatternsUtils::Resample(candidate, PatternsUtils::SAMPLING_RESOLUTION);
-    points = PatternsUtils::NewScale(points);
-    points = PatternsUtils::TranslateTo(points, PatternsUtils::Centroid(points));
+    const std::vector<Point> points = Prepare(candidate);
     for (const PointCloudGestureTemplate* t : gestures) {
         if (!t || t->Points().empty() || !AllFinite(t->Points())) continue;
         list.AddResult(t->TemplateName(), GreedyCloudMatch(points, t->Points()), -1.0, -1.0);

@@ -4,9 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/core/Log.h"
-#include "engine/core/AssetPaths.h"
 #include "common/records/EnumNames.h"
+#include "engine/core/AssetPaths.h"
+#include "engine/core/Log.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace Corvane::Core {
 
@@ -16,9 +17,9 @@ struct CentreState {
     IconsCentre::Source source;
     bool loaded = false;
 };
+Engine::RuntimeLocal<CentreState> g_centre;
 CentreState& State() {
-    static CentreState state;
-    return state;
+    return g_centre.Get();
 }
 
 template <class E>

@@ -4,12 +4,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/ui/RuntimeLocal.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace Corvane::Core {
 
 namespace {
-RuntimeLocal<Engine::Ref<LoadingPanel>> g_instance;
+Engine::RuntimeLocal<Engine::Ref<LoadingPanel>> g_instance;
 }
 
 LoadingPanel* LoadingPanel::instance() {

@@ -4,10 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/platform/localisation/Localisation.h"
 #include "engine/ui/Canvas.h"
 #include "game/ui/AnimatedButton.h"
-#include "game/ui/RuntimeLocal.h"
 #include "game/ui/UiActionLog.h"
 
 namespace Corvane::Core {
@@ -17,7 +17,7 @@ struct MessagerState {
     Engine::Ref<Messager> instance;
     bool isShowing = false;
 };
-RuntimeLocal<MessagerState> g_state;
+Engine::RuntimeLocal<MessagerState> g_state;
 
 // Counts a show request as waiting for as long as it has not shown, even if it is stopped.
 class WaitingGuard {

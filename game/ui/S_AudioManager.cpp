@@ -3,8 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/platform/settings/PrefsFacade.h"
-#include "game/ui/RuntimeLocal.h"
 #include "game/ui/S_BackgroundMusic.h"
 #include "game/ui/S_SoundFx.h"
 #include "game/ui/S_SoundObjectPool.h"
@@ -17,7 +17,7 @@ struct ManagerState {
     Engine::Ref<S_AudioManager> instance;
     bool available = false;
 };
-RuntimeLocal<ManagerState> g_state;
+Engine::RuntimeLocal<ManagerState> g_state;
 
 bool StoredSwitch(const char* key) {
     return Engine::PlayerPrefs::GetBool(key, false);

@@ -2,12 +2,12 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/GameObject.h"
-#include "game/ui/RuntimeLocal.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace Corvane::Core {
 
 namespace {
-RuntimeLocal<Engine::Ref<S_BackgroundMusic>> g_instance;
+Engine::RuntimeLocal<Engine::Ref<S_BackgroundMusic>> g_instance;
 }
 
 S_BackgroundMusic* S_BackgroundMusic::instance() {

@@ -1,13 +1,13 @@
 #include "game/ui/S_TextShow.h"
 
 #include "engine/core/GameObject.h"
-#include "game/ui/RuntimeLocal.h"
+#include "engine/core/RuntimeLocal.h"
 #include "game/ui/UiPrefabs.h"
 
 namespace Corvane::Core {
 
 namespace {
-RuntimeLocal<Engine::Ref<S_TextShow>> g_instance;
+Engine::RuntimeLocal<Engine::Ref<S_TextShow>> g_instance;
 }
 
 S_TextShow* S_TextShow::Instance() {

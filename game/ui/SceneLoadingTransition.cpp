@@ -3,13 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/core/SceneManager.h"
-#include "game/ui/RuntimeLocal.h"
 
 namespace Corvane::Core {
 
 namespace {
-RuntimeLocal<int> g_liveTransitions;
+Engine::RuntimeLocal<int> g_liveTransitions;
 }
 
 bool SceneLoadingTransition::IsActive() {

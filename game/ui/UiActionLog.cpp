@@ -1,13 +1,14 @@
 #include "game/ui/UiActionLog.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace Corvane::Core {
 
 namespace {
+Engine::RuntimeLocal<UiActionLog::Writer> g_writer;
 UiActionLog::Writer& CurrentWriter() {
-    static UiActionLog::Writer writer;
-    return writer;
+    return g_writer.Get();
 }
 }  // namespace
 

@@ -64,7 +64,13 @@ bool EnetRoomServer::Start(std::string& error) {
         return false;
     }
     address.port = _options.port;
-    _host = enet_host_create(&address, _options.maxPeers, ChannelCount, 0, 0);
+    if (_options.maxPeers == 0 || _options.maxPeers > MostPeers ||
+        _options.maxPeersPerAddress == 0) {
+        error = "maxPeers must be 1 to " + std::to_string(MostPeers) +
+                " and maxPeersPerAddress at least 1";
+        return false;
+    }
+    _host = enet_host_create(&address, _options.maxPeers + RefusalSlots, ChannelCount, 0, 0);
     if (!_host) {
         error = "cannot bind " + _options.bindAddress + ":" + std::to_string(_options.port);
         return false;
@@ -72,6 +78,9 @@ bool EnetRoomServer::Start(std::string& error) {
     // Nothing legal comes near these; ENet would otherwise buffer up to 32 MB per peer.
     _host->maximumPacketSize = Limits::MaxClientPacketBytes * 2;
     _host->maximumWaitingData = Limits::MaxClientPacketBytes * 16;
+    _host->checksum = enet_crc32;
+    // ENet ignores connects beyond this outright; the slack lets us refuse a few politely.
+    _host->duplicatePeers = _options.maxPeersPerAddress + RefusalSlots;
     ENetAddress bound{};
     if (enet_socket_get_address(_host->socket, &bound) == 0)
         _port = bound.port;
@@ -89,13 +98,23 @@ void EnetRoomServer::Service(int timeoutMs) {
     while (result > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
+                event.peer->data = nullptr;
                 if (event.data != ConnectMagic) {
-                    event.peer->data = nullptr;
-                    enet_peer_disconnect(
-                        event.peer, static_cast<enet_uint32>(DisconnectReason::ProtocolMismatch));
-                    Engine::Log::Warning("rooms: refused a connection without our magic");
+                    Refuse(event.peer, DisconnectReason::ProtocolMismatch, "without our magic");
                     break;
                 }
+                if (_peers.size() >= _options.maxPeers) {
+                    Refuse(event.peer, DisconnectReason::ServerFull, "the server is full");
+                    break;
+                }
+                if (PeersFrom(event.peer->address.host) >= _options.maxPeersPerAddress) {
+                    Refuse(event.peer, DisconnectReason::ServerFull,
+                           "too many connections from its address");
+                    break;
+                }
+                // A peer gone silent leaves its room as soon as a client would notice a
+                // silent server; ENet's own default waits up to 30 s.
+                enet_peer_timeout(event.peer, 0, PeerTimeoutMinimumMs, PeerTimeoutMaximumMs);
                 PeerId id = _nextPeer++;
                 if (_nextPeer == 0) _nextPeer = 1;
                 event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
@@ -167,6 +186,30 @@ void EnetRoomServer::Send(PeerId id, const Packet& packet, Channel channel) {
     ENetPacket* p = enet_packet_create(packet.data(), packet.size(), flags);
     if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), p) != 0)
         enet_packet_destroy(p);
+}
+
+void EnetRoomServer::Refuse(ENetPeer* peer, DisconnectReason reason, const std::string& why) {
+    // One line a second at most: a flood of connects must not become a flood of log lines.
+    auto now = std::chrono::steady_clock::now();
+    if (now - _lastRefusalLog >= std::chrono::seconds(1)) {
+        std::string more = _refusalsUnlogged > 0 ? " (and " + std::to_string(_refusalsUnlogged) +
+                                                       " more since the last)"
+                                                 : std::string();
+        Engine::Log::Warning("rooms: refused a connection: " + why + more);
+        _lastRefusalLog = now;
+        _refusalsUnlogged = 0;
+    } else {
+        ++_refusalsUnlogged;
+    }
+    // Not waiting for an acknowledgement that a hostile peer would withhold to keep the slot.
+    enet_peer_disconnect_now(peer, static_cast<enet_uint32>(reason));
+}
+
+size_t EnetRoomServer::PeersFrom(uint32_t host) const {
+    size_t count = 0;
+    for (const auto& [id, peer] : _peers)
+        if (peer->address.host == host) ++count;
+    return count;
 }
 
 void EnetRoomServer::Disconnect(PeerId id, DisconnectReason reason) {

@@ -3,6 +3,10 @@
 // a RoomService and carries its answers back. Connections that do not present our connect
 // magic are refused at once, ENet itself is told not to reassemble anything near the size of
 // a legal packet's limit, and the 32-bit millisecond clock of the service lives here.
+//
+// Slots: no address may hold more than maxPeersPerAddress connections, and a few slots beyond
+// maxPeers are kept so that a newcomer to a full server is told ServerFull instead of hearing
+// nothing. Every datagram carries ENet's checksum keyed by the connection's id (Protocol.h).
 
 #include <atomic>
 #include <chrono>
@@ -22,7 +26,8 @@ namespace Services::Rooms {
 struct EnetRoomServerOptions {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 5055;  // 0 picks a free port; port() tells which
-    size_t maxPeers = 4095;
+    size_t maxPeers = 4000;
+    size_t maxPeersPerAddress = 16;
     RoomServiceOptions service;
     // The service clock's reading at start; by default the steady clock's milliseconds.
     std::optional<uint32_t> clockStartMs;
@@ -34,6 +39,12 @@ struct EnetRoomServerOptions {
 
 class EnetRoomServer final : private RoomServiceHost {
   public:
+    // Slots beyond maxPeers, used only to answer ServerFull.
+    static constexpr size_t RefusalSlots = 16;
+    static constexpr size_t MostPeers = 4095 - RefusalSlots;
+    static constexpr uint32_t PeerTimeoutMinimumMs = 5000;
+    static constexpr uint32_t PeerTimeoutMaximumMs = 10000;
+
     explicit EnetRoomServer(EnetRoomServerOptions options = {});
     ~EnetRoomServer() override;
     EnetRoomServer(const EnetRoomServer&) = delete;
@@ -57,6 +68,9 @@ class EnetRoomServer final : private RoomServiceHost {
   private:
     void Send(PeerId peer, const Packet& packet, Channel channel) override;
     void Disconnect(PeerId peer, DisconnectReason reason) override;
+    // Turns a new connection away at once, freeing its slot.
+    void Refuse(ENetPeer* peer, DisconnectReason reason, const std::string& why);
+    size_t PeersFrom(uint32_t host) const;
 
     EnetRoomServerOptions _options;
     ENetHost* _host = nullptr;
@@ -67,6 +81,8 @@ class EnetRoomServer final : private RoomServiceHost {
     std::unordered_map<PeerId, ENetPeer*> _peers;
     PeerId _nextPeer = 1;
     std::chrono::steady_clock::time_point _lastTick;
+    std::chrono::steady_clock::time_point _lastRefusalLog{};
+    uint64_t _refusalsUnlogged = 0;
 };
 
 }  // namespace Services::Rooms

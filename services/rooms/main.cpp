@@ -16,10 +16,14 @@ namespace {
 
 void Usage() {
     std::printf(
-        "usage: mirefall-rooms [--port N] [--bind ADDRESS] [--max-peers N] [--batch-us N]\n"
+        "usage: mirefall-rooms [--port N] [--bind ADDRESS] [--max-peers N] [--max-per-address N]\n"
+        "                      [--idle-seconds N] [--batch-us N]\n"
         "  --port N        UDP port, 0 for any free one (default 5055)\n"
         "  --bind ADDRESS  IPv4 address to listen on (default 127.0.0.1)\n"
-        "  --max-peers N   connections served at once (default 4095)\n"
+        "  --max-peers N   connections served at once (default 4000, at most 4079)\n"
+        "  --max-per-address N  connections from one IP address (default 16)\n"
+        "  --idle-seconds N     seconds a connection may stay in no room (default 30, 0: no "
+        "limit)\n"
         "  --batch-us N    after a busy pass, microseconds to let traffic gather (default 250,\n"
         "                  0 for none: lower latency, more CPU under load)\n");
 }
@@ -44,12 +48,28 @@ int main(int argc, char** argv) {
         } else if (arg == "--bind" && hasValue) {
             options.bindAddress = argv[++i];
         } else if (arg == "--max-peers" && hasValue) {
-            auto count = ServerCommandLine::ParseCount(argv[++i], 4095);
+            auto count = ServerCommandLine::ParseCount(argv[++i], EnetRoomServer::MostPeers);
             if (!count || *count == 0) {
-                std::fprintf(stderr, "mirefall-rooms: --max-peers takes 1 to 4095\n");
+                std::fprintf(stderr, "mirefall-rooms: --max-peers takes 1 to %zu\n",
+                             EnetRoomServer::MostPeers);
                 return 2;
             }
             options.maxPeers = *count;
+        } else if (arg == "--max-per-address" && hasValue) {
+            auto count = ServerCommandLine::ParseCount(argv[++i], EnetRoomServer::MostPeers);
+            if (!count || *count == 0) {
+                std::fprintf(stderr, "mirefall-rooms: --max-per-address takes 1 to %zu\n",
+                             EnetRoomServer::MostPeers);
+                return 2;
+            }
+            options.maxPeersPerAddress = *count;
+        } else if (arg == "--idle-seconds" && hasValue) {
+            auto seconds = ServerCommandLine::ParseCount(argv[++i], 86'400);
+            if (!seconds) {
+                std::fprintf(stderr, "mirefall-rooms: --idle-seconds takes 0 to 86400\n");
+                return 2;
+            }
+            options.service.idleTimeoutMs = static_cast<uint32_t>(*seconds * 1000);
         } else if (arg == "--batch-us" && hasValue) {
             auto micros = ServerCommandLine::ParseCount(argv[++i], 10'000);
             if (!micros) {

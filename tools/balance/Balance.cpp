@@ -112,7 +112,7 @@ struct Summary {
         localKills += r.localKills;
         botKills += r.botKills;
         strokes += r.strokes;
-        strokesMissed += r.strokesMissed;
+        strokesMissed += r.localMisses;
         lengths.push_back(r.lengthSeconds);
     }
 
@@ -240,6 +240,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> modes;
     if (mode == "fresh" || mode == "both") modes.push_back("fresh");
     if (mode == "learned" || mode == "both") modes.push_back("learned");
+    const Corvane::Gameplay::MatchTables tables = Corvane::Gameplay::MatchTables::Load();
     for (const std::string& m : modes) {
         for (float skill : skills) {
             // Never the player's own stored settings: a folder of its own per run.
@@ -253,6 +254,7 @@ int main(int argc, char** argv) {
                 options.skill = skill;
                 options.botReaction = botReaction;
                 options.configuration = configuration;
+                options.tables = &tables;
                 Balance::BalanceReport report = Balance::BalanceMatch::Play(options);
                 summary.Add(report);
                 if (json)

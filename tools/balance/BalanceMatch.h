@@ -1,8 +1,9 @@
 #pragma once
 // Plays one headless bot match on the virtual clock through the real frame loop, with the
 // learning bot on the opponent side and an autoplayer of a given skill drawing for the local
-// player, and tells how it went. It also watches what must hold of every match: the end comes
-// exactly once, hit points only fall, and once it is over every ghost is dead or gone.
+// player, and tells how it went. The match's observer also watches what must hold of every
+// match: the end comes exactly once, hit points only fall, and once it is over every ghost is
+// dead or gone.
 //
 // The stored settings in use (and so the bot's learning) stay as they are between matches.
 //
@@ -15,6 +16,8 @@
 #include <utility>
 
 #include "common/records/GameConfiguration.h"
+#include "game/match/assembly/MatchObserver.h"
+#include "game/match/assembly/MatchTables.h"
 #include "game/powerups/PowerUpsBuilder.h"
 
 namespace Balance {
@@ -28,19 +31,15 @@ struct BalanceOptions {
     std::optional<Corvane::Gameplay::PowerUps::PowerUpLoadouts> loadouts;
     // Given, the match reads this game configuration instead of the authored one.
     std::shared_ptr<const Corvane::Core::GameConfiguration> configuration;
+    // Given (loaded once for many matches), the match plays on these tables.
+    const Corvane::Gameplay::MatchTables* tables = nullptr;
 };
 
-struct BalanceReport {
-    int32_t seed = 0;
+// The match's own report plus what only balance runs look at: the autoplayer's strokes and
+// misreads, the bot's shots, delays and learning, and the power-ups of fixed loadouts.
+struct BalanceReport : Corvane::Gameplay::MatchReport {
     float skill = 0.0f;
-    std::string winner;    // "local", "bot" or "draw"
-    std::string endCause;  // "hit points", "time" or "unfinished"
-    int localHp = 0, botHp = 0;
-    int localKills = 0, botKills = 0;
-    int localCombos = 0, botCombos = 0;
-    int ghostsSentByLocal = 0, ghostsSentByBot = 0;
-    double lengthSeconds = 0.0;  // from the match clock's start to the end
-    int strokes = 0, strokesMissed = 0, misreads = 0;
+    int misreads = 0;
     int botShots = 0, botMisses = 0, botReplayedDelays = 0, botDefaultDelays = 0;
     int learnedSequences = 0;  // what the bot knew at the end
     bool powerUps = false;     // whether the match carried them
@@ -48,12 +47,6 @@ struct BalanceReport {
     Corvane::Core::WeaponType botWeapon = Corvane::Core::WeaponType::Default;
     int localWeaponLevel = 1, botWeaponLevel = 1;
     Corvane::Gameplay::PowerUps::PowerUpReport powerUpReport;
-
-    // Invariants seen while the match ran.
-    int endCount = 0;
-    bool hpOnlyFell = true;
-    int ghostsLeft = 0;    // on the lanes once the board settled, targeted ones included
-    int activeGhosts = 0;  // pooled ghost objects still shown then
 
     std::string ToJson() const;
 };

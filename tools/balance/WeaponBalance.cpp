@@ -45,12 +45,14 @@ template <class Sink>
 void PlayJobs(const WeaponRunOptions& options, const std::vector<WeaponCase>& cases,
               const std::vector<Job>& jobs, size_t first, size_t stride, Sink&& sink) {
     Engine::TemporarySettings settings;
+    const Corvane::Gameplay::MatchTables tables = Corvane::Gameplay::MatchTables::Load();
     for (size_t j = first; j < jobs.size(); j += stride) {
         Engine::PlayerPrefs::DeleteKey(Corvane::Gameplay::FakeAiLearnStore::Key);
         const WeaponCase& c = cases[static_cast<size_t>(jobs[j].caseIndex)];
         BalanceOptions match = WeaponBalance::OptionsFor(c, jobs[j].seed, options.skill);
         match.botReaction = options.botReaction;
         match.configuration = options.configuration;
+        match.tables = &tables;
         BalanceReport report = BalanceMatch::Play(match);
         sink(WeaponBalance::Outcome(jobs[j].caseIndex, c, report), c, report);
     }

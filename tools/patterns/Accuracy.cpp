@@ -7,6 +7,13 @@
 //
 //   pattern_accuracy [--assets DIR] [--strokes N] [--spread MAX] [--calibrate] [--seed-base N]
 //                    [--write-limits FRACTION]
+//   pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P]
+//   [--target-generated P] [--reference-every N]
+//                    [--write-human-limits] [--skip-missing] [--verbose]
+//
+// --human measures on strokes drawn by people (HumanAccuracy: cross-validated by person) and
+// the generated strokes beside them; --write-human-limits sets the catalogue's limits from
+// every person by the same rule.
 //
 // --calibrate prints, per symbol, the distances of its own strokes to its nearest template
 // (g: 95th, 99th, 99.5th percentile, largest) and of the other symbols' strokes (i: smallest,
@@ -15,115 +22,101 @@
 // base other than the one the rates are then measured on.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "game/recognition/C_DataManager.h"
 #include "game/recognition/S_Recognizer.h"
+#include "game/recognition/synth/HumanStrokes.h"
 #include "game/recognition/synth/StrokeSynth.h"
+#include "tools/patterns/CheckedClassifier.h"
+#include "tools/patterns/Figures.h"
+#include "tools/patterns/HumanAccuracy.h"
+#include "tools/patterns/ToolArgs.h"
 
 using namespace PatternRecognition;
 
 namespace {
 
 constexpr int32_t HeldOutSeedBase = 2000000;  // the limits are calibrated on another base
+constexpr int Skipped = 77;                   // CTest's "skipped"
 
-struct Tally {
-    int tried = 0;
-    int hit = 0;
-};
+const char* const Usage =
+    "usage: pattern_accuracy [--assets DIR] [--strokes N] [--spread MAX] [--calibrate]\n"
+    "                        [--seed-base N] [--write-limits FRACTION]\n"
+    "       pattern_accuracy --human [DIR] [--folds K] [--target-off P] [--target-other P] "
+    "[--target-generated P] [--reference-every N] [--goal-recognised P]\n"
+    "                        [--write-human-limits] [--skip-missing] [--verbose] [--strokes N]\n"
+    "                        [--distances FILE.tsv]\n"
+    "Measures the template store on strokes it has never seen: generated ones, or with --human\n"
+    "strokes drawn by people (default DIR ../shared/human-strokes beside the repository),\n"
+    "cross-validated by person. Exit 0 when the figures pass, 1 when not.\n";
 
-double Percent(int part, int whole) {
-    return whole ? 100.0 * part / whole : 0.0;
-}
-
-std::vector<std::string> DrawBoard(std::mt19937& g, const std::vector<std::string>& symbols,
-                                   const std::string* must, const std::string* never) {
-    std::vector<std::string> pool;
-    for (const auto& s : symbols)
-        if ((!must || s != *must) && (!never || s != *never)) pool.push_back(s);
-    std::shuffle(pool.begin(), pool.end(), g);
-    std::vector<std::string> board(pool.begin(), pool.begin() + (must ? 3 : 4));
-    if (must) board.push_back(*must);
-    std::shuffle(board.begin(), board.end(), g);
-    return board;
-}
-
-double Quantile(std::vector<float> v, double q) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    const size_t i =
-        std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     std::string folder = C_DataManager::DefaultFolder();
     int strokes = 250;
     float spread = 1.0f;
     bool calibrate = false;
     int32_t seedBase = HeldOutSeedBase;
     float writeLimits = -1.0f;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--assets" && i + 1 < argc)
-            folder = std::string(argv[++i]) + "/patterns";
-        else if (a == "--strokes" && i + 1 < argc)
-            strokes = std::atoi(argv[++i]);
-        else if (a == "--spread" && i + 1 < argc)
-            spread = static_cast<float>(std::atof(argv[++i]));
-        else if (a == "--calibrate")
-            calibrate = true;
-        else if (a == "--seed-base" && i + 1 < argc)
-            seedBase = std::atoi(argv[++i]);
-        else if (a == "--write-limits" && i + 1 < argc) {
-            writeLimits = static_cast<float>(std::atof(argv[++i]));
-            calibrate = true;
-        } else {
-            std::cerr << "usage: pattern_accuracy [--assets DIR] [--strokes N] [--spread MAX] "
-                         "[--calibrate] [--seed-base N] [--write-limits FRACTION]\n";
-            return 2;
-        }
+    bool human = false;
+    bool writeHumanLimits = false;
+    bool skipMissing = false;
+    std::string distances;
+    // The share of on-board strokes a pass needs; the goal is 97, a guard may ask for what holds.
+    float goalRecognised = 97.0f;
+    HumanAccuracyOptions humanOptions;
+};
+
+struct GeneratedFigures {
+    double recognised = 0;
+    double firedOff = 0;
+    int mismatches = 0;
+};
+
+// Rewrites the limits in the folder's catalogue.json, keeping everything else as it stands.
+bool WriteLimits(const std::string& folder, const std::map<std::string, float>& limits) {
+    const std::string path = folder + "/catalogue.json";
+    std::ifstream in(path);
+    nlohmann::ordered_json catalogueJson = nlohmann::ordered_json::parse(in, nullptr, false);
+    if (catalogueJson.is_discarded() || !catalogueJson.contains("patterns")) {
+        std::cerr << "pattern_accuracy: cannot read " << path << "\n";
+        return false;
     }
-    C_DataManager store;
-    std::string error;
-    if (!store.LoadFromFolder(folder, &error)) {
-        std::cerr << error << "\n";
-        return 1;
+    for (auto& entry : catalogueJson["patterns"]) {
+        const auto it = limits.find(entry.value("patternCategoryName", ""));
+        if (it != limits.end())
+            entry["maxRecognitionScore"] = std::round(it->second * 100.0) / 100.0;
     }
+    std::ofstream(path, std::ios::trunc) << catalogueJson.dump(2) << "\n";
+    std::printf("limits written to %s\n", path.c_str());
+    return true;
+}
+
+GeneratedFigures RunGenerated(const C_DataManager& store, const Options& o) {
+    const int strokes = o.strokes;
+    const float spread = o.spread;
+    const bool calibrate = o.calibrate;
+    const int32_t seedBase = o.seedBase;
+    const float writeLimits = o.writeLimits;
+    const std::string& folder = o.folder;
+    GeneratedFigures figures;
     const auto& catalogue = store.GetAllPatternsInfo();
     const std::vector<std::string>& symbols = StrokeSynth::SymbolNames();
 
     std::map<std::string, Tally> onBoard, offBoard, junk;
-    int mismatches = 0, classifications = 0;
-    std::vector<double> micros;
+    CheckedClassifier checked;
     auto classify = [&](const std::vector<Engine::Vector2>& stroke,
                         const std::vector<std::string>& board) {
-        const auto samples = store.GetPointSampleFilterByPattern(board);
-        const auto t0 = std::chrono::steady_clock::now();
-        const MyResult fast = S_Recognizer::Classify(stroke, samples, true, catalogue);
-        const auto t1 = std::chrono::steady_clock::now();
-        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        const MyResult plain = S_Recognizer::ClassifyReference(stroke, samples, true, catalogue);
-        ++classifications;
-        if (!(fast == plain)) {
-            ++mismatches;
-            std::printf("MISMATCH fast (%s %.9g) reference (%s %.9g)\n", fast.matchedSample.c_str(),
-                        fast.score, plain.matchedSample.c_str(), plain.score);
-        }
-        return fast;
+        return checked(stroke, store.GetPointSampleFilterByPattern(board), catalogue);
     };
 
     // Per category: the nearest template distance of its own strokes and of other strokes.
@@ -198,10 +191,7 @@ int main(int argc, char** argv) {
                 stroke.push_back({p.x, -p.y});
             const std::string category = PatternsUtils::ParseName(sample.TemplateName());
             classify(stroke, DrawBoard(g, symbols, &category, nullptr));
-            const MyResult fast = S_Recognizer::Classify(stroke, all, true, catalogue);
-            const MyResult plain = S_Recognizer::ClassifyReference(stroke, all, true, catalogue);
-            ++classifications;
-            if (!(fast == plain)) ++mismatches;
+            checked(stroke, all, catalogue);
             ++batchChecked;
         }
     }
@@ -213,20 +203,17 @@ int main(int argc, char** argv) {
         const Tally& off = offBoard[symbol];
         allOn.tried += on.tried, allOn.hit += on.hit;
         allOff.tried += off.tried, allOff.hit += off.hit;
-        std::printf("%-13s %9.1f%% %11.1f%%\n", symbol.c_str(), Percent(on.hit, on.tried),
-                    Percent(off.hit, off.tried));
+        std::printf("%-13s %9.1f%% %11.1f%%\n", symbol.c_str(), on.Percent(), off.Percent());
     }
     std::printf("%-13s %9.2f%% %11.2f%%   (%d strokes per symbol, sloppiness 0..%.2f)\n", "ALL",
-                Percent(allOn.hit, allOn.tried), Percent(allOff.hit, allOff.tried), strokes,
-                spread);
+                allOn.Percent(), allOff.Percent(), strokes, spread);
     for (const auto& kind : StrokeSynth::JunkNames())
-        std::printf("%-13s fired %.1f%% of %d\n", kind.c_str(),
-                    Percent(junk[kind].hit, junk[kind].tried), junk[kind].tried);
-    std::sort(micros.begin(), micros.end());
+        std::printf("%-13s fired %.1f%% of %d\n", kind.c_str(), junk[kind].Percent(),
+                    junk[kind].tried);
     std::printf(
         "median %.1f us per classification (board of four), %d classifications "
         "(%d batch samples among them), %d differ from the reference path\n",
-        micros[micros.size() / 2], classifications, batchChecked * 2, mismatches);
+        checked.MedianMicros(), checked.classifications, batchChecked * 2, checked.mismatches);
 
     if (calibrate) {
         std::printf("\n%-13s %7s %7s %7s %7s | %7s %7s %7s | null-nearer\n", "category", "g95",
@@ -243,25 +230,135 @@ int main(int argc, char** argv) {
         }
     }
     if (writeLimits >= 0.0f) {
-        const std::string path = folder + "/catalogue.json";
-        std::ifstream in(path);
-        nlohmann::ordered_json catalogueJson = nlohmann::ordered_json::parse(in, nullptr, false);
-        if (catalogueJson.is_discarded() || !catalogueJson.contains("patterns")) {
-            std::cerr << "pattern_accuracy: cannot read " << path << "\n";
-            return 1;
+        std::map<std::string, float> limits;
+        for (const auto& symbol : symbols) {
+            if (genuine[symbol].empty() || impostor[symbol].empty()) continue;
+            const double g = Quantile(genuine[symbol], 0.995),
+                         im = Quantile(impostor[symbol], 0.01);
+            limits[symbol] = static_cast<float>(im > g ? g + writeLimits * (im - g) : (g + im) / 2);
         }
-        for (auto& entry : catalogueJson["patterns"]) {
-            const std::string name = entry.value("patternCategoryName", "");
-            if (genuine[name].empty() || impostor[name].empty()) continue;
-            const double g = Quantile(genuine[name], 0.995), im = Quantile(impostor[name], 0.01);
-            const double limit = im > g ? g + writeLimits * (im - g) : (g + im) / 2;
-            entry["maxRecognitionScore"] = std::round(limit * 100.0) / 100.0;
-        }
-        std::ofstream(path, std::ios::trunc) << catalogueJson.dump(2) << "\n";
-        std::printf("limits written to %s\n", path.c_str());
+        if (!WriteLimits(folder, limits)) figures.mismatches = -1;
     }
-    const bool passed = Percent(allOn.hit, allOn.tried) >= 98.0 &&
-                        Percent(allOff.hit, allOff.tried) <= 3.0 && mismatches == 0;
-    std::printf("%s\n", passed ? "PASS" : "FAIL");
+    figures.recognised = allOn.Percent();
+    figures.firedOff = allOff.Percent();
+    if (figures.mismatches == 0) figures.mismatches = checked.mismatches;
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    const char* tool = "pattern_accuracy";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << Usage;
+            return 0;
+        } else if (a == "--assets") {
+            OptionValue(tool, argc, argv, i, o.folder);
+            o.folder += "/patterns";
+        } else if (a == "--strokes")
+            OptionValue(tool, argc, argv, i, o.strokes);
+        else if (a == "--spread")
+            OptionValue(tool, argc, argv, i, o.spread);
+        else if (a == "--calibrate")
+            o.calibrate = true;
+        else if (a == "--seed-base")
+            OptionValue(tool, argc, argv, i, o.seedBase);
+        else if (a == "--write-limits") {
+            OptionValue(tool, argc, argv, i, o.writeLimits);
+            o.calibrate = true;
+        } else if (a == "--human") {
+            o.human = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') o.humanOptions.folder = argv[++i];
+        } else if (a == "--folds")
+            OptionValue(tool, argc, argv, i, o.humanOptions.folds);
+        else if (a == "--target-off" || a == "--target-other" || a == "--target-generated") {
+            float t = 0;
+            OptionValue(tool, argc, argv, i, t);
+            (a == "--target-off"     ? o.humanOptions.targetOff
+             : a == "--target-other" ? o.humanOptions.targetOther
+                                     : o.humanOptions.targetGenerated) = t;
+        } else if (a == "--reference-every")
+            OptionValue(tool, argc, argv, i, o.humanOptions.referenceEvery);
+        else if (a == "--goal-recognised")
+            OptionValue(tool, argc, argv, i, o.goalRecognised);
+        else if (a == "--write-human-limits")
+            o.writeHumanLimits = true;
+        else if (a == "--skip-missing")
+            o.skipMissing = true;
+        else if (a == "--distances")
+            OptionValue(tool, argc, argv, i, o.distances);
+        else if (a == "--verbose")
+            o.humanOptions.verbose = true;
+        else {
+            std::cerr << tool << ": unknown option " << a << "\n" << Usage;
+            return 2;
+        }
+    }
+    if (o.strokes < 1 || o.humanOptions.folds < 2 || o.humanOptions.targetOff < 0.0 ||
+        o.humanOptions.targetOther < 0.0 || o.humanOptions.referenceEvery < 0) {
+        std::cerr << tool
+                  << ": --strokes must be at least 1, --folds at least 2, the targets 0 or more, "
+                     "--reference-every 0 or more\n";
+        return 2;
+    }
+    C_DataManager store;
+    std::string error;
+    if (!store.LoadFromFolder(o.folder, &error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    if (!o.human) {
+        const GeneratedFigures g = RunGenerated(store, o);
+        const bool passed = g.recognised >= 99.0 && g.firedOff <= 3.0 && g.mismatches == 0;
+        std::printf("%s\n", passed ? "PASS" : "FAIL");
+        return passed ? 0 : 1;
+    }
+
+    if (o.humanOptions.folder.empty()) o.humanOptions.folder = HumanStrokes::DefaultFolder();
+    if (!std::filesystem::exists(o.humanOptions.folder + "/strokes.jsonl")) {
+        std::printf("no human strokes at %s: the human check is skipped\n",
+                    o.humanOptions.folder.c_str());
+        return o.skipMissing ? Skipped : 1;
+    }
+    std::vector<HumanStroke> loaded;
+    if (!HumanStrokes::Load(o.humanOptions.folder, loaded, error)) {
+        std::cerr << tool << ": " << error << "\n";
+        return 1;
+    }
+    const std::vector<HumanStroke> strokes = HumanAccuracy::Usable(std::move(loaded));
+    if (o.writeHumanLimits)
+        return WriteLimits(o.folder, HumanAccuracy::CalibrateLimits(store, strokes, o.humanOptions))
+                   ? 0
+                   : 1;
+    if (!o.distances.empty()) {
+        // One line per stroke for studying limits: who, what, and the nearest distances.
+        std::ofstream out(o.distances, std::ios::trunc);
+        out << "person\tsymbol\tother";
+        for (const std::string& s : StrokeSynth::SymbolNames())
+            out << "\t" << s;
+        out << "\tNull\n";
+        const auto table = HumanAccuracy::NearestByCategory(store, strokes);
+        for (size_t i = 0; i < strokes.size(); ++i) {
+            out << strokes[i].person << "\t" << strokes[i].symbol << "\t" << strokes[i].other;
+            for (float d : table[i])
+                out << "\t" << d;
+            out << "\n";
+        }
+        return 0;
+    }
+    const HumanAccuracyFigures h = HumanAccuracy::Run(store, strokes, o.humanOptions);
+    std::printf("\ngenerated strokes beside them, shipped limits:\n");
+    const GeneratedFigures g = RunGenerated(store, o);
+    const bool passed = h.recognised >= o.goalRecognised && h.lowestSymbol >= 93.0 &&
+                        h.firedOff <= 3.0 && h.firedOther <= 5.0 && h.mismatches == 0 &&
+                        g.recognised >= 99.0 && g.mismatches == 0;
+    std::printf(
+        "\nhuman: recognised %.2f%% (lowest symbol %.1f%%), fired off the board %.2f%%, "
+        "outside the catalogue %.2f%%; generated: recognised %.2f%%\n%s\n",
+        h.recognised, h.lowestSymbol, h.firedOff, h.firedOther, g.recognised,
+        passed ? "PASS" : "FAIL");
     return passed ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "game/recognition/C_DataManager.h"
 #include "game/recognition/PatternsUtils.h"
 #include "game/recognition/S_PatternRecorder.h"
+#include "tools/patterns/ToolArgs.h"
 
 using namespace PatternRecognition;
 
@@ -20,21 +21,32 @@ int main(int argc, char** argv) {
     std::filesystem::path out = std::filesystem::current_path();
     int subject = 1;
     std::string speed = "medium";
+    const char* const usage =
+        "usage: pattern_batch [--assets DIR] [--out DIR] [--subject N] [--speed TEXT] [--seed N]\n"
+        "Runs the batch test over the store's batch samples and writes its two reports.\n";
+    const char* tool = "pattern_batch";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--assets" && i + 1 < argc)
-            folder = std::string(argv[++i]) + "/patterns";
-        else if (a == "--out" && i + 1 < argc)
-            out = argv[++i];
-        else if (a == "--subject" && i + 1 < argc)
-            subject = std::atoi(argv[++i]);
-        else if (a == "--speed" && i + 1 < argc)
-            speed = argv[++i];
-        else if (a == "--seed" && i + 1 < argc)
-            PatternsUtils::SeedRandom(static_cast<uint32_t>(std::atoi(argv[++i])));
-        else {
-            std::cerr << "usage: pattern_batch [--assets DIR] [--out DIR] [--subject N] [--speed "
-                         "TEXT] [--seed N]\n";
+        std::string text;
+        int seed = 0;
+        if (a == "--help" || a == "-h") {
+            std::cout << usage;
+            return 0;
+        } else if (a == "--assets") {
+            OptionValue(tool, argc, argv, i, folder);
+            folder += "/patterns";
+        } else if (a == "--out") {
+            OptionValue(tool, argc, argv, i, text);
+            out = text;
+        } else if (a == "--subject")
+            OptionValue(tool, argc, argv, i, subject);
+        else if (a == "--speed")
+            OptionValue(tool, argc, argv, i, speed);
+        else if (a == "--seed") {
+            OptionValue(tool, argc, argv, i, seed);
+            PatternsUtils::SeedRandom(static_cast<uint32_t>(seed));
+        } else {
+            std::cerr << tool << ": unknown option " << a << "\n" << usage;
             return 2;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -21,10 +22,39 @@ using Json = nlohmann::json;
 
 namespace {
 
+const char* const Usage =
+    "usage: pattern_classify [--assets DIR] [--time] < strokes.jsonl\n"
+    "Each input line {\"board\": [names...], \"points\": [[x, y], ...]} (screen pixels, y down)\n"
+    "is answered {\"matchedSample\": NAME, \"score\": DISTANCE}, or {\"error\": ...}; the\n"
+    "exit status is 1 when any line could not be read.\n";
+
+// A board name the store has no pattern for would silently never match.
+bool KnownBoard(const C_DataManager& store, const std::vector<std::string>& board,
+                std::string& error) {
+    for (const std::string& name : board) {
+        if (store.FindPatternsInfo(name)) continue;
+        error = "unknown pattern \"" + name + "\" on the board (patterns:";
+        for (const PatternsInfo& info : store.GetAllPatternsInfo())
+            error += " " + info.patternCategoryName;
+        error += ")";
+        return false;
+    }
+    return true;
+}
+
 bool ReadRequest(const std::string& line, std::vector<std::string>& board,
                  std::vector<Point>& points, std::string& error) {
-    const Json request = Json::parse(line, nullptr, false);
-    if (request.is_discarded() || !request.is_object()) {
+    Json request;
+    try {
+        request = Json::parse(line);
+    } catch (const Json::out_of_range&) {
+        error = "a number is too large to read (beyond the range of a double)";
+        return false;
+    } catch (const Json::exception&) {
+        error = "not valid JSON";
+        return false;
+    }
+    if (!request.is_object()) {
         error = "not a JSON object";
         return false;
     }
@@ -50,7 +80,12 @@ bool ReadRequest(const std::string& line, std::vector<std::string>& board,
             error = "\"points\" must be a list of [x, y] pairs";
             return false;
         }
-        points.push_back({xy[0].get<float>(), xy[1].get<float>()});
+        const Point q{xy[0].get<float>(), xy[1].get<float>()};
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) {
+            error = "a point lies beyond the range of a 32-bit float";
+            return false;
+        }
+        points.push_back(q);
     }
     return true;
 }
@@ -66,8 +101,11 @@ int main(int argc, char** argv) {
             folder = std::string(argv[++i]) + "/patterns";
         else if (a == "--time")
             time = true;
-        else {
-            std::cerr << "usage: pattern_classify [--assets DIR] [--time] < strokes.jsonl\n";
+        else if (a == "--help" || a == "-h") {
+            std::cout << Usage;
+            return 0;
+        } else {
+            std::cerr << "pattern_classify: unknown option " << a << "\n" << Usage;
             return 2;
         }
     }
@@ -87,7 +125,7 @@ int main(int argc, char** argv) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::vector<std::string> board;
         std::vector<Point> points;
-        if (!ReadRequest(line, board, points, error)) {
+        if (!ReadRequest(line, board, points, error) || !KnownBoard(store, board, error)) {
             std::cout << Json{{"error", error}}.dump() << "\n";
             ++failures;
             continue;

@@ -43,6 +43,7 @@ class Shard {
             if (i % PeersPerHost == 0) {
                 ENetHost* h = enet_host_create(nullptr, PeersPerHost, Wire::ChannelCount, 0, 0);
                 if (!h) return false;
+                h->checksum = enet_crc32;
                 _hosts.push_back(h);
             }
             Client c;

@@ -33,7 +33,7 @@ bool ServerProcess::Start(const std::string& executable, int maxPeers, std::stri
         close(fds[0]);
         close(fds[1]);
         execl(executable.c_str(), executable.c_str(), "--port", "0", "--max-peers", peers.c_str(),
-              static_cast<char*>(nullptr));
+              "--max-per-address", peers.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -18,7 +18,10 @@ void Usage() {
         "usage: roomload [--rooms N] [--rate MSG_PER_S] [--seconds S] [--threads N]\n"
         "                [--server PATH | --connect HOST:PORT]\n"
         "defaults: 1000 rooms of 2 clients, 10 messages/s per client, 60 s, 2 threads,\n"
-        "          server " MIREFALL_ROOMS_EXECUTABLE "\n");
+        "          server " MIREFALL_ROOMS_EXECUTABLE
+        "\n"
+        "a server given by --connect must allow 2 x rooms connections from this address\n"
+        "(mirefall-rooms --max-per-address N)\n");
 }
 
 bool ParseNumber(const char* text, double min, double max, double& out) {

@@ -39,7 +39,7 @@ void BM_BusyScreenFrame(benchmark::State& state) {
     options.startingHp = 1000;
     Mirefall::HeadlessMatch::SeedLocalRandom(options.seed);
     Engine::Runtime runtime;
-    Mirefall::MatchScene m = Mirefall::MatchSceneAssembly::Build(options);
+    Mirefall::MatchScene m = Mirefall::MatchBuilder::Build(options);
     Mirefall::MatchScreenOptions screenOptions;
     screenOptions.sounds = false;
     screenOptions.powerUps.loadouts = Corvane::Gameplay::PowerUps::PowerUpLoadouts{

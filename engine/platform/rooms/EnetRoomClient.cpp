@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <random>
+
 #include "engine/core/Log.h"
 
 namespace Engine::Rooms {
@@ -24,8 +26,10 @@ DisconnectCause CauseOf(enet_uint32 data) {
             return DisconnectCause::DisconnectByClientLogic;
         case Wire::DisconnectReason::ServerLogic:
         case Wire::DisconnectReason::ServerShutdown:
-        case Wire::DisconnectReason::ServerFull:
+        case Wire::DisconnectReason::IdleTimeout:
             return DisconnectCause::DisconnectByServerLogic;
+        case Wire::DisconnectReason::ServerFull:
+            return DisconnectCause::ServerFull;
         case Wire::DisconnectReason::ServerTimeout:
             return DisconnectCause::ServerTimeout;
         case Wire::DisconnectReason::ProtocolViolation:
@@ -76,6 +80,10 @@ bool EnetRoomClient::OpenTransport(DisconnectCause& failure) {
         return false;
     }
     _host->maximumPacketSize = Wire::Limits::MaxServerPacketBytes * 2;
+    _host->checksum = enet_crc32;
+    // The connection's id keys every datagram's checksum; ENet would derive it from the time
+    // and an address, which an attacker can guess.
+    _host->randomSeed = std::random_device{}();
     _peer = enet_host_connect(_host, &address, Wire::ChannelCount, Wire::ConnectMagic);
     if (!_peer) {
         Destroy();
@@ -119,8 +127,10 @@ void EnetRoomClient::PollTransport() {
                     cause = DisconnectCause::DisconnectByClientLogic;
                 else if (!wasConnected)
                     cause = event.data == static_cast<enet_uint32>(
-                                              Wire::DisconnectReason::ProtocolMismatch)
-                                ? DisconnectCause::ProtocolMismatch
+                                              Wire::DisconnectReason::ProtocolMismatch) ||
+                                    event.data ==
+                                        static_cast<enet_uint32>(Wire::DisconnectReason::ServerFull)
+                                ? CauseOf(event.data)
                                 : DisconnectCause::ExceptionOnConnect;
                 else
                     cause = CauseOf(event.data);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <type_traits>
 
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "common/protocol/MessageRules.h"
 #include "common/protocol/ServerTime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine::Rooms {
 
@@ -41,6 +41,8 @@ const char* DisconnectCauseName(DisconnectCause cause) {
             return "DisconnectByProtocolViolation";
         case DisconnectCause::ProtocolMismatch:
             return "ProtocolMismatch";
+        case DisconnectCause::ServerFull:
+            return "ServerFull";
         case DisconnectCause::DisconnectByServerReasonUnknown:
             return "DisconnectByServerReasonUnknown";
     }

@@ -28,6 +28,7 @@ enum class DisconnectCause {
     DisconnectByServerLogic,        // the service closed the connection (shutdown, kick)
     DisconnectByProtocolViolation,  // the service dropped this client for bad packets
     ProtocolMismatch,               // the service speaks another protocol version
+    ServerFull,                     // the service has no slot for this client
     DisconnectByServerReasonUnknown,
 };
 

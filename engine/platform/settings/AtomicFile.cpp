@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -49,6 +52,30 @@ std::string UtcStamp() {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
     return text;
+}
+
+// Set-aside names sort by their stamp, then by the number added within one second.
+std::pair<std::string, long> SetAsideOrder(const std::string& suffix) {
+    size_t dash = suffix.find('-');
+    if (dash == std::string::npos) return {suffix, 1};
+    return {suffix.substr(0, dash), std::strtol(suffix.c_str() + dash + 1, nullptr, 10)};
+}
+
+void PruneSetAside(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    const std::string prefix = file.filename().string() + ".corrupt-";
+    std::vector<std::pair<std::pair<std::string, long>, std::filesystem::path>> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix))
+            found.emplace_back(SetAsideOrder(name.substr(prefix.size())), entry.path());
+    }
+    if (found.size() <= AtomicFile::KeepSetAside) return;
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = AtomicFile::KeepSetAside; i < found.size(); ++i)
+        std::filesystem::remove(found[i].second, ec);
 }
 
 }  // namespace
@@ -105,12 +132,17 @@ bool AtomicFile::Write(const std::filesystem::path& file, std::string_view conte
 }
 
 AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& file, std::string& contents,
-                                        std::string& error) {
+                                        std::string& error, size_t maxBytes) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
         error = Errno("cannot inspect " + file.string());
         return ReadResult::Failed;
+    }
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+        error = file.string() + " holds " + std::to_string(info.st_size) + " bytes, more than " +
+                std::to_string(maxBytes);
+        return ReadResult::TooLarge;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -130,14 +162,23 @@ AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& file, std::
 std::filesystem::path AtomicFile::SetAside(const std::filesystem::path& file) {
     std::filesystem::path base = file;
     base += ".corrupt-" + UtcStamp();
-    std::filesystem::path target = base;
+    // Two bad files within one second keep separate names, numbered past any kept one so a
+    // newer file never takes the name of a pruned older one.
+    const std::string baseName = base.filename().string();
+    long last = 0;
     std::error_code ec;
-    // Two bad files within one second keep separate names.
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target, ec)); ++n) {
-        target = base;
-        target += "-" + std::to_string(n);
+    for (const auto& entry : std::filesystem::directory_iterator(
+             file.parent_path().empty() ? "." : file.parent_path(), ec)) {
+        std::string name = entry.path().filename().string();
+        if (name == baseName)
+            last = std::max(last, 1L);
+        else if (name.starts_with(baseName + "-"))
+            last = std::max(last, std::strtol(name.c_str() + baseName.size() + 1, nullptr, 10));
     }
+    std::filesystem::path target = base;
+    if (last > 0) target += "-" + std::to_string(last + 1);
     if (::rename(file.c_str(), target.c_str()) != 0) return {};
+    PruneSetAside(file);
     SyncFolder(file.parent_path());
     return target;
 }

@@ -36,10 +36,11 @@ std::optional<InstallKey::Bytes> Parse(std::string text) {
 
 std::optional<InstallKey::Bytes> InstallKey::LoadOrCreate(const std::filesystem::path& file) {
     std::string text, error;
-    switch (AtomicFile::Read(file, text, error)) {
+    switch (AtomicFile::Read(file, text, error, 4 * Size)) {
         case AtomicFile::ReadResult::Ok:
             if (auto key = Parse(std::move(text))) return key;
             [[fallthrough]];
+        case AtomicFile::ReadResult::TooLarge:
         case AtomicFile::ReadResult::Failed: {
             std::filesystem::path aside = AtomicFile::SetAside(file);
             Log::Warning("Settings key " + file.string() + " is unreadable; " +
@@ -53,6 +54,9 @@ std::optional<InstallKey::Bytes> InstallKey::LoadOrCreate(const std::filesystem:
             break;
     }
 
+    // A client cannot keep a secret from its own user: this key sits beside the file it signs,
+    // so the signature only tells a damaged or carelessly edited file from a sound one. Nothing
+    // that matters (currencies, trophies, rewards) may trust it; the web service decides those.
     Bytes key{};
     if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
         Log::Error("No cryptographic random source for the settings key");

@@ -201,9 +201,11 @@ void SettingsStore::Discard(std::string_view reason) {
 
 void SettingsStore::Load() {
     std::string text, error;
-    switch (AtomicFile::Read(_file, text, error)) {
+    switch (AtomicFile::Read(_file, text, error, MaxFileBytes)) {
         case AtomicFile::ReadResult::Missing:
             return;
+        case AtomicFile::ReadResult::TooLarge:
+            return Discard("are corrupt (" + error + ")");
         case AtomicFile::ReadResult::Failed:
             return Discard("could not be read (" + error + ")");
         case AtomicFile::ReadResult::Ok:
@@ -291,8 +293,12 @@ bool SettingsStore::Save() {
             header += _protection == SettingsProtection::Signed
                           ? std::string(SignedTag) + " " + Mac(payload)
                           : std::string(PlainTag);
+            std::string text = header + "\n" + payload;
+            if (text.size() > MaxFileBytes)
+                error = std::to_string(text.size()) + " bytes would be more than the " +
+                        std::to_string(MaxFileBytes) + " a store may hold";
             // Owner-only: the main store holds the game token.
-            if (AtomicFile::Write(_file, header + "\n" + payload, 0600, error)) {
+            else if (AtomicFile::Write(_file, text, 0600, error)) {
                 _dirty = false;
                 return true;
             }

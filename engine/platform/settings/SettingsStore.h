@@ -8,7 +8,8 @@
 // A Signed store carries an HMAC-SHA256 of its content under the install key (InstallKey), so
 // edits made outside the game are detected. A file that is corrupt or fails its check is set
 // aside (renamed "<file>.corrupt-<time>") with a warning and the store starts empty; loading
-// never throws. Values are never logged. Used from the main loop only.
+// never throws. So is a file over MaxFileBytes. Values are never logged. Used from the main loop
+// only.
 //
 // File: a header line "MIREFALL-SETTINGS 1 PLAIN" or "MIREFALL-SETTINGS 1 HMAC-SHA256 <hex>",
 // then a JSON object {"key": {"type": "int"|"bool"|"float"|"string", "value": ...}}. The MAC
@@ -31,6 +32,10 @@ enum class SettingsProtection { Plain, Signed };
 
 class SettingsStore {
   public:
+    // Far above what the game stores; a larger file is refused as corrupt without reading it,
+    // and Save() refuses to write one.
+    static constexpr size_t MaxFileBytes = 4 << 20;
+
     // `keyFile` is used by a Signed store only; it is read or created here.
     SettingsStore(std::filesystem::path file, SettingsProtection protection,
                   std::filesystem::path keyFile = {});

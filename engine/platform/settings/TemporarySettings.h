@@ -1,8 +1,9 @@
 #pragma once
-// For tests: a pair of stored-settings stores in a fresh temporary folder, installed as the
-// current pair for as long as this object lives. On destruction the previous pair comes back
-// and the folder is removed. Reopen() closes and reopens the stores on the same folder, as a
-// restart of the game would.
+// For tests and headless runs: a pair of stored-settings stores in a fresh temporary folder,
+// installed as the current pair for as long as this object lives. On destruction the previous pair
+// comes back and the folder is removed. Reopen() closes and reopens the stores on the same folder,
+// as a restart of the game would. The folder goes under TMPDIR, or /tmp or /var/tmp when that is
+// missing or unwritable; with none of them the constructor throws std::runtime_error saying so.
 
 #include <filesystem>
 #include <memory>

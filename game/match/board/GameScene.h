@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace Corvane::Gameplay {
 class LaneManager;
@@ -21,8 +22,8 @@ class GameScene : public Engine::Component {
     bool startAlwaysBot = false;
     LaneManager* laneManagerInst = nullptr;
 
-    // Bot-match flag, set and cleared by matchmaking.
-    static inline bool B = false;
+    // Bot-match flag, set and cleared by matchmaking; the runtime's, like every single instance.
+    static inline Engine::RuntimeLocal<bool> B;
 
     bool GameOngoing() const { return _gameOngoing; }
     void SetGameOngoing(bool value) { _gameOngoing = value; }

@@ -19,10 +19,6 @@ namespace {
 constexpr const char* PoolNames[] = {"NormalGhostPool", "FastGhostPool", "SlowGhostPool"};
 }
 
-void GameSceneBuilder::Register(GameSceneOptions options) {
-    Engine::SceneManager::Register(SceneName, [options](Engine::Scene&) { Build(options); });
-}
-
 Engine::GameObject* GameSceneBuilder::MakeGhost(Engine::GameObject* parent) {
     Engine::GameObject* object = Engine::GameObject::Create("Ghost", parent);
     Engine::GameObject* pivot = Engine::GameObject::Create("Pivot", object);

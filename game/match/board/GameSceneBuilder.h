@@ -32,10 +32,6 @@ struct GameSceneOptions {
 
 class GameSceneBuilder {
   public:
-    static constexpr const char* SceneName = "GameScene";
-
-    // Registers the "GameScene" builder with these options.
-    static void Register(GameSceneOptions options = {});
     // Builds the board into a scene (or the active one); returns the root object.
     static Engine::GameObject* Build(const GameSceneOptions& options);
     static Engine::GameObject* Build(const GameSceneOptions& options, const BoardData& data);

@@ -99,6 +99,10 @@ class GhostSpawner : public Engine::Component {
     }
     // Seconds of the start countdown (later ready time + 3), once spawning was asked for.
     double SpawnStartTime() const { return _spawnStartTime; }
+    // Ghosts the finished combos of a side have sent so far (reports).
+    int GhostsSentAfterCombos(bool isLocalPlayer) const {
+        return isLocalPlayer ? _ghostsSentByLocal : _ghostsSentByOpponent;
+    }
 
   private:
     bool IsGameOngoing() const;
@@ -127,6 +131,8 @@ class GhostSpawner : public Engine::Component {
     Engine::CoroutineHandle _localBlockTimer, _opponentBlockTimer;
     Engine::CoroutineHandle _localBaseLoop, _opponentBaseLoop, _startBaseWaves;
     double _spawnStartTime = 0.0;
+    int _ghostsSentByLocal = 0;
+    int _ghostsSentByOpponent = 0;
 };
 
 }  // namespace Corvane::Gameplay

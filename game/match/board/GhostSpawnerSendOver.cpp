@@ -16,6 +16,7 @@ void GhostSpawner::SpawnGhostAfterCombo(int comboCounter, bool isLocalPlayer) {
         return;
     }
     int n = std::min(comboCounter - minComboForGhostSendOver, 255);
+    (isLocalPlayer ? _ghostsSentByLocal : _ghostsSentByOpponent) += n;
     if (isLocalPlayer) {
         SendOverGhost(static_cast<uint8_t>(n));
         return;
@@ -41,6 +42,8 @@ void GhostSpawner::SendOverGhost(uint8_t numberOfGhost) {
 }
 
 void GhostSpawner::GhostSendOverBehaviour(uint8_t ghostAmount, const MatchMessageInfo& info) {
+    // Another phone's combos are only seen as its messages (a bot's come through the call above).
+    if (info.hasSender && !info.senderIsLocal) _ghostsSentByOpponent += ghostAmount;
     if (_ghostDataMissing) return;
     const bool toLocalSide = !info.hasSender || !info.senderIsLocal;
     auto& queue = toLocalSide ? _ghostLocalSpawnQueue : _ghostOpponentSpawnQueue;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/RuntimeLocal.h"
 #include "engine/core/Time.h"
 
 namespace Corvane::Gameplay {
@@ -16,9 +17,12 @@ double LocalNetworkTime::Time() const {
     return ServerStampToSeconds(ServerTimestamp());
 }
 
+namespace {
+Engine::RuntimeLocal<LocalNetworkTime> g_defaultClock;
+}
+
 LocalNetworkTime& LocalNetworkTime::Default() {
-    static LocalNetworkTime clock;
-    return clock;
+    return g_defaultClock.Get();
 }
 
 }  // namespace Corvane::Gameplay

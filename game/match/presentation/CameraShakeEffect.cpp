@@ -1,24 +1,18 @@
 #include "game/match/presentation/CameraShakeEffect.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace Corvane::Gameplay::UI {
 
 namespace {
 struct InstanceSlot {
     Engine::Ref<CameraShakeEffect> instance;
-    uint64_t epoch = 0;
 };
 
-// Per runtime, so one test's scene never answers for the next one's.
+Engine::RuntimeLocal<InstanceSlot> g_slot;
 InstanceSlot& Slot() {
-    static InstanceSlot slot;
-    if (slot.epoch != Engine::Runtime::Epoch()) {
-        slot.instance.reset();
-        slot.epoch = Engine::Runtime::Epoch();
-    }
-    return slot;
+    return g_slot.Get();
 }
 }  // namespace
 

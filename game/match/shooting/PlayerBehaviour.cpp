@@ -17,10 +17,17 @@ namespace {
 constexpr int DefaultKillsNeeded = 100;
 }
 
+PlayerBehaviour::PlayerBehaviour() {
+    networkTime = &LocalNetworkTime::Default();
+}
+
+void PlayerBehaviour::Init(const ShootingLinks& links) {
+    static_cast<ShootingLinks&>(*this) = links;
+    if (!networkTime) networkTime = &LocalNetworkTime::Default();
+}
+
 void PlayerBehaviour::Awake() {
     if (!laneManager) laneManager = FindSceneSibling<LaneManager>(*this);
-    if (localPlayerComboManager) localPlayerComboManager->ComboManagerSetup(this, true);
-    if (opponentPlayerComboManager) opponentPlayerComboManager->ComboManagerSetup(this, false);
     if (localPlayerCharacter) localPlayerCharacter->SetPlayerBehaviour(this);
     if (opponentPlayerCharacter) opponentPlayerCharacter->SetPlayerBehaviour(this);
 }
@@ -256,11 +263,6 @@ int PlayerBehaviour::PowerUpKillsNeeded(Core::WeaponType weaponType) const {
     const SDK::GameInfoManager* info = SDK::GameInfoManager::Instance();
     const Core::WeaponGameInfo* weapon = info ? info->GetWeaponInfo(weaponType) : nullptr;
     return weapon ? weapon->weaponAffectVal : DefaultKillsNeeded;
-}
-
-void PlayerBehaviour::OnPlayerComboEnded(uint8_t comboCounter, bool isLocalPlayer) {
-    if (comboCounter > 1) ++(isLocalPlayer ? _localStats : _opponentStats).combos;
-    if (comboOwner) comboOwner->OnPlayerComboEnded(comboCounter, isLocalPlayer);
 }
 
 }  // namespace Corvane::Gameplay

@@ -5,8 +5,8 @@
 // from the bot) come through the same single-lane shot, replayed faster to make up for the
 // message's lag. Impacts kill ghosts, feed the side's combo and charge its power-up; charged
 // power-ups are handed over to the power-up framework, which may keep a side "active".
-// Both combo managers report their finished combos here; the combo sender decides what they
-// send.
+// Kills feed the side's combo manager, whose finished combos go straight to the play rules'
+// combo sender.
 
 #include <cstdint>
 #include <functional>
@@ -14,11 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "common/records/SharedTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "common/records/SharedTypes.h"
 #include "game/match/board/INetworkTime.h"
-#include "game/match/play/IComboOwner.h"
 #include "game/match/play/IMatchMessageSender.h"
 #include "game/match/play/IMatchSession.h"
 #include "game/match/play/MatchMessageRouter.h"
@@ -42,30 +41,35 @@ struct ShootingStats {
     int shots = 0;        // bullets fired
     int kills = 0;        // ghosts a bullet or beam removed
     int failedKills = 0;  // impacts on a ghost already gone
-    int combos = 0;       // finished combos of more than one kill
     int misses = 0;       // drawn strokes that hit nothing (local side only)
 };
 
-class PlayerBehaviour : public Engine::Component, public IComboOwner {
-  public:
+// What shooting works with, handed over once by the match builder before the first frame.
+struct ShootingLinks {
     PlayerCharacter* localPlayerCharacter = nullptr;
     PlayerCharacter* opponentPlayerCharacter = nullptr;
     std::shared_ptr<const Scriptable::WeaponDataScriptable> weaponDataScriptable;
     Engine::Transform* bulletPoolsTransform = nullptr;
     ComboManager* localPlayerComboManager = nullptr;
     ComboManager* opponentPlayerComboManager = nullptr;
-
-    // Sibling services; found on the root (lanes) or handed in by the scene's builder.
+    // Sibling services; the lanes are found on the root when not handed in.
     LaneManager* laneManager = nullptr;
     IMatchSession* session = nullptr;
     IMatchMessageSender* messageSender = nullptr;
-    IComboOwner* comboOwner = nullptr;      // what finished combos send
-    IPowerUpUsage* powerUpUsage = nullptr;  // the power-up framework, when present
-    INetworkTime* networkTime = &LocalNetworkTime::Default();
+    INetworkTime* networkTime = nullptr;  // null: the local stand-in clock
     // Whether the client is in a room; unset counts as in one (a bot match plays alone).
     std::function<bool()> isInRoom;
     // Kills that charge a weapon's power-up; unset reads the game configuration.
     std::function<int(Core::WeaponType)> powerUpKillsNeeded;
+};
+
+// Its collaborators are the fields of the ShootingLinks base, handed over in one go.
+class PlayerBehaviour : public Engine::Component, public ShootingLinks {
+  public:
+    PlayerBehaviour();
+    void Init(const ShootingLinks& links);
+
+    IPowerUpUsage* powerUpUsage = nullptr;  // the power-up framework, when present
 
     bool DisableLanePatternRandomization = false;
     std::function<void()> OnPowerUpDeactivate;
@@ -108,9 +112,6 @@ class PlayerBehaviour : public Engine::Component, public IComboOwner {
     }
     void SetLocalPlayerPowerUpVFX(bool value);
     int PowerUpKillsNeeded(Core::WeaponType weaponType) const;
-
-    // --- Combos ---
-    void OnPlayerComboEnded(uint8_t comboCounter, bool isLocalPlayer) override;
 
     PlayerCharacter* CharacterOf(bool isLocalPlayer) const {
         return isLocalPlayer ? localPlayerCharacter : opponentPlayerCharacter;

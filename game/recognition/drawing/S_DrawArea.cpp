@@ -9,23 +9,17 @@
 
 namespace PatternRecognition {
 
-void S_DrawArea::Start() {
-    S_StrokeSurface::Start();
-    if (!recognizer) recognizer = S_PatternRecognizer::Instance();
-    ListenTo(recognizer.get());
-}
-
-void S_DrawArea::OnDestroy() {
-    StopListening();
+void S_DrawArea::Init(Corvane::Gameplay::PlayerBehaviour& shooting,
+                      Corvane::Gameplay::LaneManager& lanes,
+                      S_PatternRecognizer& recognizerService) {
+    playerBehaviour = &shooting;
+    laneManager = &lanes;
+    recognizer = &recognizerService;
 }
 
 bool S_DrawArea::JudgeStroke() {
-    // The service may have come after this surface: take it without resetting the capture,
-    // which still holds the stroke being judged.
-    if (!recognizer) {
-        recognizer = S_PatternRecognizer::Instance();
-        ListenTo(recognizer.get());
-    }
+    // The service may have come after this surface.
+    if (!recognizer) recognizer = S_PatternRecognizer::Instance();
     if (!recognizer || !laneManager) {
         Engine::Log::Error("S_DrawArea: no recogniser or lanes to judge the stroke");
         return false;
@@ -33,6 +27,8 @@ bool S_DrawArea::JudgeStroke() {
     CountSubmitted();
     const std::vector<std::string> patterns = laneManager->GetListOfPatternsOnMap();
     recognizer->IdentifySpecificSamples(points, patterns);
+    const MyResult answer = recognizer->result;
+    OnPatternVerified(answer);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The touch surface of the match screen. It captures strokes as every stroke surface does
 // (one finger, one sample a frame, a trail under it, more than two samples to count) and hands
-// each to the recogniser restricted to the patterns now on the lanes. The answer goes to the
-// local player's shooting; the trail then fades green or red.
+// each to the recogniser restricted to the patterns now on the lanes. The recogniser answers
+// the call itself; the answer goes on to the local player's shooting and the trail then fades
+// green or red.
 
 #include <string>
 
@@ -26,8 +27,8 @@ class S_DrawArea : public S_StrokeSurface {
     // The live recogniser service when unset; held weakly, as the scene may tear it down first.
     Engine::Ref<S_PatternRecognizer> recognizer;
 
-    void Start() override;
-    void OnDestroy() override;
+    void Init(Corvane::Gameplay::PlayerBehaviour& shooting, Corvane::Gameplay::LaneManager& lanes,
+              S_PatternRecognizer& recognizerService);
     void OnPatternVerified(const MyResult& result) override;
 
     const MyResult& LastResult() const { return _lastResult; }

@@ -55,6 +55,11 @@ Skeleton ClosedPolygon(const std::vector<V>& corners, Rng& r) {
     Skeleton k;
     for (int i = 0; i <= n; ++i)
         k.vertices.push_back(corners[static_cast<size_t>((start + i * step) % n)]);
+    // Many people run on past the start along the first side before they lift.
+    if (r.Chance(0.35f)) {
+        const V from = k.vertices[0], to = k.vertices[1];
+        k.vertices.push_back(from + (to - from) * r.Range(0.05f, 0.3f));
+    }
     return k;
 }
 
@@ -68,7 +73,8 @@ Skeleton Circle(Rng& r, float s) {
     const float ry = 1.0f + r.Signed(0.1f + 0.12f * s);
     const float start = r.Range(0.0f, 2.0f * Pi);
     const float dir = r.Chance(0.5f) ? 1.0f : -1.0f;
-    const float sweep = 2.0f * Pi + r.Range(-0.15f, 0.35f) * (0.4f + s);
+    // Some people stop short of closing it, some run on past the start.
+    const float sweep = 2.0f * Pi + r.Range(-0.4f, 0.35f) * (0.4f + s);
     const float drift = r.Signed(0.06f + 0.08f * s);
     const int n = 120;
     for (int i = 0; i <= n; ++i) {
@@ -81,7 +87,7 @@ Skeleton Circle(Rng& r, float s) {
 }
 
 Skeleton Triangle(Rng& r, float s) {
-    const float w = r.Range(0.95f, 1.25f) + r.Signed(0.1f * s);
+    const float w = r.Range(1.0f, 1.45f) + r.Signed(0.1f * s);
     const float h = r.Range(0.8f, 1.05f);
     const float j = 0.03f + 0.04f * s;
     return ClosedPolygon({Jitter({r.Signed(0.06f + 0.06f * s), h}, r, j),
@@ -90,7 +96,8 @@ Skeleton Triangle(Rng& r, float s) {
 }
 
 Skeleton Rectangle(Rng& r, float s) {
-    const float w = r.Range(1.35f, 1.9f);
+    // Width over height as people draw it: 1.05 to 2.1, most near 1.5.
+    const float w = 1.5f * std::exp(r.Signed(0.33f) + r.Signed(0.1f));
     const float j = 0.03f + 0.04f * s;
     return ClosedPolygon(
         {Jitter({0, 1}, r, j), Jitter({w, 1}, r, j), Jitter({w, 0}, r, j), Jitter({0, 0}, r, j)},
@@ -126,11 +133,40 @@ Skeleton Cross(Rng& r, float s) {
     return k;
 }
 
+// A smooth curve through the given points (Catmull-Rom), dense enough to be the path itself.
+std::vector<V> Spline(const std::vector<V>& c, int perSpan) {
+    std::vector<V> out;
+    for (size_t i = 0; i + 1 < c.size(); ++i) {
+        const V p0 = c[i > 0 ? i - 1 : i], p1 = c[i], p2 = c[i + 1];
+        const V p3 = c[i + 2 < c.size() ? i + 2 : i + 1];
+        for (int k = i == 0 ? 0 : 1; k <= perSpan; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(perSpan);
+            const float t2 = t * t, t3 = t2 * t;
+            out.push_back((p1 * 2.0f + (p2 - p0) * t +
+                           (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
+                           (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
+                          0.5f);
+        }
+    }
+    return out;
+}
+
+// People's checks: a short left arm (about a third of the right one), often curved, the
+// bottom a quarter of the way across.
 Skeleton Check(Rng& r, float s) {
+    const V top{0.0f, r.Range(0.08f, 0.5f)};
+    const V bottom{r.Range(0.05f, 0.34f) + r.Signed(0.04f * s), 0.0f};
+    const V end{r.Range(0.85f, 1.1f), r.Range(0.8f, 1.3f)};
     Skeleton k;
-    k.vertices = {{0.0f, r.Range(0.3f, 0.55f)},
-                  {r.Range(0.22f, 0.38f) + r.Signed(0.04f * s), 0.0f},
-                  {r.Range(0.9f, 1.1f), r.Range(0.85f, 1.15f)}};
+    if (r.Chance(0.5f)) {
+        k.vertices = {top, bottom, end};
+    } else {
+        // The left arm bows out below the straight line, the right one bends a little.
+        k.smooth = true;
+        const V leftMid = (top + bottom) * 0.5f + V{-0.6f, -0.8f} * r.Range(0.01f, 0.05f);
+        const V rightMid = (bottom + end) * 0.5f + V{-0.7f, 0.7f} * r.Range(-0.03f, 0.08f);
+        k.vertices = Spline({top, leftMid, bottom, rightMid, end}, 24);
+    }
     MaybeReverse(k, r);
     return k;
 }
@@ -147,14 +183,18 @@ Skeleton Caret(Rng& r, float s, bool up) {
     return k;
 }
 
+// The shaft rises 15 to 50 degrees (people draw flatter than the diagonal); the barbs open
+// wider on steep shafts, where people draw one flat and one upright.
 Skeleton Arrow(Rng& r, float s) {
     const V tail{0, 0};
-    const V tip = Jitter({1, 1}, r, 0.05f + 0.05f * s);
+    const float rise = r.Range(15.0f, 50.0f) * Pi / 180.0f;
+    const V tip = Jitter({std::cos(rise), std::sin(rise)}, r, 0.03f + 0.03f * s);
     const float length = (tip - tail).magnitude();
     const V back = (tail - tip).normalized();
-    const float barb = r.Range(0.25f, 0.42f) * length;
-    V a = tip + Rotate(back, r.Range(0.42f, 0.7f)) * (barb * r.Range(0.85f, 1.15f));
-    V b = tip + Rotate(back, -r.Range(0.42f, 0.7f)) * (barb * r.Range(0.85f, 1.15f));
+    const float barb = r.Range(0.22f, 0.4f) * length;
+    const float open = 0.35f + 0.5f * rise;
+    V a = tip + Rotate(back, open + r.Signed(0.12f)) * (barb * r.Range(0.8f, 1.2f));
+    V b = tip + Rotate(back, -open + r.Signed(0.12f)) * (barb * r.Range(0.8f, 1.2f));
     if (r.Chance(0.5f)) std::swap(a, b);
     Skeleton k;
     k.vertices = {tail, tip, a, tip, b};
@@ -162,43 +202,58 @@ Skeleton Arrow(Rng& r, float s) {
     return k;
 }
 
+// As people draw it: up from the lower left, a tall loop over the top, down across the way
+// up, and away to the right along the bottom.
 Skeleton Pigtail(Rng& r, float s) {
+    const float j = 0.03f + 0.04f * s;
+    const float loopX = r.Range(0.42f, 0.62f), loopW = r.Range(0.16f, 0.3f);
+    const float top = r.Range(0.85f, 1.15f), cross = r.Range(0.25f, 0.5f);
     Skeleton k;
     k.smooth = true;
-    const float y0 = r.Signed(0.08f + 0.08f * s);
-    const float y1 = r.Signed(0.08f + 0.08f * s);
-    const float cx = r.Range(0.42f, 0.58f);
-    const float rl = r.Range(0.11f, 0.19f) * (1.0f + r.Signed(0.2f * s));
-    const float squash = 1.0f + r.Signed(0.15f + 0.15f * s);
-    for (int i = 0; i <= 30; ++i) {
-        const float t = static_cast<float>(i) / 30;
-        k.vertices.push_back({cx * t, y0 * (1 - t)});
-    }
-    for (int i = 1; i <= 60; ++i) {
-        const float a = -Pi / 2 + 2.0f * Pi * static_cast<float>(i) / 60;
-        // The loop drifts right as it turns, as a hand moving on does.
-        const float shift = 0.06f * static_cast<float>(i) / 60;
-        k.vertices.push_back({cx + shift + rl * squash * std::cos(a), rl + rl * std::sin(a)});
-    }
-    const float x0 = cx + 0.06f;
-    for (int i = 1; i <= 30; ++i) {
-        const float t = static_cast<float>(i) / 30;
-        k.vertices.push_back({x0 + (1.0f - x0) * t, y1 * t});
-    }
+    k.vertices = Spline({Jitter({0.0f, r.Range(0.0f, 0.15f)}, r, j), Jitter({loopX, cross}, r, j),
+                         Jitter({loopX + loopW * 0.8f, top * 0.75f}, r, j),
+                         Jitter({loopX + loopW * 0.1f, top}, r, j),
+                         Jitter({loopX - loopW * 0.6f, top * 0.72f}, r, j),
+                         Jitter({loopX - loopW * 0.1f, cross * 0.7f}, r, j),
+                         Jitter({loopX + 0.25f, r.Range(0.0f, 0.1f)}, r, j),
+                         Jitter({r.Range(1.0f, 1.3f), r.Range(0.02f, 0.18f)}, r, j)},
+                        20);
     MaybeReverse(k, r);
     return k;
 }
 
+// Arms from a quarter to over half the height, not always equal, as people draw them.
 Skeleton Bracket(Rng& r, float s, bool left) {
-    const float w = r.Range(0.3f, 0.55f);
+    const float top = r.Range(0.25f, 0.6f);
+    const float bottom = top * r.Range(0.85f, 1.15f);
     const float j = 0.02f + 0.03f * s;
     Skeleton k;
     if (left)
-        k.vertices = {Jitter({w, 1}, r, j), Jitter({0, 1}, r, j), Jitter({0, 0}, r, j),
-                      Jitter({w, 0}, r, j)};
+        k.vertices = {Jitter({top, 1}, r, j), Jitter({0, 1}, r, j), Jitter({0, 0}, r, j),
+                      Jitter({bottom, 0}, r, j)};
     else
-        k.vertices = {Jitter({0, 1}, r, j), Jitter({w, 1}, r, j), Jitter({w, 0}, r, j),
-                      Jitter({0, 0}, r, j)};
+        k.vertices = {Jitter({0, 1}, r, j), Jitter({top, 1}, r, j), Jitter({top, 0}, r, j),
+                      Jitter({top - bottom, 0}, r, j)};
+    MaybeReverse(k, r);
+    return k;
+}
+
+// A curly brace, opening left or right: people draw them near brackets, and they must not
+// count as one.
+Skeleton Brace(Rng& r, float s) {
+    const float w = r.Range(0.25f, 0.5f), j = 0.02f + 0.03f * s;
+    const float mid = 0.5f + r.Signed(0.06f), inner = w * r.Range(0.3f, 0.5f);
+    std::vector<V> c{{w, 1.0f},   {inner, 0.93f},       {inner, mid + 0.12f},
+                     {0.0f, mid}, {inner, mid - 0.12f}, {inner, 0.07f},
+                     {w, 0.0f}};
+    for (V& p : c)
+        p = Jitter(p, r, j);
+    if (r.Chance(0.5f))
+        for (V& p : c)
+            p.x = w - p.x;
+    Skeleton k;
+    k.smooth = true;
+    k.vertices = Spline(c, 12);
     MaybeReverse(k, r);
     return k;
 }
@@ -251,7 +306,8 @@ std::vector<V> ShapeCorners(const std::vector<V>& v, Rng& r, float s) {
             out.push_back(p + dirIn * (o * 0.5f) + dirOut * (o * 0.6f));
             continue;
         }
-        const float radius = shorter * r.Range(0.01f, 0.06f + 0.16f * s);
+        // People's corners are sharp: a rounding of a few hundredths of the side at most.
+        const float radius = shorter * r.Range(0.005f, 0.03f + 0.05f * s);
         const V from = p - dirIn * radius, to = p + dirOut * radius;
         for (int k = 0; k <= 8; ++k) {
             const float t = static_cast<float>(k) / 8;
@@ -342,7 +398,7 @@ const std::vector<std::string>& StrokeSynth::SymbolNames() {
 }
 
 const std::vector<std::string>& StrokeSynth::JunkNames() {
-    static const std::vector<std::string> names{"Line", "Flick", "Scribble"};
+    static const std::vector<std::string> names{"Line", "Flick", "Scribble", "Brace"};
     return names;
 }
 
@@ -358,7 +414,8 @@ std::vector<Engine::Vector2> StrokeSynth::Generate(std::string_view name, int32_
     if (!Knows(name)) return {};
     Rng r(seed);
     const float s = std::clamp(std::isfinite(sloppiness) ? sloppiness : 0.0f, 0.0f, 1.5f);
-    if (name == "Null") name = JunkNames()[static_cast<size_t>(r.Int(3))];
+    if (name == "Null")
+        name = JunkNames()[static_cast<size_t>(r.Int(static_cast<int>(JunkNames().size())))];
 
     Skeleton k;
     if (name == "Circle")
@@ -385,6 +442,8 @@ std::vector<Engine::Vector2> StrokeSynth::Generate(std::string_view name, int32_
         k = Bracket(r, s, true);
     else if (name == "RightBracket")
         k = Bracket(r, s, false);
+    else if (name == "Brace")
+        k = Brace(r, s);
     else if (name == "Line" || name == "Flick")
         k = Line(r);
     else

@@ -20,8 +20,8 @@ class StrokeSynth {
   public:
     // The twelve lane symbols.
     static const std::vector<std::string>& SymbolNames();
-    // Accidental strokes: "Line" (straight, any direction), "Flick" (tiny and quick),
-    // "Scribble" (back and forth). "Null" draws one of the three.
+    // Strokes that are no symbol: "Line" (straight, any direction), "Flick" (tiny and quick),
+    // "Scribble" (back and forth), "Brace" (a curly brace). "Null" draws one of them.
     static const std::vector<std::string>& JunkNames();
     static bool Knows(std::string_view name);
 

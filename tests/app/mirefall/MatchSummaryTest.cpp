@@ -31,7 +31,7 @@ TEST(MatchSummaryTest, SaysWhoWonByHowMuchInWhatTimeAndTheSeedThatReplaysIt) {
          "The match against the bot did not finish (seed 7: --seed 7 replays it)"},
     };
     for (const Case& c : cases) {
-        Mirefall::MatchReport report;
+        Corvane::Gameplay::MatchReport report;
         report.seed = 7;
         report.winner = c.winner;
         report.endCause = c.endCause;
@@ -46,7 +46,7 @@ TEST(MatchSummaryTest, SaysWhoWonByHowMuchInWhatTimeAndTheSeedThatReplaysIt) {
 }
 
 TEST(MatchSummaryTest, NamesARoomOpponentAndANegativeSeedAsItIs) {
-    Mirefall::MatchReport report;
+    Corvane::Gameplay::MatchReport report;
     report.seed = -5;
     report.opponent = "opponent";
     report.winner = "local";

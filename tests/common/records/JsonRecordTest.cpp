@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/records/DataFiles.h"
+#include "common/records/GameConfiguration.h"
 #include "common/records/JsonRecord.h"
 #include "common/records/RecordEnums.h"
 #include "common/records/SharedTypes.h"
@@ -253,6 +259,25 @@ TEST(JsonRecordTest, TextThatIsNoObjectFailsWithAClearError) {
     EXPECT_EQ(array.error, "expected a JSON object at the top, got array");
 
     EXPECT_FALSE(ReadRecordText<Sample>("").ok());
+}
+
+// The library throws out_of_range, not parse_error, for numbers it cannot hold.
+TEST(JsonRecordTest, NumbersTooLargeForTheLibraryAreAnErrorNotAnAbort) {
+    for (const char* text :
+         {R"({"number": 1e999})", R"({"ratio": -1e999})", R"({"numbers": [1, 2e400]})"}) {
+        SCOPED_TRACE(text);
+        auto result = ReadRecordText<Sample>(text);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.error.find("malformed JSON"), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find("overflow"), std::string::npos) << result.error;
+    }
+    auto file = std::filesystem::temp_directory_path() /
+                ("mirefall-config-" + std::to_string(getpid()) + ".json");
+    std::ofstream(file) << R"({"matchmakeTimeout": 1e999})";
+    auto config = ReadRecordFile<GameConfiguration>(file);
+    std::filesystem::remove(file);
+    EXPECT_FALSE(config.ok());
+    EXPECT_EQ(config.error.rfind(file.string() + ": malformed JSON", 0), 0u) << config.error;
 }
 
 // An authored file's members: every key spelt out, numbers within their range.

@@ -245,6 +245,28 @@ TEST_F(RoomServiceTest, HandshakesAndVersionsAreEnforced) {
     EXPECT_EQ(host.disconnected[1], std::make_pair(PeerId{1}, DisconnectReason::ServerTimeout));
 }
 
+// Idle time counts from the welcome and again from leaving a room; being in one stops it.
+TEST_F(RoomServiceTest, PeersInNoRoomAreDroppedAfterTheIdleLimit) {
+    Connect(1, "idle");
+    Connect(2, "host");
+    CreateRoomFor(2);
+    Connect(3, "leaver");
+    std::string name = host.To<JoinedRoom>(2).at(0).roomName;
+    Deliver(3, JoinRoom{.requestId = 1, .roomName = name});
+    now += 20'000;
+    Deliver(3, LeaveRoom{.requestId = 2});
+    now += 10'000;  // 30 s since 1's welcome, 10 s since 3 left
+    service.Tick();
+    ASSERT_EQ(host.disconnected.size(), 1u);
+    EXPECT_EQ(host.disconnected[0], std::make_pair(PeerId{1}, DisconnectReason::IdleTimeout));
+    now += 20'000;
+    service.Tick();
+    ASSERT_EQ(host.disconnected.size(), 2u);
+    EXPECT_EQ(host.disconnected[1], std::make_pair(PeerId{3}, DisconnectReason::IdleTimeout));
+    EXPECT_EQ(service.RoomOf(2), name);
+    EXPECT_EQ(service.stats().peersDroppedIdle, 2u);
+}
+
 TEST_F(RoomServiceTest, FloodingIsCutOff) {
     Connect(1);
     int pongs = 0;

@@ -49,7 +49,7 @@ TEST(AutoplayMatch, MatchesAtEverySkillEndSoundly) {
             Balance::BalanceMatch::Play(Options(static_cast<int32_t>(7 + skill * 10), skill));
         ExpectSoundMatch(r);
         // Most strokes reach a ghost; the sloppier the hand, the more miss.
-        EXPECT_LT(r.strokesMissed, r.strokes / 4);
+        EXPECT_LT(r.localMisses, r.strokes / 4);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -88,6 +90,18 @@ TEST(SingletonTest, ANewRuntimeStartsAfresh) {
     }
     Runtime rt;
     EXPECT_NE(AccountService::Instance(), nullptr);
+}
+
+TEST(SingletonTest, TwoRuntimesInOneProcessKeepAnInstanceEach) {
+    auto first = std::make_unique<Runtime>();
+    AccountService::Instance()->value = 1;
+    {
+        Runtime second;  // current while it lives
+        AccountService* own = AccountService::Instance();
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->value, 0);
+        EXPECT_EQ(own->gameObject().scene(), &second.persistentScene());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Whole matches on the real frame loop with every weapon on both sides: the board from its
-// authored data, the play rules, shooting and the power-ups assembled as their builders do,
+// authored data, the play rules, shooting and the power-ups built by the match builder,
 // and two scripted shooters of average skill. Each match must end once, keep its hit points
 // falling only, leave the board empty, and fire each power-up weapon's power-up.
 
@@ -14,20 +14,17 @@
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/backend/config/GameInfoManager.h"
+#include "game/match/assembly/MatchBuilder.h"
+#include "game/match/assembly/MatchTables.h"
 #include "game/match/board/GameScene.h"
-#include "game/match/board/GameSceneBuilder.h"
 #include "game/match/board/GhostObjectPool.h"
 #include "game/match/board/GhostSpawner.h"
 #include "game/match/board/LaneManager.h"
 #include "game/match/board/SpawningLane.h"
 #include "game/match/play/MatchEndSequence.h"
-#include "game/match/play/MatchPlayBuilder.h"
 #include "game/match/play/MatchPlayLinks.h"
 #include "game/match/play/PlayersManager.h"
-#include "game/match/shooting/Bullet.h"
-#include "game/match/shooting/BulletPool.h"
 #include "game/match/shooting/PlayerBehaviour.h"
-#include "game/match/shooting/PlayerCharacter.h"
 #include "game/powerups/PowerUpsBuilder.h"
 
 namespace {
@@ -96,78 +93,38 @@ MatchResult PlayMatch(WeaponType localWeapon, WeaponType opponentWeapon, int lev
     Corvane::SDK::GameInfoManager::Instance()->InitGameInfo();
 
     LocalNetworkTime clock{100.0 + seed};
-    GameSceneOptions options;
-    LanePatternCatalogue catalogue;
+    MatchTables tables = MatchTables::Authored();
+    tables.patterns.clear();
     for (int i = 0; i < 8; ++i)
-        catalogue.allPatternsInfos.push_back({"P" + std::to_string(i), "", 0.0f, 1.0f});
-    options.patternCatalogue = [catalogue] { return catalogue; };
-    options.networkTime = &clock;
+        tables.patterns.push_back({"P" + std::to_string(i), "", 0.0f, 1.0f});
+    tables.weighted = false;
+    tables.patternsLoaded = false;
 
-    rt.BeginBatch();
-    Engine::GameObject* root = GameSceneBuilder::Build(options);
-    MatchPlayOptions playOptions;
-    playOptions.networkTime = &clock;
-    MatchPlayLinks* links = MatchPlayBuilder::AddTo(root, playOptions);
-    auto* lanes = root->GetComponent<LaneManager>();
-    auto* spawner = root->GetComponent<GhostSpawner>();
-    auto* scene = root->GetComponent<GameScene>();
-
-    auto character = [&](auto* made, const char* name, float y, float muzzleDy) {
-        Engine::GameObject* object = &made->gameObject();
-        object->SetName(name);
-        object->transform().SetLocalPosition(Engine::Vector3(0.0f, y, 0.0f));
-        auto* muzzle = Engine::GameObject::Create("Muzzle", object);
-        muzzle->transform().SetLocalPosition(Engine::Vector3(0.0f, muzzleDy, 0.0f));
-        auto* glow = Engine::GameObject::Create("Glow", object);
-        glow->SetActive(false);
-        made->aimingPivotTransform = &muzzle->transform();
-        made->powerUpReadyObject = glow;
-        return made;
-    };
-    PlayerCharacter* local = character(
-        Engine::GameObject::Create("Local", root)->AddComponent<LocalPlayerCharacter>(), "Local",
-        -22.0f, 1.0f);
-    PlayerCharacter* opponent = character(
-        Engine::GameObject::Create("Opponent", root)->AddComponent<OpponentPlayerCharacter>(),
-        "Opponent", 22.0f, -1.0f);
-    auto* pools = Engine::GameObject::Create("BulletPools", root);
-    Engine::GameObject::Create("Default", pools)
-        ->AddComponent<BulletPool>(Engine::Prefab([](Engine::GameObject* parent) {
-                                       auto* o = Engine::GameObject::Create("Bullet", parent);
-                                       o->AddComponent<Bullet>();
-                                       return o;
-                                   }),
-                                   8);
-    auto table = Scriptable::WeaponDataScriptable::LoadDefault();
-    auto* shooting = root->AddComponent<PlayerBehaviour>();
-    shooting->localPlayerCharacter = local;
-    shooting->opponentPlayerCharacter = opponent;
-    shooting->weaponDataScriptable = std::make_shared<Scriptable::WeaponDataScriptable>(
-        table ? *table : Scriptable::WeaponDataScriptable{});
-    shooting->bulletPoolsTransform = &pools->transform();
-    shooting->localPlayerComboManager = links->localCombo;
-    shooting->opponentPlayerComboManager = links->opponentCombo;
-    shooting->session = &links->session;
-    shooting->messageSender = &links->Sender();
-    shooting->comboOwner = &links->comboSender;
-    shooting->networkTime = &clock;
-    shooting->RegisterMessageHandlers(links->Router());
-    links->players->localPlayerCharacter = local;
-    links->players->opponentPlayerCharacter = opponent;
+    MatchContext context;
+    context.tables = &tables;
+    context.networkTime = &clock;
+    context.options.autoplay = false;
+    context.options.localWeapon = localWeapon;
+    context.options.localWeaponLevel = level;
+    context.options.botWeapon = opponentWeapon;
+    context.options.botWeaponLevel = level;
+    context.pieces = {MatchStart::Local, false, false, true};
+    MatchScene m = MatchBuilder::Build(context);
+    Engine::GameObject* root = m.root;
+    MatchPlayLinks* links = m.play;
+    LaneManager* lanes = m.lanes;
+    GhostSpawner* spawner = m.spawner;
+    GameScene* scene = m.gameScene;
+    EffectsManager* effects = m.effects;
     for (bool side : {true, false}) {
         auto* shooter = Engine::GameObject::Create(side ? "LocalShooter" : "OpponentShooter", root)
                             ->AddComponent<ScriptedShooter>();
-        shooter->shooting = shooting;
+        shooter->shooting = m.shooting;
         shooter->lanes = lanes;
         shooter->scene = scene;
         shooter->isLocal = side;
         shooter->interval = side ? 0.75f : 0.8f;
     }
-    rt.EndBatch();
-
-    PowerUpsOptions powerUps;
-    powerUps.loadouts = PowerUpLoadouts{localWeapon, opponentWeapon, level, level};
-    EffectsManager* effects = PowerUpsBuilder::AddTo(root, powerUps);
 
     MatchResult result;
     bool started = false;

@@ -1,8 +1,9 @@
 #pragma once
 // A board with the play rules, shooting and the power-ups on the real frame loop and the
-// virtual clock: four lanes at x = -3, -1, 1, 3, eight patterns, ghosts placed by hand, both
-// shooters, the authored weapon table and configuration (stats can be overridden per test),
-// and five kills to charge a power-up. The match is marked ongoing as a bot match.
+// virtual clock, built by the match builder without the set-up, the drawing area or the bot: four
+// lanes at x = -3, -1, 1, 3, eight patterns, ghosts placed by hand, both shooters, the authored
+// weapon table and configuration (stats can be overridden per test), and five kills to charge a
+// power-up. The match is marked ongoing as a bot match.
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,12 @@
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/backend/config/GameInfoManager.h"
 #include "game/match/board/GameScene.h"
-#include "game/match/board/GameSceneBuilder.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/board/GhostObjectPool.h"
 #include "game/match/board/GhostSpawner.h"
 #include "game/match/board/LaneManager.h"
 #include "game/match/board/SpawningLane.h"
 #include "game/match/play/ComboManager.h"
-#include "game/match/play/MatchPlayBuilder.h"
 #include "game/match/play/MatchPlayLinks.h"
 #include "game/match/play/PlayersManager.h"
 #include "game/match/shooting/Bullet.h"
@@ -32,6 +31,7 @@
 #include "game/match/shooting/PlayerCharacter.h"
 #include "game/powerups/EffectsManager.h"
 #include "game/powerups/PowerUpsBuilder.h"
+#include "tests/game/match/HandDrivenMatch.h"
 
 namespace PowerUpsTest {
 
@@ -42,7 +42,7 @@ using Corvane::Core::WeaponType;
 using Corvane::Gameplay::Scene::GameScene;
 using Corvane::Gameplay::Units::Ghost;
 
-class PowerUpRig : public ::testing::Test {
+class PowerUpRig : public MatchRigs::HandDrivenRig {
   protected:
     static constexpr int KillsNeeded = 5;
 
@@ -53,60 +53,11 @@ class PowerUpRig : public ::testing::Test {
         info->InitGameInfo();
         ASSERT_TRUE(info->gameConfig.has_value());
 
-        BoardData data;
-        data.ghostData.ghostsParams = {{Units::GhostType::Normal, 1.0f}};
-        data.lanePortals = {{-3.0f, 0.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
-        GameSceneOptions options;
-        LanePatternCatalogue catalogue;
-        for (int i = 0; i < 8; ++i)
-            catalogue.allPatternsInfos.push_back({"P" + std::to_string(i), "", 0.0f, 1.0f});
-        options.patternCatalogue = [catalogue] { return catalogue; };
-        options.networkTime = &clock;
-        options.startLocally = false;
-        options.ghostsPerPool = 8;
-
-        rt.BeginBatch();
-        root = GameSceneBuilder::Build(options, data);
-        MatchPlayOptions playOptions;
-        playOptions.networkTime = &clock;
-        links = MatchPlayBuilder::AddTo(root, playOptions);
-        lanes = root->GetComponent<LaneManager>();
-        spawner = root->GetComponent<GhostSpawner>();
-        scene = root->GetComponent<GameScene>();
-
-        local = MakeCharacter<LocalPlayerCharacter>("Local", -22.0f, 1.0f);
-        opponent = MakeCharacter<OpponentPlayerCharacter>("Opponent", 22.0f, -1.0f);
-        auto* pools = Engine::GameObject::Create("BulletPools", root);
-        auto* pool = Engine::GameObject::Create("Default", pools)->AddComponent<BulletPool>(
-            Engine::Prefab([](Engine::GameObject* parent) {
-                auto* o = Engine::GameObject::Create("Bullet", parent);
-                o->AddComponent<Bullet>();
-                return o;
-            }),
-            4);
-        pool->representedPowerUp = WeaponType::Default;
-
         std::string error;
         auto table = Scriptable::WeaponDataScriptable::LoadDefault(&error);
         ASSERT_TRUE(table.has_value()) << error;
-
-        shooting = root->AddComponent<PlayerBehaviour>();
-        shooting->localPlayerCharacter = local;
-        shooting->opponentPlayerCharacter = opponent;
-        shooting->weaponDataScriptable = std::make_shared<Scriptable::WeaponDataScriptable>(*table);
-        shooting->bulletPoolsTransform = &pools->transform();
-        shooting->localPlayerComboManager = links->localCombo;
-        shooting->opponentPlayerComboManager = links->opponentCombo;
-        shooting->session = &links->session;
-        shooting->messageSender = &links->Sender();
-        shooting->comboOwner = &links->comboSender;
-        shooting->networkTime = &clock;
-        shooting->powerUpKillsNeeded = [](WeaponType) { return KillsNeeded; };
-        shooting->RegisterMessageHandlers(links->Router());
-        links->players->localPlayerCharacter = local;
-        links->players->opponentPlayerCharacter = opponent;
-        rt.EndBatch();
-        effects = PowerUpsBuilder::AddTo(root);
+        BuildMatch(std::make_shared<Scriptable::WeaponDataScriptable>(*table), 8, KillsNeeded,
+                   true);
         Steps(2);
         scene->SetGameOngoing(true);
         Equip(WeaponType::Default, 1, WeaponType::Default, 1);
@@ -127,20 +78,6 @@ class PowerUpRig : public ::testing::Test {
                     weapon.levelsEffectStat.resize(static_cast<size_t>(level), 0.0f);
                 weapon.levelsEffectStat[static_cast<size_t>(level - 1)] = value;
             }
-    }
-
-    template <class T>
-    T* MakeCharacter(const char* name, float y, float muzzleDy) {
-        auto* object = Engine::GameObject::Create(name, root);
-        object->transform().SetLocalPosition(Engine::Vector3(0.0f, y, 0.0f));
-        auto* muzzle = Engine::GameObject::Create("Muzzle", object);
-        muzzle->transform().SetLocalPosition(Engine::Vector3(0.0f, muzzleDy, 0.0f));
-        auto* glow = Engine::GameObject::Create("Glow", object);
-        glow->SetActive(false);
-        T* c = object->AddComponent<T>();
-        c->aimingPivotTransform = &muzzle->transform();
-        c->powerUpReadyObject = glow;
-        return c;
     }
 
     // A ghost at y on a lane (x offset from the lane's centre); held still unless walking.
@@ -171,19 +108,6 @@ class PowerUpRig : public ::testing::Test {
         for (int i = 0; i < n; ++i) rt.RunFrame(0.02);
     }
     void Seconds(double s) { Steps(static_cast<int>(s / 0.02 + 0.5)); }
-
-    Engine::TemporarySettings settings;
-    Engine::Runtime rt;
-    LocalNetworkTime clock{500.0};
-    Engine::GameObject* root = nullptr;
-    MatchPlayLinks* links = nullptr;
-    LaneManager* lanes = nullptr;
-    GhostSpawner* spawner = nullptr;
-    GameScene* scene = nullptr;
-    PlayerCharacter* local = nullptr;
-    PlayerCharacter* opponent = nullptr;
-    PlayerBehaviour* shooting = nullptr;
-    EffectsManager* effects = nullptr;
 };
 
 }  // namespace PowerUpsTest

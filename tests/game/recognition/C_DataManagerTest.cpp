@@ -7,8 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "tests/game/recognition/RecognitionTestSupport.h"
 #include "game/recognition/synth/StrokeSynth.h"
+#include "tests/game/recognition/RecognitionTestSupport.h"
 
 using namespace PatternRecognition;
 using namespace RecognitionTest;
@@ -126,7 +126,7 @@ TEST(C_DataManager, BadFilesAreRefusedAndTheOldDataKept) {
         {"templates.json", R"({"templates": [{"templateName": "Vee1", "positions": [[0,"a"]]}]})",
          "Vee1"},
         {"templates.json", R"({"templates": [{"templateName": "Vee1", "positions": [[0,1e999]]}]})",
-         "templates.json"},
+         "templates.json holds a number too large to read"},
         {"templates.json", R"({"templates": [{"templateName": "Vee1", "positions": []}]})",
          "no points"},
         {"batch.json", R"([])", "batch.json is not a JSON object"},

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "game/recognition/S_Recognizer.h"
-#include "tests/game/recognition/RecognitionTestSupport.h"
 #include "game/recognition/synth/StrokeSynth.h"
+#include "tests/game/recognition/RecognitionTestSupport.h"
 
 using namespace PatternRecognition;
 using namespace RecognitionTest;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/game/recognition/RecognitionTestSupport.h"
 #include "game/recognition/synth/StrokeSynth.h"
+#include "tests/game/recognition/RecognitionTestSupport.h"
 
 using namespace PatternRecognition;
 using namespace RecognitionTest;
@@ -231,4 +231,29 @@ TEST(S_Recognizer, ShortAngleAndDescriptors) {
     EXPECT_EQ(theta[0], 0.0f);
     EXPECT_FLOAT_EQ(theta[1], 0.5f);
     EXPECT_EQ(theta[3], 0.0f);
+}
+
+TEST(S_Recognizer, FarFromTheOriginClassifiesAsNearIt) {
+    // Whole pixels, as a touch screen reports them: exact in a float even 10^7 pixels out, so
+    // the answer and the score must not change at all.
+    const auto& store = ShippedStore();
+    const auto& catalogue = store.GetAllPatternsInfo();
+    const auto& symbols = StrokeSynth::SymbolNames();
+    for (size_t k = 0; k < symbols.size(); ++k) {
+        std::vector<Point> near =
+            StrokeSynth::Generate(symbols[k], 4100 + static_cast<int>(k), 0.4f);
+        for (Point& p : near)
+            p = {std::round(p.x), std::round(p.y)};
+        std::vector<Point> far = near;
+        for (Point& p : far)
+            p = {p.x + 1e7f, p.y - 1e7f};
+        const std::vector<std::string> board{symbols[k], symbols[(k + 1) % 12],
+                                             symbols[(k + 4) % 12], symbols[(k + 8) % 12]};
+        const auto samples = store.GetPointSampleFilterByPattern(board);
+        const MyResult atOrigin = S_Recognizer::Classify(near, samples, true, catalogue);
+        EXPECT_EQ(atOrigin.matchedSample, symbols[k]);
+        EXPECT_EQ(S_Recognizer::Classify(far, samples, true, catalogue), atOrigin) << symbols[k];
+        EXPECT_EQ(S_Recognizer::ClassifyReference(far, samples, true, catalogue), atOrigin)
+            << symbols[k];
+    }
 }

@@ -9,8 +9,8 @@
 #include "game/recognition/NBestList.h"
 #include "game/recognition/S_PatternRecognizer.h"
 #include "game/recognition/S_PatternRecorder.h"
-#include "tests/game/recognition/RecognitionTestSupport.h"
 #include "game/recognition/synth/StrokeSynth.h"
+#include "tests/game/recognition/RecognitionTestSupport.h"
 
 using namespace PatternRecognition;
 using namespace RecognitionTest;
@@ -117,14 +117,21 @@ TEST(S_PatternRecorder, FirstCorrectIsTheRankOfTheOwnCategory) {
     EXPECT_EQ(S_PatternRecorder::FirstCorrect("Arrow1", names), -1);
 }
 
+// The first count batch samples of a category (the store holds fewer templates than that).
+std::vector<PointCloudGestureTemplate> BatchSamples(const C_DataManager& store,
+                                                    const std::string& name, size_t count) {
+    std::vector<PointCloudGestureTemplate> samples;
+    for (const PointCloudGestureTemplate& t : store.GetAllBatchTestSamples())
+        if (t.Category() == name && samples.size() < count) samples.push_back(t);
+    EXPECT_EQ(samples.size(), count) << name;
+    return samples;
+}
+
 TEST(S_PatternRecorder, BatchOfThreeCategoriesWritesBothReports) {
     const auto& store = ShippedStore();
     S_PatternRecorder::Categories categories;
     for (const std::string name : {"Circle", "Star", "Vee"}) {
-        std::vector<PointCloudGestureTemplate> samples;
-        for (int i = 0; i < 5; ++i)
-            samples.push_back(*store.GetTemplatesOf(name)[static_cast<size_t>(i)]);
-        categories.emplace_back(name, samples);
+        categories.emplace_back(name, BatchSamples(store, name, 5));
     }
     const auto dir = std::filesystem::temp_directory_path() / "mirefall_batch_test";
     std::filesystem::remove_all(dir);
@@ -173,10 +180,7 @@ TEST(S_PatternRecorder, ACategoryWithFewerSamplesShortensTheTest) {
     S_PatternRecorder::Categories categories;
     for (const auto& [name, count] :
          {std::pair<std::string, int>{"Circle", 5}, {"Star", 3}, {"Vee", 5}}) {
-        std::vector<PointCloudGestureTemplate> samples;
-        for (int i = 0; i < count; ++i)
-            samples.push_back(*store.GetTemplatesOf(name)[static_cast<size_t>(i)]);
-        categories.emplace_back(name, samples);
+        categories.emplace_back(name, BatchSamples(store, name, static_cast<size_t>(count)));
     }
     const auto dir = std::filesystem::temp_directory_path() / "mirefall_batch_short";
     std::filesystem::remove_all(dir);

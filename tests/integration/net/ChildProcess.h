@@ -78,6 +78,10 @@ class ChildProcess {
     void Stop() {
         if (_pid > 0 && !_reaped) kill(_pid, SIGTERM);
     }
+    // As a crash or an operator's kill -9 would: nobody is told.
+    void Kill() {
+        if (_pid > 0 && !_reaped) kill(_pid, SIGKILL);
+    }
 
   private:
     pid_t _pid = -1;
@@ -95,6 +99,21 @@ inline std::string ListeningAddress(ChildProcess& server, std::string* said = nu
     if (!std::regex_search(ready, m, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)")))
         return {};
     return "127.0.0.1:" + std::string(m[1]);
+}
+
+// Reads lines until one matches (the log may come first), or empty when the output ends or
+// the time is up.
+inline std::string LineMatching(ChildProcess& child, const std::string& pattern, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::regex re(pattern);
+    while (true) {
+        double left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return {};
+        std::string line = child.ReadLine(left);
+        if (line.empty()) return {};
+        if (std::regex_search(line, re)) return line;
+    }
 }
 
 }  // namespace

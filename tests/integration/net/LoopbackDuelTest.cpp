@@ -94,9 +94,12 @@ TEST(LoopbackDuelTest, AutoplayerAgainstAutoplayerOverLatencyAndJitterAgreesAtTh
     LoopbackRoomService service(rt.clock(), net, 11);
     DuelPhone ana(service, rt), bo(service, rt);
 
+    // Some matches end with a message still on the wire, which the side that ended first never
+    // counts (a message after the end changes nothing; roomload's duel_loss measures how often).
+    // These seeds play one that ends with nothing in flight, so every count must agree.
     RoomMatchSettings creator;
     creator.nickName = "ana";
-    creator.match.seed = 21;
+    creator.match.seed = 23;
     creator.match.skill = 0.6f;
     ana.phone = std::make_unique<RoomMatchPhone>(ana.client, creator, ana.pun);
     std::string roomName;
@@ -114,7 +117,7 @@ TEST(LoopbackDuelTest, AutoplayerAgainstAutoplayerOverLatencyAndJitterAgreesAtTh
     joiner.nickName = "bo";
     joiner.create = false;
     joiner.joinRoomName = roomName;
-    joiner.match.seed = 22;
+    joiner.match.seed = 24;
     joiner.match.skill = 0.6f;
     bo.phone = std::make_unique<RoomMatchPhone>(bo.client, joiner, bo.pun);
     bo.phone->Start();
@@ -148,6 +151,10 @@ TEST(LoopbackDuelTest, AutoplayerAgainstAutoplayerOverLatencyAndJitterAgreesAtTh
     EXPECT_EQ(a.localHp, b.botHp);
     EXPECT_EQ(a.botHp, b.localHp);
     EXPECT_EQ(a.winner == "local", b.winner == "opponent");
+    // So do the ghosts each side sent the other.
+    EXPECT_EQ(a.ghostsSentByLocal, b.ghostsSentByBot);
+    EXPECT_EQ(a.ghostsSentByBot, b.ghostsSentByLocal);
+    EXPECT_GT(a.ghostsSentByLocal + b.ghostsSentByLocal, 0);
 
     ExpectSameWaves(ana.baseSpawns[1], bo.baseSpawns[0]);
     ExpectSameWaves(bo.baseSpawns[1], ana.baseSpawns[0]);

@@ -32,14 +32,6 @@ bool IsPng(const std::string& path, size_t atLeast) {
     return bytes.size() >= atLeast && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
 }
 
-// Reads lines until one matches (the log may come first), or empty when the time is up.
-std::string LineMatching(ChildProcess& child, const std::string& pattern, double seconds) {
-    std::regex re(pattern);
-    for (std::string line; !(line = child.ReadLine(seconds)).empty();)
-        if (std::regex_search(line, re)) return line;
-    return {};
-}
-
 class RoomScreenMatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -103,9 +95,8 @@ TEST_F(RoomScreenMatchTest, TwoScreensCreateJoinByNameAndTheMatchBeginsOnBoth) {
 TEST_F(RoomScreenMatchTest, JoiningARoomThatDoesNotExistFailsBeforeAnyScreen) {
     const std::string png = std::string(MIREFALL_SCREENSHOT_DIR) + "/room_nobody.png";
     std::remove(png.c_str());
-    ChildProcess joiner(Client({"--join", "nosuchroom", "--screenshot", png, "--at", "1",
-                                "--wait", "10"}),
-                        true);
+    ChildProcess joiner(
+        Client({"--join", "nosuchroom", "--screenshot", png, "--at", "1", "--wait", "10"}), true);
     ASSERT_TRUE(joiner.Started());
     std::string said = LineMatching(joiner, "^mirefall: ", 15.0);
     EXPECT_NE(said.find("room 'nosuchroom' could not be joined"), std::string::npos) << said;
@@ -115,13 +106,14 @@ TEST_F(RoomScreenMatchTest, JoiningARoomThatDoesNotExistFailsBeforeAnyScreen) {
 
 TEST(RoomScreenMatchNoServerTest, AServerThatDoesNotAnswerFailsAfterTheWait) {
     // Port 9 (discard) on loopback: nothing of ours listens there.
-    ChildProcess creator({MIREFALL_CLIENT_EXE, "--room-server", "127.0.0.1:9", "--create",
-                          "--screenshot", std::string(MIREFALL_SCREENSHOT_DIR) + "/room_none.png",
-                          "--wait", "1"},
-                         true);
+    ChildProcess creator(
+        {MIREFALL_CLIENT_EXE, "--room-server", "127.0.0.1:9", "--create", "--screenshot",
+         std::string(MIREFALL_SCREENSHOT_DIR) + "/room_none.png", "--wait", "1"},
+        true);
     ASSERT_TRUE(creator.Started());
     std::string said = LineMatching(creator, "^mirefall: ", 15.0);
-    EXPECT_NE(said.find("no connection to the room service"), std::string::npos) << said;
+    EXPECT_NE(said.find("no room server answered at 127.0.0.1:9 within 1 s"), std::string::npos)
+        << said;
     EXPECT_EQ(creator.Wait(), 1);
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 
@@ -34,16 +36,16 @@ TEST(RoomServerMatchTest, TwoHeadlessClientsCreateJoinByNameAndPlayAWholeMatch) 
 
     const std::string matchSeconds = "12";
     ChildProcess creator({MIREFALL_CLIENT_EXE, "--headless", "--autoplay", "--room-server", address,
-                   "--create", "--name", "ana", "--seed", "5", "--match-seconds", matchSeconds,
-                   "--wait", "20"});
+                          "--create", "--name", "ana", "--seed", "5", "--match-seconds",
+                          matchSeconds, "--wait", "20"});
     ASSERT_TRUE(creator.Started());
     std::string roomLine = creator.ReadLine(20.0);
     std::string room = Text(roomLine, "room");
     ASSERT_FALSE(room.empty()) << roomLine;
 
     ChildProcess joiner({MIREFALL_CLIENT_EXE, "--headless", "--autoplay", "--room-server", address,
-                  "--join", room, "--name", "bo", "--seed", "6", "--match-seconds", matchSeconds,
-                  "--wait", "20"});
+                         "--join", room, "--name", "bo", "--seed", "6", "--match-seconds",
+                         matchSeconds, "--wait", "20"});
     ASSERT_TRUE(joiner.Started());
     std::string a = creator.ReadLine(90.0);
     std::string b = joiner.ReadLine(90.0);
@@ -63,6 +65,89 @@ TEST(RoomServerMatchTest, TwoHeadlessClientsCreateJoinByNameAndPlayAWholeMatch) 
     EXPECT_EQ(Field(a, "hp", "opponent"), Field(b, "hp", "local"));
     EXPECT_GE(Field(a, "hp", "local"), 0);
     EXPECT_GT(Field(a, "kills", "local") + Field(b, "kills", "local"), 0);
+    EXPECT_EQ(Field(a, "ghostsSent", "byLocal"), Field(b, "ghostsSent", "byOpponent"));
+    EXPECT_EQ(Field(a, "ghostsSent", "byOpponent"), Field(b, "ghostsSent", "byLocal"));
+}
+
+std::vector<std::string> Client(const std::string& address, std::vector<std::string> more) {
+    std::vector<std::string> args = {MIREFALL_CLIENT_EXE, "--headless", "--autoplay",
+                                     "--room-server", address};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// A server that dies mid-match: each client prints how its match ended and fails with the
+// reason, rather than reporting a played match.
+TEST(RoomServerMatchTest, ClientsWhoseServerIsKilledMidMatchExitNonZeroWithTheReason) {
+    ChildProcess server({MIREFALL_ROOMS_EXE, "--port", "0"});
+    std::string address = ListeningAddress(server);
+    ASSERT_FALSE(address.empty());
+    ChildProcess creator(Client(address, {"--create", "--name", "ana", "--verbose"}), true);
+    std::string room = Text(LineMatching(creator, "\\{\"room\"", 20.0), "room");
+    ASSERT_FALSE(room.empty());
+    ChildProcess joiner(Client(address, {"--join", room, "--name", "bo"}), true);
+    ASSERT_FALSE(LineMatching(creator, "Commence Game", 30.0).empty());
+    server.Kill();
+    server.Wait();
+
+    for (ChildProcess* client : {&creator, &joiner}) {
+        std::string result = LineMatching(*client, "\"endCause\"", 30.0);
+        EXPECT_EQ(Text(result, "endCause"), "disconnected") << result;
+        EXPECT_EQ(Text(result, "disconnectCause"), "ClientTimeout") << result;
+        EXPECT_FALSE(
+            LineMatching(*client, "mirefall: the connection to the room server was lost", 10.0)
+                .empty());
+        EXPECT_EQ(client->Wait(), 1);
+    }
+}
+
+// The other side dies mid-match: the one left wins by disconnection, and says so.
+TEST(RoomServerMatchTest, AClientWhoseOpponentVanishesMidMatchExitsNonZeroWithTheReason) {
+    ChildProcess server({MIREFALL_ROOMS_EXE, "--port", "0"});
+    std::string address = ListeningAddress(server);
+    ASSERT_FALSE(address.empty());
+    ChildProcess creator(Client(address, {"--create", "--name", "ana", "--verbose"}), true);
+    std::string room = Text(LineMatching(creator, "\\{\"room\"", 20.0), "room");
+    ASSERT_FALSE(room.empty());
+    ChildProcess joiner(Client(address, {"--join", room, "--name", "bo"}));
+    ASSERT_FALSE(LineMatching(creator, "Commence Game", 30.0).empty());
+    joiner.Kill();
+    joiner.Wait();
+
+    std::string result = LineMatching(creator, "\"endCause\"", 30.0);
+    EXPECT_EQ(Text(result, "endCause"), "opponent left") << result;
+    EXPECT_EQ(Text(result, "winner"), "local") << result;
+    EXPECT_FALSE(LineMatching(creator, "^mirefall: the opponent left the match", 10.0).empty());
+    EXPECT_EQ(creator.Wait(), 1);
+}
+
+TEST(RoomServerMatchTest, ClientsThatCannotReachAServerSayWhy) {
+    ChildProcess full({MIREFALL_ROOMS_EXE, "--port", "0", "--max-peers", "1"});
+    std::string fullAddress = ListeningAddress(full);
+    ASSERT_FALSE(fullAddress.empty());
+    ChildProcess holder(Client(fullAddress, {"--create", "--wait", "20"}));
+    ASSERT_FALSE(Text(holder.ReadLine(20.0), "room").empty());
+
+    // A port nobody serves any more.
+    ChildProcess gone({MIREFALL_ROOMS_EXE, "--port", "0"});
+    std::string goneAddress = ListeningAddress(gone);
+    gone.Stop();
+    ASSERT_EQ(gone.Wait(), 0);
+
+    struct Case {
+        std::string address, says;
+    };
+    // The name cannot resolve without asking any name server: it has empty labels.
+    for (const Case& c :
+         {Case{fullAddress, "mirefall: the room server is full"},
+          Case{goneAddress, "mirefall: no room server answered at " + goneAddress + " within 2 s"},
+          Case{"no..such..host:5055", "mirefall: cannot resolve host 'no..such..host'"}}) {
+        SCOPED_TRACE(c.address);
+        ChildProcess client(Client(c.address, {"--join", "abc", "--wait", "2"}), true);
+        std::string said = LineMatching(client, "^mirefall: ", 15.0);
+        EXPECT_EQ(said, c.says);
+        EXPECT_EQ(client.Wait(), 1);
+    }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/platform/settings/AtomicFile.h"
 
 namespace fs = std::filesystem;
 using Engine::LogCapture;
@@ -246,6 +248,50 @@ TEST_P(SettingsStoreTest, GarbageOrTruncatedFileIsSetAsideAndStoreStartsEmpty) {
         store.reset();
         EXPECT_EQ(Open()->GetInt("after"), 1);
     }
+}
+
+// A file past the cap is refused unread; one at the cap is still read.
+TEST_P(SettingsStoreTest, OversizedFileIsRefusedAsCorrupt) {
+    {
+        auto store = Open();
+        store->SetString("Token", "t");
+        store->SetString("pad", std::string(SettingsStore::MaxFileBytes - 400, 'p'));
+        ASSERT_TRUE(store->Save());
+    }
+    std::string atCap = ReadFile(File());
+    ASSERT_LE(atCap.size(), SettingsStore::MaxFileBytes);
+    EXPECT_EQ(Open()->GetString("Token"), "t");
+    atCap += std::string(SettingsStore::MaxFileBytes - atCap.size(), ' ');
+
+    WriteFile(File(), atCap + " ");
+    LogCapture log;
+    auto store = Open();
+    EXPECT_EQ(store->Count(), 0u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "more than 4194304"));
+    ASSERT_EQ(SetAsideFiles(File()).size(), 1u);
+    EXPECT_FALSE(fs::exists(File()));
+
+    // Nor is such a file ever written: the values stay in memory, the file as it was.
+    store->SetString("big", std::string(SettingsStore::MaxFileBytes, 'x'));
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "a store may hold"));
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+// A file that keeps going bad leaves only the newest few behind.
+TEST_P(SettingsStoreTest, OnlyTheNewestSetAsideFilesAreKept) {
+    const int bad = static_cast<int>(Engine::AtomicFile::KeepSetAside) + 3;
+    for (int i = 0; i < bad; ++i) {
+        WriteFile(File(), "garbage " + std::to_string(i));
+        Open();
+    }
+    auto aside = SetAsideFiles(File());
+    ASSERT_EQ(aside.size(), Engine::AtomicFile::KeepSetAside);
+    std::set<std::string> kept;
+    for (const auto& file : aside)
+        kept.insert(ReadFile(file));
+    for (int i = bad - static_cast<int>(Engine::AtomicFile::KeepSetAside); i < bad; ++i)
+        EXPECT_TRUE(kept.contains("garbage " + std::to_string(i))) << i;
 }
 
 TEST_P(SettingsStoreTest, StaleTempFileFromACrashedSaveLeavesOldContentReadable) {

@@ -1,6 +1,13 @@
 #include "engine/platform/settings/SettingsStores.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "engine/core/Log.h"
 
 #include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/TemporarySettings.h"
@@ -73,6 +80,36 @@ TEST(SettingsStoresTest, TemporaryFolderIsRemovedAfterwards) {
         EXPECT_TRUE(fs::exists(folder / "main.prefs"));
     }
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// TMPDIR pointing nowhere useful: the settings go to the system's temporary folder instead.
+TEST(SettingsStoresTest, MissingOrUnwritableTmpdirFallsBackWithAWarning) {
+    std::optional<std::string> old;
+    if (const char* value = std::getenv("TMPDIR")) old = value;
+    fs::path file =
+        fs::temp_directory_path() / ("mirefall-not-a-folder-" + std::to_string(getpid()));
+    std::ofstream(file) << "x";
+    const std::vector<std::pair<const char*, fs::path>> cases = {
+        {"missing", "/nonexistent/mirefall-tmp"},
+        {"a file, not a folder", file},
+        {"below a file", file / "sub"},
+    };
+    for (const auto& [name, tmpdir] : cases) {
+        SCOPED_TRACE(name);
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+        Engine::LogCapture log;
+        TemporarySettings temp;
+        EXPECT_TRUE(fs::is_directory(temp.folder()));
+        EXPECT_FALSE(temp.folder().string().starts_with(tmpdir.string()));
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, tmpdir.string()));
+        PlayerPrefs::SetInt("x", 1);
+        EXPECT_TRUE(PlayerPrefs::Save());
+    }
+    if (old)
+        setenv("TMPDIR", old->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    fs::remove(file);
 }
 
 }  // namespace

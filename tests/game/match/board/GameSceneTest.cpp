@@ -109,8 +109,9 @@ TEST_F(GameSceneTest, SceneBuilderWiresFourLanesAndStartsABotMatchLocally) {
     GameSceneOptions options;
     options.patternCatalogue = [] { return TestCatalogue(); };
     options.networkTime = &clock;
-    GameSceneBuilder::Register(options);
-    Engine::SceneManager::LoadScene(GameSceneBuilder::SceneName);
+    Engine::SceneManager::Register("GameScene",
+                                   [options](Engine::Scene&) { GameSceneBuilder::Build(options); });
+    Engine::SceneManager::LoadScene("GameScene");
     rt.RunFrame(0.02);  // loads at the end of this frame
     rt.RunFrame(0.02);  // starts the components
     auto* loaded = rt.activeScene().FindFirst<GameScene>();

@@ -361,6 +361,11 @@ TEST_P(ComboSendOverTest, FinishedCombosSendTheGhostsAboveTheMinimum) {
     EXPECT_EQ(static_cast<int>(Side(false).size()), GetParam().expectedOpponent);
     bool sent = GetParam().expectedLocal + GetParam().expectedOpponent > 0;
     EXPECT_EQ(log.Contains("User has not reached required minimum combo for send over"), !sent);
+    // The reports count what each side's combos sent, onto the other side.
+    bool local = GetParam().localPlayer;
+    EXPECT_EQ(spawner->GhostsSentAfterCombos(local),
+              local ? GetParam().expectedOpponent : GetParam().expectedLocal);
+    EXPECT_EQ(spawner->GhostsSentAfterCombos(!local), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Combos, ComboSendOverTest,

@@ -1,7 +1,8 @@
 #pragma once
 // A board with the play rules and shooting on the real frame loop and the virtual clock: four
 // lanes at x = -3, -1, 1, 3, eight patterns, ghosts placed by hand and held still, both
-// shooters and a pool of ordinary bullets. The match is marked ongoing as a bot match.
+// shooters and a pool of ordinary bullets, built by the match builder without the set-up, the
+// drawing area, the bot or the power-ups. The match is marked ongoing as a bot match.
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,18 @@
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/match/board/GameScene.h"
-#include "game/match/board/GameSceneBuilder.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/board/GhostObjectPool.h"
 #include "game/match/board/GhostSpawner.h"
 #include "game/match/board/LaneManager.h"
 #include "game/match/play/ComboManager.h"
-#include "game/match/play/MatchPlayBuilder.h"
 #include "game/match/play/MatchPlayLinks.h"
 #include "game/match/play/PlayersManager.h"
 #include "game/match/shooting/Bullet.h"
 #include "game/match/shooting/BulletPool.h"
 #include "game/match/shooting/PlayerBehaviour.h"
 #include "game/match/shooting/PlayerCharacter.h"
+#include "tests/game/match/HandDrivenMatch.h"
 
 namespace ShootingTest {
 
@@ -36,45 +36,11 @@ using Corvane::Core::WeaponType;
 using Corvane::Gameplay::Scene::GameScene;
 using Corvane::Gameplay::Units::Ghost;
 
-class ShootingRig : public ::testing::Test {
+class ShootingRig : public MatchRigs::HandDrivenRig {
   protected:
     void SetUp() override {
         GameScene::B = true;
         Engine::EngineRandom::InitState(99);
-        BoardData data;
-        data.ghostData.ghostsParams = {{Units::GhostType::Normal, 1.0f}};
-        data.lanePortals = {{-3.0f, 0.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
-        GameSceneOptions options;
-        LanePatternCatalogue catalogue;
-        for (int i = 0; i < 8; ++i)
-            catalogue.allPatternsInfos.push_back({"P" + std::to_string(i), "", 0.0f, 1.0f});
-        options.patternCatalogue = [catalogue] { return catalogue; };
-        options.networkTime = &clock;
-        options.startLocally = false;
-        options.ghostsPerPool = 6;
-
-        rt.BeginBatch();
-        root = GameSceneBuilder::Build(options, data);
-        MatchPlayOptions playOptions;
-        playOptions.networkTime = &clock;
-        links = MatchPlayBuilder::AddTo(root, playOptions);
-        lanes = root->GetComponent<LaneManager>();
-        spawner = root->GetComponent<GhostSpawner>();
-        scene = root->GetComponent<GameScene>();
-
-        local = MakeCharacter<LocalPlayerCharacter>("Local", -22.0f, 1.0f);
-        opponent = MakeCharacter<OpponentPlayerCharacter>("Opponent", 22.0f, -1.0f);
-        auto* pools = Engine::GameObject::Create("BulletPools", root);
-        auto* pool = Engine::GameObject::Create("Default", pools)
-                         ->AddComponent<BulletPool>(Engine::Prefab([](Engine::GameObject* parent) {
-                                                        auto* o = Engine::GameObject::Create(
-                                                            "Bullet", parent);
-                                                        o->AddComponent<Bullet>();
-                                                        return o;
-                                                    }),
-                                                    4);
-        pool->representedPowerUp = WeaponType::Default;
-
         auto table = std::make_shared<Scriptable::WeaponDataScriptable>();
         auto entry = [&](WeaponType type, PowerUpActivationType activation) {
             Scriptable::WeaponParam p;
@@ -85,42 +51,12 @@ class ShootingRig : public ::testing::Test {
         entry(WeaponType::QuantumFreeze, PowerUpActivationType::InstantActivate);
         entry(WeaponType::LaserBeam, PowerUpActivationType::TargetBasedAim);
         entry(WeaponType::EctoBlast, PowerUpActivationType::TargetBasedBullet);
-
-        shooting = root->AddComponent<PlayerBehaviour>();
-        shooting->localPlayerCharacter = local;
-        shooting->opponentPlayerCharacter = opponent;
-        shooting->weaponDataScriptable = table;
-        shooting->bulletPoolsTransform = &pools->transform();
-        shooting->localPlayerComboManager = links->localCombo;
-        shooting->opponentPlayerComboManager = links->opponentCombo;
-        shooting->session = &links->session;
-        shooting->messageSender = &links->Sender();
-        shooting->comboOwner = &links->comboSender;
-        shooting->networkTime = &clock;
-        shooting->powerUpKillsNeeded = [](WeaponType) { return 3; };
-        shooting->RegisterMessageHandlers(links->Router());
-        links->players->localPlayerCharacter = local;
-        links->players->opponentPlayerCharacter = opponent;
-        rt.EndBatch();
+        BuildMatch(table, 6, 3, false);
         Steps(2);
         scene->SetGameOngoing(true);
         links->players->PlayersDataSetup(WeaponType::Default, WeaponType::Default, 1, 1);
     }
     void TearDown() override { GameScene::B = false; }
-
-    template <class T>
-    T* MakeCharacter(const char* name, float y, float muzzleDy) {
-        auto* object = Engine::GameObject::Create(name, root);
-        object->transform().SetLocalPosition(Engine::Vector3(0.0f, y, 0.0f));
-        auto* muzzle = Engine::GameObject::Create("Muzzle", object);
-        muzzle->transform().SetLocalPosition(Engine::Vector3(0.0f, muzzleDy, 0.0f));
-        auto* glow = Engine::GameObject::Create("Glow", object);
-        glow->SetActive(false);
-        T* c = object->AddComponent<T>();
-        c->aimingPivotTransform = &muzzle->transform();
-        c->powerUpReadyObject = glow;
-        return c;
-    }
 
     // A ghost at y on a lane, held still.
     Ghost* Place(int lane, bool isLocal, float y) {
@@ -145,18 +81,6 @@ class ShootingRig : public ::testing::Test {
     }
 
     int SentShots() const { return links->LocalSender().CountSent("OpponentAttackGhostRPC"); }
-
-    Engine::TemporarySettings settings;
-    Engine::Runtime rt;
-    LocalNetworkTime clock{500.0};
-    Engine::GameObject* root = nullptr;
-    MatchPlayLinks* links = nullptr;
-    LaneManager* lanes = nullptr;
-    GhostSpawner* spawner = nullptr;
-    GameScene* scene = nullptr;
-    PlayerCharacter* local = nullptr;
-    PlayerCharacter* opponent = nullptr;
-    PlayerBehaviour* shooting = nullptr;
 };
 
 }  // namespace ShootingTest

@@ -224,3 +224,25 @@ TEST_F(DrawAreaTest, ARecogniserFoundAtLiftJudgesTheWholeStroke) {
 }
 
 }  // namespace
+
+namespace {
+
+// The area's answer is the one to its own stroke: a stroke someone else hands the same
+// recogniser (the lab, a second surface) never reaches this area's shooting or trail.
+TEST_F(DrawAreaTest, OnlyItsOwnStrokeIsAnsweredToTheArea) {
+    const std::string shown = lanes->GetPatternStringFromLane(2);
+    Draw(Shapes()[shown]);
+    ASSERT_EQ(area->LastResult().matchedSample, shown);
+    S_LineRenderer* trail = area->verifyingLine;
+
+    const auto shapes = Shapes();
+    std::vector<Point> other;
+    for (Vector2 p : shapes.at("Zig"))
+        other.push_back(Point{p.x, -p.y});
+    recognizer->IdentifyAllSample(other);
+    EXPECT_EQ(area->LastResult().matchedSample, shown);
+    EXPECT_EQ(area->verifyingLine, trail);
+    EXPECT_EQ(area->StrokesSubmitted(), 1);
+}
+
+}  // namespace

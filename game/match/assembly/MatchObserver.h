@@ -1,13 +1,14 @@
 #pragma once
-// Watches one assembled match frame by frame and writes its report: the end comes exactly
-// once, hit points only fall, and once it is over how long it lasted, what each side did and
-// whether anything is left on the board. Headless bot matches and room matches share it.
+// Watches one built match frame by frame and writes its report: the end comes exactly once,
+// hit points only fall, and once it is over how long it lasted, what each side did and whether
+// anything is left on the board. Headless bot matches, room matches and balance runs share it.
 
+#include <cstdint>
 #include <string>
 
-#include "app/mirefall/MatchSceneAssembly.h"
+#include "game/match/assembly/MatchBuilder.h"
 
-namespace Mirefall {
+namespace Corvane::Gameplay {
 
 struct MatchReport {
     int32_t seed = 0;
@@ -15,6 +16,7 @@ struct MatchReport {
     std::string winner;            // "local", the opponent's label or "draw"
     std::string endCause;          // "hit points", "time", "opponent left", "disconnected",
                                    // or "unfinished"
+    std::string disconnectCause;   // for "disconnected": how the connection ended
     int localHp = 0, botHp = 0;
     int localKills = 0, botKills = 0;
     int localCombos = 0, botCombos = 0;
@@ -36,7 +38,20 @@ struct MatchReport {
 
 class MatchObserver {
   public:
+    static constexpr double FrameSeconds = 1.0 / 60.0;
+    // A match lasts its 180 s clock plus the countdown; this is far past any real end.
+    static constexpr double LongestMatchSeconds = 400.0;
+    // After the end, the end sequence runs its course, bullets in flight land and sent-over
+    // ghosts queued before the end still arrive and walk to the barrier; a run waits for the
+    // board to empty, at least AfterEndSeconds, at most LongestAfterEndSeconds.
+    static constexpr double AfterEndSeconds = 2.0;
+    static constexpr double LongestAfterEndSeconds = 40.0;
+
     explicit MatchObserver(const MatchScene& match) : _m(match) {}
+
+    // Runs the current runtime's frames until the match is over and its board has settled,
+    // then reports it.
+    static void PlayOut(const MatchScene& match, MatchReport& report);
 
     // Once per frame.
     void Watch();
@@ -56,4 +71,4 @@ class MatchObserver {
     double _clockStart = -1.0, _endAt = -1.0;
 };
 
-}  // namespace Mirefall
+}  // namespace Corvane::Gameplay

@@ -1,9 +1,11 @@
-#include "app/mirefall/MatchObserver.h"
+#include "game/match/assembly/MatchObserver.h"
 
 #include <cctype>
 #include <cstdio>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "game/match/assembly/MatchServices.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/board/GhostObjectPool.h"
 #include "game/match/board/GhostSpawner.h"
@@ -18,7 +20,7 @@
 #include "game/powerups/PowerUpsBuilder.h"
 #include "game/recognition/drawing/S_DrawArea.h"
 
-namespace Mirefall {
+namespace Corvane::Gameplay {
 
 std::string MatchReport::ToJson() const {
     const char* o = opponent.c_str();
@@ -38,7 +40,24 @@ std::string MatchReport::ToJson() const {
         localCombos, o, botCombos, ghostsSentByLocal, by.c_str(), ghostsSentByBot, localMachines, o,
         botMachines, lengthSeconds, strokes, localMisses, localPowerUps, o, botPowerUps,
         localPowerUpKills, o, botPowerUpKills);
-    return text;
+    std::string json = text;
+    if (!disconnectCause.empty())
+        json.insert(json.size() - 1, ", \"disconnectCause\": \"" + disconnectCause + "\"");
+    return json;
+}
+
+void MatchObserver::PlayOut(const MatchScene& match, MatchReport& report) {
+    MatchObserver observer(match);
+    Engine::Runtime::Current()->RunWhile(
+        [&] {
+            observer.Watch();
+            if (!observer.Ended()) return true;
+            double since = observer.SecondsSinceEnd();
+            return since < AfterEndSeconds ||
+                   (since < LongestAfterEndSeconds && !observer.BoardEmpty());
+        },
+        LongestMatchSeconds + LongestAfterEndSeconds, FrameSeconds);
+    observer.Finish(report);
 }
 
 void MatchObserver::CheckHp(int localHp, int opponentHp) {
@@ -97,17 +116,17 @@ void MatchObserver::Finish(MatchReport& report) {
     const auto& opponentStats = _m.shooting->Stats(false);
     report.localKills = localStats.kills;
     report.botKills = opponentStats.kills;
-    report.localCombos = localStats.combos;
-    report.botCombos = opponentStats.combos;
-    report.ghostsSentByLocal = _m.services->GhostsSent(true);
-    report.ghostsSentByBot = _m.services->GhostsSent(false);
+    report.localCombos = _m.play->comboSender.FinishedCombos(true);
+    report.botCombos = _m.play->comboSender.FinishedCombos(false);
+    report.ghostsSentByLocal = _m.spawner->GhostsSentAfterCombos(true);
+    report.ghostsSentByBot = _m.spawner->GhostsSentAfterCombos(false);
     report.localMachines = _m.gates->DestroyedOccultMachine(true);
     report.botMachines = _m.gates->DestroyedOccultMachine(false);
     report.lengthSeconds = (_endAt >= 0.0 && _clockStart >= 0.0) ? _endAt - _clockStart : 0.0;
     report.strokes = _m.drawArea->StrokesSubmitted();
     report.localMisses = localStats.misses;
     if (_m.effects) {
-        auto powerUps = Corvane::Gameplay::PowerUps::PowerUpsBuilder::Report(*_m.effects);
+        auto powerUps = PowerUps::PowerUpsBuilder::Report(*_m.effects);
         report.localPowerUps = powerUps.local.started;
         report.botPowerUps = powerUps.opponent.started;
         report.localPowerUpKills = powerUps.local.ghostsRemoved;
@@ -123,9 +142,9 @@ void MatchObserver::Finish(MatchReport& report) {
         for (bool side : {true, false})
             report.ghostsLeft +=
                 static_cast<int>(_m.lanes->GetLane(lane)->GetAllGhosts(side).size());
-    for (Corvane::Gameplay::GhostObjectPool* pool : _m.spawner->ghostObjectPools)
-        for (Corvane::Gameplay::Units::Ghost* ghost : pool->instancesOfComponents())
+    for (GhostObjectPool* pool : _m.spawner->ghostObjectPools)
+        for (Units::Ghost* ghost : pool->instancesOfComponents())
             if (ghost && ghost->gameObject().activeSelf()) ++report.activeGhosts;
 }
 
-}  // namespace Mirefall
+}  // namespace Corvane::Gameplay
