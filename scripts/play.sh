@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and its services, starts the local services on
-# loopback and opens the game window at the login scene (sign in, name, a match against the
-# bot whose result is uploaded; draw with the mouse). Extra
-# arguments go to the game, e.g. `scripts/play.sh --autoplay` or `scripts/play.sh --headless
-# --bot --autoplay`.
+# Installs what is missing, builds the game, its services and every tool the README names,
+# starts the local services on loopback and opens the game window at the login scene (sign in,
+# name, a match against the bot whose result is uploaded; draw with the mouse). Extra arguments
+# go to the game, e.g. `scripts/play.sh --autoplay`. Without a display the game says so in one
+# line and signs in and plays headless instead (a window-only run stops there with status 2).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
 cmake --preset dev >/dev/null
-cmake --build --preset dev --target mirefall mirefall-server
-
+cmake --build --preset dev
 
 # The services keep their databases and keys (the score upload's private key, the
 # authorisation value) in their own data folder; the game reads the public halves from there.
@@ -29,9 +28,5 @@ identity=$(sed -n 's/^identity listening on //p' "$server_log")
 export MIREFALL_AUTH_VALUE_FILE="$data/web/auth_value"
 export MIREFALL_SCORE_KEY="$data/web/score_key.pub.pem"
 
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
-    echo "No display found: signing in and playing a headless match instead (pass options to choose)." >&2
-    set -- --headless --autoplay
-fi
 # The game starts at the login scene: a first run signs in as a guest and asks for a name.
 build/dev/app/mirefall/mirefall --services "http://$web" --identity "http://$identity" "$@"

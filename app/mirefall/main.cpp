@@ -9,14 +9,17 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "app/mirefall/HeadlessMatch.h"
+#include "app/mirefall/MatchSummary.h"
 #include "app/mirefall/OnlineGame.h"
 #include "app/mirefall/ScreenRoomMatch.h"
 #include "app/mirefall/ServerMatch.h"
 #include "app/screen/RunMatchOnScreen.h"
+#include "app/screen/WindowCheck.h"
 #include "common/records/EnumNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -52,8 +55,11 @@ void PrintUsage() {
         "  --bot          play bot matches (one JSON line per match)\n"
         "  --autoplay     someone draws for the local player\n"
         "  --skill S      the autoplayer's skill, 0 (beginner) to 1 (expert), default 0.5\n"
-        "  --seed N       seed of the first match (default 1); match k uses N + k\n"
+        "  --seed N       seed of the first match (default: a fresh one, printed with the\n"
+        "                 result); match k uses N + k\n"
         "  --matches M    number of matches (default 1)\n"
+        "  --json         headless bot matches print only their JSON lines (default: a line\n"
+        "                 for a person, then the JSON line)\n"
         "  --bot-reaction MIN:MAX  the bot's delay range in seconds instead of the authored one\n"
         "  --room-server HOST:PORT  play one match against another client through a room server\n"
         "  --create       create a room (its name is printed first, as {\"room\": \"NAME\"})\n"
@@ -62,12 +68,16 @@ void PrintUsage() {
         "  --match-seconds S  the match clock (default 180)\n"
         "  --wait S       seconds to wait for the connection, the room and the opponent (default "
         "60)\n"
-        "  --weapon W     the local player's weapon (a weapon name, default Default)\n"
+        "  --weapon W     the local player's weapon (default Default): Default, QuantumFreeze,\n"
+        "                 TimeLag, DevolveParticle, EctoBlast, LaserBeam, EctoRadiation,\n"
+        "                 PhotonWave, SingleNote or DualShot\n"
         "  --bot-weapon W the bot's weapon instead of its drawn loadout\n"
         "  --level L      both weapons' level (default 1)\n"
         "  --services URL the web service (and, without --identity, the identity service): sign in,\n"
         "                 then a bot match whose result is uploaded (also MIREFALL_SERVICES)\n"
-        "  --verbose      write the game's log to stderr");
+        "  --verbose      write the game's log to stderr\n"
+        "  Without a display a window match plays headless with the autoplayer instead; other\n"
+        "  window runs end with status 2.");
 }
 
 bool ParseDouble(const char* text, double& out) {
@@ -82,9 +92,22 @@ bool ParseLong(const char* text, long long& out) {
     return end && end != text && *end == '\0';
 }
 
-int Fail(const char* message) {
-    std::fprintf(stderr, "mirefall: %s\n", message);
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "mirefall: %s\n", message.c_str());
     return 2;
+}
+
+std::string WeaponNames() {
+    std::string names;
+    for (const auto& m : Corvane::Core::EnumInfo<Corvane::Core::WeaponType>::members)
+        names += (names.empty() ? "" : ", ") + std::string(m.name);
+    return names;
+}
+
+// A seed nobody chose, positive so that it reads well and survives N + k for a few matches.
+int32_t FreshSeed() {
+    std::random_device device;
+    return static_cast<int32_t>(std::uniform_int_distribution<int32_t>(1, 1 << 30)(device));
 }
 
 // The room part of a match through a room server, headless or on screen; 0, or the exit code
@@ -92,7 +115,7 @@ int Fail(const char* message) {
 int RoomSettings(const std::string& address, bool create, const std::string& joinName,
                  const std::string& nickName, double waitSeconds, double matchSeconds,
                  const Mirefall::MatchOptions& match, Mirefall::ServerMatchSettings& out) {
-    if (create == !joinName.empty()) return Fail("--room-server needs --create or --join NAME");
+    if (!create && joinName.empty()) return Fail("--room-server needs --create or --join NAME");
     if (!Mirefall::ServerMatch::ParseAddress(address, out.host, out.port))
         return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
     out.phone.serverHost = out.host;
@@ -133,9 +156,10 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
 }
 
 int Run(int argc, char** argv) {
-    bool headless = false, bot = false, autoplay = false, verbose = false;
+    bool headless = false, bot = false, autoplay = false, verbose = false, json = false;
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;
+    bool seedGiven = false;
     std::optional<std::pair<float, float>> botReaction;
     std::string roomServer, joinName, nickName = "Player";
     bool create = false;
@@ -156,6 +180,8 @@ int Run(int argc, char** argv) {
             autoplay = true;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--json") {
+            json = true;
         } else if (arg == "--seconds") {
             if (!hasValue || !ParseDouble(argv[++i], seconds) || seconds < 0)
                 return Fail("--seconds needs a non-negative number");
@@ -165,6 +191,7 @@ int Run(int argc, char** argv) {
         } else if (arg == "--seed") {
             if (!hasValue || !ParseLong(argv[++i], seed) || seed < INT32_MIN || seed > INT32_MAX)
                 return Fail("--seed needs a 32-bit integer");
+            seedGiven = true;
         } else if (arg == "--matches") {
             if (!hasValue || !ParseLong(argv[++i], matches) || matches < 1 || matches > 100000)
                 return Fail("--matches needs a whole number from 1 to 100000");
@@ -199,8 +226,7 @@ int Run(int argc, char** argv) {
             auto parsed = hasValue
                               ? Corvane::Core::EnumFromName<Corvane::Core::WeaponType>(argv[++i])
                               : std::nullopt;
-            if (!parsed)
-                return Fail("--weapon and --bot-weapon need a weapon name, e.g. EctoBlast");
+            if (!parsed) return Fail(arg + " needs a weapon name: one of " + WeaponNames());
             if (arg == "--weapon")
                 weapon = *parsed;
             else
@@ -230,7 +256,50 @@ int Run(int argc, char** argv) {
             return 2;
         }
     }
-    if (!sceneName.empty()) return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
+    if (create && !joinName.empty())
+        return Fail("--create and --join exclude each other: give one, not both");
+    // What every kind of match takes from the command line.
+    auto matchOptions = [&](long long matchSeed) {
+        Mirefall::MatchOptions options;
+        options.seed = static_cast<int32_t>(static_cast<uint32_t>(matchSeed));
+        options.skill = static_cast<float>(skill);
+        options.autoplay = autoplay;
+        options.playerName = nickName;
+        options.botReaction = botReaction;
+        options.localWeapon = weapon;
+        options.localWeaponLevel = static_cast<int>(level);
+        options.botWeapon = botWeapon;
+        options.botWeaponLevel = static_cast<int>(level);
+        return options;
+    };
+    // Headless bot matches, also what a window match becomes where no window can be seen.
+    auto playBotMatches = [&] {
+        Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
+        // Headless runs keep their stored settings (the bot's learning among them) for the run
+        // only: they never touch the player's own.
+        Engine::TemporarySettings settings;
+        const Corvane::Gameplay::MatchTables tables = Corvane::Gameplay::MatchTables::Load();
+        for (long long k = 0; k < matches; ++k) {
+            const Mirefall::MatchOptions options = matchOptions(seed + k);
+            Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options, &tables);
+            if (!json)
+                std::printf("%s\n", Mirefall::MatchSummary(report, options.startingHp).c_str());
+            std::printf("%s\n", report.ToJson().c_str());
+            std::fflush(stdout);
+        }
+        return 0;
+    };
+    // A window nobody can see would run for ever, invisible.
+    const std::string noWindow =
+        headless || !screenshot.empty() ? std::string() : Mirefall::WhyNoWindow();
+    const std::string noWindowAdvice = noWindow +
+                                       "; add --headless, or --screenshot FILE.png to "
+                                       "draw offscreen";
+    if (!sceneName.empty()) {
+        if (!noWindow.empty()) return Fail(noWindowAdvice);
+        return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
+    }
+    if (!seedGiven) seed = FreshSeed();
     if ((!services.empty() || Mirefall::OnlineGame::Configured()) && !bot && roomServer.empty()) {
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
         Mirefall::OnlineGameOptions online;
@@ -238,6 +307,13 @@ int Run(int argc, char** argv) {
         online.identityUrl = identity;
         online.headless = headless;
         online.autoplay = autoplay;
+        if (!headless && screenshot.empty() && !noWindow.empty()) {
+            // The same rule as the bot match: nobody could see the window, so play headless.
+            std::fprintf(stderr, "mirefall: %s; signing in and playing headless instead\n",
+                         noWindow.c_str());
+            online.headless = true;
+            online.autoplay = true;
+        }
         online.playerName = nickName;
         online.skill = static_cast<float>(skill);
         online.seed = static_cast<int32_t>(seed);
@@ -252,20 +328,18 @@ int Run(int argc, char** argv) {
         if (bot) return Fail("--bot is for --headless runs; a window plays the bot by itself");
         if (roomServer.empty() && (create || !joinName.empty()))
             return Fail("--create and --join need --room-server");
+        if (roomServer.empty() && !noWindow.empty()) {
+            std::fprintf(stderr, "mirefall: %s; playing a headless match against the bot instead\n",
+                         noWindow.c_str());
+            autoplay = true;
+            return playBotMatches();
+        }
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Warning);
         // The window game keeps the player's settings between runs, in the user's data folder
         // (the stores' default); a screenshot run is a tool's and keeps them for the run only.
         std::optional<Engine::TemporarySettings> temporarySettings;
         if (!screenshot.empty()) temporarySettings.emplace();
-        Mirefall::MatchOptions match;
-        match.seed = static_cast<int32_t>(seed);
-        match.skill = static_cast<float>(skill);
-        match.autoplay = autoplay;
-        match.playerName = nickName;
-        match.localWeapon = weapon;
-        match.localWeaponLevel = static_cast<int>(level);
-        match.botWeapon = botWeapon;
-        match.botWeaponLevel = static_cast<int>(level);
+        const Mirefall::MatchOptions match = matchOptions(seed);
         Engine::RenderLoopOptions loop;
         Mirefall::ScreenRunOptions run;
         if (!screenshot.empty()) {
@@ -275,12 +349,18 @@ int Run(int argc, char** argv) {
         } else {
             run.autoplayThroughMouse = autoplay;
         }
-        if (roomServer.empty()) return Mirefall::RunMatchOnScreen(match, loop, run).result;
+        if (roomServer.empty()) {
+            Mirefall::ScreenRunReport report = Mirefall::RunMatchOnScreen(match, loop, run);
+            if (screenshot.empty() && report.result == 0)
+                std::printf("%s\n", Mirefall::MatchSummary(report.match, match.startingHp).c_str());
+            return report.result;
+        }
 
         Mirefall::ScreenRoomMatchSettings room;
         if (int failed = RoomSettings(roomServer, create, joinName, nickName, waitSeconds,
                                       matchSeconds, match, room.server))
             return failed;
+        if (!noWindow.empty()) return Fail(noWindowAdvice);
         room.loop = loop;
         room.run = run;
         return Mirefall::ScreenRoomMatch::Play(room, stdout);
@@ -288,16 +368,9 @@ int Run(int argc, char** argv) {
     if (!screenshot.empty()) return Fail("--screenshot draws offscreen by itself; drop --headless");
     if (!roomServer.empty()) {
         if (bot) return Fail("--bot and --room-server exclude each other");
-        Mirefall::MatchOptions options;
-        options.seed = static_cast<int32_t>(seed);
-        options.skill = static_cast<float>(skill);
-        options.autoplay = autoplay;
-        options.playerName = nickName;
-        options.localWeapon = weapon;
-        options.localWeaponLevel = static_cast<int>(level);
         Mirefall::ServerMatchSettings match;
         if (int failed = RoomSettings(roomServer, create, joinName, nickName, waitSeconds,
-                                      matchSeconds, options, match))
+                                      matchSeconds, matchOptions(seed), match))
             return failed;
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
         Engine::TemporarySettings settings;
@@ -317,26 +390,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
 
-    Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
-    // Headless runs keep their stored settings (the bot's learning among them) for the run
-    // only: they never touch the player's own.
-    Engine::TemporarySettings settings;
-    const Corvane::Gameplay::MatchTables tables = Corvane::Gameplay::MatchTables::Load();
-    for (long long k = 0; k < matches; ++k) {
-        Mirefall::MatchOptions options;
-        options.seed = static_cast<int32_t>(static_cast<uint32_t>(seed + k));
-        options.skill = static_cast<float>(skill);
-        options.autoplay = autoplay;
-        options.botReaction = botReaction;
-        options.localWeapon = weapon;
-        options.localWeaponLevel = static_cast<int>(level);
-        options.botWeapon = botWeapon;
-        options.botWeaponLevel = static_cast<int>(level);
-        Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options, &tables);
-        std::printf("%s\n", report.ToJson().c_str());
-        std::fflush(stdout);
-    }
-    return 0;
+    return playBotMatches();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/WorldCamera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/match/board/GhostSpawner.h"
 #include "game/match/play/ComboBar.h"
 #include "game/match/play/MatchEndSequence.h"
@@ -161,6 +162,18 @@ MatchScreen* MatchScreen::Attach(MatchScene& m, const MatchScreenOptions& option
     screen->matchHud->gameUiManager = m.play ? m.play->gameUi : nullptr;
     screen->matchHud->playersManager = m.players;
     screen->matchHud->cameraShake = shake;
+    // The plate in the corner carries the opponent's name; the band's own labels would sit on
+    // the opponent figure's face.
+    if (screen->hud) {
+        if (auto& name = screen->matchHud->opponentPlayerNameText)
+            name->gameObject().SetActive(false);
+        if (auto& avatar = screen->matchHud->opponentPlayerAvatarText) {
+            Engine::RectTransform* r = avatar->rectTransform();
+            r->SetAnchors({1.0f, 0.5f}, {1.0f, 0.5f});
+            r->SetSizeDelta({300.0f, 50.0f});
+            r->SetAnchoredPosition({-150.0f, -135.0f});
+        }
+    }
 
     screen->results = UI::EndGamePopupBuilder::Build(nullptr);
     screen->results->gameObject().transform().SetParent(&m.root->transform(), false);

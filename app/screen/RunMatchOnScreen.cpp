@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "app/mirefall/HeadlessMatch.h"
@@ -84,6 +85,15 @@ class SdlMouseInput final : public Corvane::Gameplay::IPointerInput {
 
 }  // namespace
 
+int UndrawnFramesBeforeScreenshot(const Engine::RenderLoopOptions& loop,
+                                  const ScreenRunOptions& run) {
+    if (!run.skipDrawingBeforeScreenshot || loop.mode != Engine::RenderMode::Offscreen ||
+        loop.screenshotPath.empty() || loop.frameTime <= 0.0)
+        return 0;
+    const double undrawnSeconds = loop.screenshotAt - run.drawnSecondsBeforeScreenshot;
+    return undrawnSeconds > 0.0 ? static_cast<int>(std::floor(undrawnSeconds / loop.frameTime)) : 0;
+}
+
 ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
                                  const Engine::RenderLoopOptions& loopOptions,
                                  const ScreenRunOptions& run) {
@@ -117,7 +127,45 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> lastFrame;
 
-    report.result = Engine::RunFrameLoop(runtime, loopOptions, [&](Engine::RenderLoop& loop) {
+    // What every frame adds to the report, drawn or not.
+    auto watchFrame = [&] {
+        ++report.frames;
+        if (!root) return;
+        observer.Watch();
+        for (auto* bullet : m.root->GetComponentsInChildren<Corvane::Gameplay::Bullet>())
+            if (bullet->IsFlying()) {
+                ++report.bulletFramesSeen;
+                break;
+            }
+        if (run.resultWithoutService && observer.Ended() && m.play && m.play->gameUi &&
+            !m.play->gameUi->endGamePopUp && m.players &&
+            observer.SecondsSinceEnd() >= ScreenRunOptions::ResultsAfterEndSeconds) {
+            m.play->gameUi->ShowEndGamePopUp(
+                m.end ? m.end->localPlayerName : options.playerName, m.players->GetOpponentName(),
+                m.players->GetLocalPlayerHp(), m.players->GetOpponentPlayerHp(),
+                *run.resultWithoutService);
+        }
+        if (run.afterFrame && screen) run.afterFrame(m, *screen);
+    };
+
+    // Drawing is most of an offscreen frame's cost: the frames long before the screenshot run
+    // undrawn, in the same place of the frame as the drawing, and the loop takes over shortly
+    // before the moment asked for.
+    Engine::RenderLoopOptions loopRun = loopOptions;
+    // A room match keeps step with the other phone and its hooks with the first drawn frame.
+    const int undrawn = options.room ? 0 : UndrawnFramesBeforeScreenshot(loopOptions, run);
+    if (undrawn > 0) {
+        runtime.SetRenderHook(watchFrame);
+        for (int i = 0; i < undrawn; ++i)
+            runtime.RunFrame(loopOptions.frameTime);
+        runtime.SetRenderHook({});
+        const double skipped = undrawn * loopOptions.frameTime;
+        loopRun.screenshotAt -= skipped;
+        if (loopRun.maxSeconds > 0.0)
+            loopRun.maxSeconds = std::max(1e-6, loopRun.maxSeconds - skipped);
+    }
+
+    report.result = Engine::RunFrameLoop(runtime, loopRun, [&](Engine::RenderLoop& loop) {
         loopSeen = &loop;
         // Pointer events of the window (the mouse, or touches) go to the drawing area.
         Engine::Ref<PatternRecognition::S_DrawArea> area(m.drawArea);
@@ -154,23 +202,7 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
                     report.longestFrameMs = std::max(report.longestFrameMs, ms);
                 }
                 lastFrame = now;
-                ++report.frames;
-                if (!root) return;
-                observer.Watch();
-                for (auto* bullet : m.root->GetComponentsInChildren<Corvane::Gameplay::Bullet>())
-                    if (bullet->IsFlying()) {
-                        ++report.bulletFramesSeen;
-                        break;
-                    }
-                if (run.resultWithoutService && observer.Ended() && m.play && m.play->gameUi &&
-                    !m.play->gameUi->endGamePopUp && m.players &&
-                    observer.SecondsSinceEnd() >= ScreenRunOptions::ResultsAfterEndSeconds) {
-                    m.play->gameUi->ShowEndGamePopUp(
-                        m.end ? m.end->localPlayerName : options.playerName,
-                        m.players->GetOpponentName(), m.players->GetLocalPlayerHp(),
-                        m.players->GetOpponentPlayerHp(), *run.resultWithoutService);
-                }
-                if (run.afterFrame && screen) run.afterFrame(m, *screen);
+                watchFrame();
             },
             1 << 30);
         if (run.afterBuild && screen) run.afterBuild(m, *screen, loop);
@@ -182,7 +214,9 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
         }
     }
     if (mouse) report.mouseEventsPushed = mouse->pushed;
-    if (root && m.drawer && mouse) m.drawer->pointer = nullptr;
+    // The run is over: a stroke still under way is dropped, not judged by a scene being torn
+    // down around it.
+    if (root && m.drawer) m.drawer->pointer = nullptr;
     Corvane::Gameplay::Scene::GameScene::B = false;
     return report;
 }

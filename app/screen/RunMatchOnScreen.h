@@ -30,6 +30,10 @@ struct ScreenRunOptions {
         return result;
     }
     static constexpr double ResultsAfterEndSeconds = 3.0;
+    // Offscreen, the frames up to this long before the screenshot are run without drawing
+    // (the saved frame is the same; only the time to reach it shrinks).
+    bool skipDrawingBeforeScreenshot = true;
+    double drawnSecondsBeforeScreenshot = 2.0;
     // Runs once the match and its screen exist, before the first frame.
     std::function<void(MatchScene&, MatchScreen&, Engine::RenderLoop&)> afterBuild;
     // Runs after every frame (tests watch the match here).
@@ -47,6 +51,10 @@ struct ScreenRunReport {
     int bulletFramesSeen = 0;  // frames with a bullet in flight
     int mouseEventsPushed = 0;
 };
+
+// How many frames an offscreen screenshot run plays without drawing before the loop starts.
+int UndrawnFramesBeforeScreenshot(const Engine::RenderLoopOptions& loop,
+                                  const ScreenRunOptions& run);
 
 ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
                                  const Engine::RenderLoopOptions& loopOptions,

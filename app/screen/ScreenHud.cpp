@@ -1,5 +1,7 @@
 #include "app/screen/ScreenHud.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/localisation/Localisation.h"
@@ -12,6 +14,7 @@
 #include "game/match/play/InGameTimer.h"
 #include "game/match/play/MatchPlayLinks.h"
 #include "game/match/play/PlayersManager.h"
+#include "game/match/presentation/MatchHud.h"
 
 namespace Mirefall {
 
@@ -49,7 +52,51 @@ Engine::Text* Label(GameObject* parent, const std::string& name, Vector2 size, V
     return text;
 }
 
+constexpr float HeartSize = 60.0f;
+const Engine::Color HeartLit = Engine::Color::FromRgb(0xFF4D6D);
+const Engine::Color HeartLost = Engine::Color(0.45f, 0.40f, 0.60f, 0.55f);
+
+// Hearts in a row centred on the row, and the number to the right of the first.
+ScreenHud::HitPointsRow HitPoints(const std::string& name, GameObject* parent, Vector2 anchor,
+                                  Vector2 at) {
+    GameObject* row = Box(name, parent, anchor, {HeartSize * ScreenHud::MaxHearts, HeartSize}, at);
+    ScreenHud::HitPointsRow hp;
+    for (int i = 0; i < ScreenHud::MaxHearts; ++i) {
+        Engine::Text* heart = Label(row, "Heart" + std::to_string(i + 1), {HeartSize, HeartSize},
+                                    {0.0f, 0.0f}, 50.0f);
+        heart->SetFont("DejaVu");
+        heart->SetText("\u2665");
+        hp.hearts.push_back(heart);
+    }
+    hp.count = Label(row, "Count", {120.0f, HeartSize}, {HeartSize, 0.0f}, 46.0f);
+    hp.count->gameObject().SetActive(false);
+    return hp;
+}
+
 }  // namespace
+
+void ScreenHud::HitPointsRow::Show(int hp, int startingHp) const {
+    const int shown = startingHp > MaxHearts ? 1 : std::max(0, startingHp);
+    const float left = -0.5f * HeartSize * static_cast<float>(shown - 1) -
+                       (startingHp > MaxHearts ? 0.5f * HeartSize : 0.0f);
+    for (int i = 0; i < static_cast<int>(hearts.size()); ++i) {
+        Engine::Text* heart = hearts[static_cast<size_t>(i)];
+        const bool used = i < shown;
+        if (heart->gameObject().activeSelf() != used) heart->gameObject().SetActive(used);
+        if (!used) continue;
+        heart->rectTransform()->SetAnchoredPosition(
+            {left + HeartSize * static_cast<float>(i), 0.0f});
+        const bool lit = startingHp > MaxHearts ? hp > 0 : i < hp;
+        heart->SetColor(lit ? HeartLit : HeartLost);
+    }
+    if (!count) return;
+    const bool number = startingHp > MaxHearts;
+    if (count->gameObject().activeSelf() != number) count->gameObject().SetActive(number);
+    if (number) {
+        count->rectTransform()->SetAnchoredPosition({left + HeartSize * 1.5f, 0.0f});
+        count->SetText(std::to_string(std::max(0, hp)));
+    }
+}
 
 ScreenHud* ScreenHud::Build(GameObject* canvas, Corvane::Gameplay::MatchPlayLinks* play,
                             const std::string& localName) {
@@ -70,12 +117,15 @@ ScreenHud* ScreenHud::Build(GameObject* canvas, Corvane::Gameplay::MatchPlayLink
         Box("OpponentPlate", root, {1.0f, 1.0f}, {330.0f, 70.0f}, {-190.0f, -78.0f});
     Picture(opponentPlate, "Sprites/UI/NamePlate/Opponent.svg");
     hud->opponentNameText = Label(opponentPlate, "Name", {230.0f, 60.0f}, {35.0f, 0.0f}, 36.0f);
+    hud->opponentHitPoints = HitPoints("OpponentHitPoints", root, {1.0f, 1.0f}, {-150.0f, -150.0f});
 
     // Bottom left: the local plate. Bottom right: the combo bar with its count above it.
-    GameObject* localPlate = Box("LocalPlate", root, {0.0f, 0.0f}, {330.0f, 70.0f}, {190.0f, 70.0f});
+    GameObject* localPlate =
+        Box("LocalPlate", root, {0.0f, 0.0f}, {330.0f, 70.0f}, {190.0f, 70.0f});
     Picture(localPlate, "Sprites/UI/NamePlate/Local.svg");
     hud->localNameText = Label(localPlate, "Name", {230.0f, 60.0f}, {35.0f, 0.0f}, 36.0f);
     hud->localNameText->SetText(localName);
+    hud->localHitPoints = HitPoints("LocalHitPoints", root, {0.0f, 0.0f}, {150.0f, 140.0f});
 
     GameObject* combo = Box("ComboBar", root, {1.0f, 0.0f}, {340.0f, 44.0f}, {-195.0f, 70.0f});
     GameObject* fill = Box("Fill", combo, {0.5f, 0.5f}, {340.0f, 44.0f}, {0.0f, 0.0f});
@@ -85,7 +135,11 @@ ScreenHud* ScreenHud::Build(GameObject* canvas, Corvane::Gameplay::MatchPlayLink
     hud->comboFill->SetFillAmount(0.0f);
     Picture(Box("Frame", combo, {0.5f, 0.5f}, {340.0f, 44.0f}, {0.0f, 0.0f}),
             "Sprites/UI/ComboBar/Frame.svg");
-    hud->comboText = Label(combo, "Count", {200.0f, 60.0f}, {0.0f, 58.0f}, 46.0f);
+    // What the bar measures, so that the number above it reads as the combo's kills.
+    Label(combo, "Caption", {220.0f, 60.0f}, {-60.0f, 58.0f}, 40.0f, Engine::TextAlignment::Left)
+        ->SetText("Combo");
+    hud->comboText =
+        Label(combo, "Count", {160.0f, 60.0f}, {90.0f, 58.0f}, 46.0f, Engine::TextAlignment::Right);
     hud->comboText->SetText("0");
 
     // Pop-ups (the combo's counts) over the lower board.
@@ -118,9 +172,17 @@ ScreenHud* ScreenHud::Build(GameObject* canvas, Corvane::Gameplay::MatchPlayLink
 
 void ScreenHud::LateUpdate() {
     if (!play) return;
+    if (const auto* players = play->players) {
+        // Until the set-up hands them out, both sides hold all of theirs.
+        const int start = players->playerStartingHp;
+        const bool setUp = players->IsSetUp();
+        localHitPoints.Show(setUp ? players->GetLocalPlayerHp() : start, start);
+        opponentHitPoints.Show(setUp ? players->GetOpponentPlayerHp() : start, start);
+    }
     if (play->players && opponentNameText) {
         std::string name = play->players->GetOpponentName();
-        opponentNameText->SetText(name.empty() ? "Buster" : name);
+        opponentNameText->SetText(
+            name.empty() ? Corvane::Gameplay::UI::MatchHud::DefaultOpponentName : name);
     }
     if (play->matchClock && clockText && !play->matchClock->inGameTimerValue.empty())
         clockText->SetText(play->matchClock->inGameTimerValue);

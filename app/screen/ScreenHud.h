@@ -1,10 +1,12 @@
 #pragma once
 // The match screen's heads-up pieces that the play rules keep as data: the match clock in its
-// panel, the start countdown on its rune disc, the combo bar with its count and the pop-up
-// texts, and both players' name plates. It hands its texts and bar to the timers and the
-// combo bar (which write into them) and follows the rest each frame.
+// panel, the start countdown on its rune disc, the combo bar with its caption, count and the
+// pop-up texts, and both players' name plates with their hit points as hearts beside them. It
+// hands its texts and bar to the timers and the combo bar (which write into them) and follows
+// the rest each frame.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -23,6 +25,8 @@ namespace Mirefall {
 class ScreenHud : public Engine::Component {
   public:
     static constexpr float PopUpSeconds = 1.1f;
+    // More hit points than this show as one heart and a number.
+    static constexpr int MaxHearts = 5;
 
     Corvane::Gameplay::MatchPlayLinks* play = nullptr;
     std::string localName;
@@ -41,6 +45,15 @@ class ScreenHud : public Engine::Component {
     Engine::Text* popUpText = nullptr;
     Engine::Text* localNameText = nullptr;
     Engine::Text* opponentNameText = nullptr;
+
+    // A side's hit points: a heart per point (lit while it is left), or one heart and the
+    // number when there are too many to draw.
+    struct HitPointsRow {
+        std::vector<Engine::Text*> hearts;
+        Engine::Text* count = nullptr;
+        void Show(int hp, int startingHp) const;
+    };
+    HitPointsRow localHitPoints, opponentHitPoints;
 
   private:
     size_t _popUpsSeen = 0;

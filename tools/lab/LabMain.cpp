@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
         return Fail("--reports: no such folder: " + reports);
 
     const bool offscreen = !screenshot.empty();
+    // The scripted stroke's answer is in the picture; a person at the window reads it here.
+    if (offscreen) Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
     Engine::Runtime runtime(
         offscreen ? std::unique_ptr<Engine::Clock>(std::make_unique<Engine::VirtualClock>())
                   : std::make_unique<Engine::RealClock>());

@@ -1,14 +1,16 @@
-// Renders the match screen's screenshots offscreen with the software renderer:
-//   mirefall-screens [--out FOLDER] [--only NAME]
-// writes match-countdown.png, match-busy.png and match-results.png (default folder docs/screenshots).
+// Renders the screenshots of the documentation offscreen with the software renderer: the match
+// screen's here, the recogniser lab's through mirefall-lab.
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/screen/RunMatchOnScreen.h"
 #include "engine/core/GameObject.h"
@@ -21,13 +23,27 @@
 
 namespace {
 
+constexpr const char* Usage =
+    "usage: mirefall-screens [--out FOLDER] [--only NAME]\n"
+    "  writes match-countdown.png, match-busy.png, match-board.png, match-victory.png,\n"
+    "  match-defeat.png and recognizer-lab.png into FOLDER (default docs/screenshots);\n"
+    "  --only NAME makes just the one of that name (without .png)\n";
+
+// The results screen as the web service's record would fill it.
+struct Result {
+    int localHp = 0, opponentHp = 0;
+    int trophyChange = 0;
+    int chest = -1;
+};
+
 struct Shot {
     const char* name;
     double at;
     Mirefall::MatchOptions match;
     Corvane::Gameplay::PowerUps::PowerUpLoadouts loadouts;
     double powerUpsAt = -1.0;  // both sides' power-ups start then
-    double resultsAt = -1.0;   // the results screen opens then
+    double resultsAt = -1.0;   // the results screen opens then, with `result`
+    Result result;
 };
 
 // Six tenths of the phone's size keeps every symbol readable and the file small enough for
@@ -40,8 +56,8 @@ bool Shrink(const std::string& path) {
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(full, SDL_PIXELFORMAT_XRGB8888, 0);
     SDL_FreeSurface(full);
     if (!rgb) return false;
-    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, SavedWidth, SavedHeight, 32,
-                                                        SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface* small =
+        SDL_CreateRGBSurfaceWithFormat(0, SavedWidth, SavedHeight, 32, SDL_PIXELFORMAT_XRGB8888);
     bool ok = small && SDL_SoftStretchLinear(rgb, nullptr, small, nullptr) == 0 &&
               IMG_SavePNG(small, path.c_str()) == 0;
     SDL_FreeSurface(small);
@@ -59,22 +75,21 @@ int Render(const Shot& shot, const std::string& folder) {
     Mirefall::ScreenRunOptions run;
     run.screen.sounds = false;
     run.screen.powerUps.loadouts = shot.loadouts;
-    // The record the web service would send for a win: trophies and a wooden chest.
     Corvane::Gameplay::ScoreUploadResult record;
     record.status = Corvane::Gameplay::ScoreUploadResult::SuccessOperationStatus;
-    record.trophyChange = 20;
-    record.goldGet = 40;
-    record.chestGet = 0;
+    record.trophyChange = shot.result.trophyChange;
+    record.goldGet = shot.result.trophyChange > 0 ? 40 : 10;
+    record.chestGet = shot.result.chest;
     run.resultWithoutService.reset();
     double resultsAt = shot.resultsAt;
     bool shown = false;
     bool started = false;
     double powerUpsAt = shot.powerUpsAt;
     run.afterFrame = [&, powerUpsAt, resultsAt](Mirefall::MatchScene& m, Mirefall::MatchScreen&) {
-        // A 3 to 1 win: the opponent at 0 hit points, the local player at 2.
         if (!shown && resultsAt >= 0 && Engine::Time::timeAsDouble() >= resultsAt && m.play &&
             m.play->gameUi) {
-            m.play->gameUi->ShowEndGamePopUp("Player", "Buster", 2, 0, record);
+            m.play->gameUi->ShowEndGamePopUp("Player", "Buster", shot.result.localHp,
+                                             shot.result.opponentHp, record);
             shown = true;
         }
         if (started || powerUpsAt < 0 || Engine::Time::timeAsDouble() < powerUpsAt) return;
@@ -95,6 +110,38 @@ int Render(const Shot& shot, const std::string& folder) {
     return report.result;
 }
 
+// The lab draws a circle with two patterns left out, after its batch test; its reports go to
+// a folder of their own so that nothing lands beside the pictures.
+int RenderLab(const std::string& folder) {
+    const std::string path = folder + "/recognizer-lab.png";
+    char reports[] = "/tmp/mirefall-screens-XXXXXX";
+    if (!mkdtemp(reports)) {
+        std::perror("mirefall-screens: report folder");
+        return 1;
+    }
+    std::vector<std::string> args = {
+        MIREFALL_LAB_EXECUTABLE, "--screenshot", path,          "--at",    "3",         "--batch",
+        "--leave-out",           "Star",         "--leave-out", "Pigtail", "--reports", reports};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        std::perror("mirefall-screens: mirefall-lab");
+        _exit(127);
+    }
+    int status = 1;
+    if (child < 0 || waitpid(child, &status, 0) != child) status = 1;
+    std::error_code ec;
+    std::filesystem::remove_all(reports, ec);
+    const int result = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,8 +152,12 @@ int main(int argc, char** argv) {
             folder = argv[++i];
         } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
             only = argv[++i];
+        } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(Usage, stdout);
+            return 0;
         } else {
-            std::fprintf(stderr, "usage: mirefall-screens [--out FOLDER] [--only NAME]\n");
+            std::fprintf(stderr, "mirefall-screens: unknown or incomplete option '%s'\n", argv[i]);
+            std::fputs(Usage, stderr);
             return 2;
         }
     }
@@ -115,18 +166,37 @@ int main(int argc, char** argv) {
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
 
     using Corvane::Core::WeaponType;
-    Shot countdown{"match-countdown", 1.6, {}, {}, -1.0};
+    Shot countdown{"match-countdown", 1.6, {}, {}, -1.0, -1.0, {}};
     countdown.match.seed = 7;
-    Shot busy{"match-busy", 58.8, {}, {WeaponType::QuantumFreeze, WeaponType::TimeLag, 3, 3}, 58.0};
+    Shot busy{"match-busy", 58.8, {}, {WeaponType::QuantumFreeze, WeaponType::TimeLag, 3, 3},
+              58.0,         -1.0, {}};
     busy.match.seed = 11;
     busy.match.skill = 0.0f;
     busy.match.startingHp = 30;
-    Shot results{"match-results", 19.0, {}, {}, -1.0, 14.0};
-    results.match.seed = 5;
-    results.match.matchSeconds = 10.0f;
+    Shot board{"match-board", 80.0, {}, {}, -1.0, -1.0, {}};
+    board.match.seed = 7;
+    board.match.skill = 0.6f;
+    // A 3 to 1 win (the opponent at 0 hit points, the local player at 2) with a chest, and
+    // the 1 to 3 loss that mirrors it.
+    Shot victory{"match-victory", 19.0, {}, {}, -1.0, 14.0, {2, 0, 20, 0}};
+    victory.match.seed = 5;
+    victory.match.matchSeconds = 10.0f;
+    Shot defeat{"match-defeat", 19.0, {}, {}, -1.0, 14.0, {0, 2, -12, -1}};
+    defeat.match.seed = 5;
+    defeat.match.matchSeconds = 10.0f;
 
+    bool known = only.empty() || only == "recognizer-lab";
     int failures = 0;
-    for (const Shot* shot : {&countdown, &busy, &results})
-        if (only.empty() || only == shot->name) failures += Render(*shot, folder) != 0;
+    for (const Shot* shot : {&countdown, &busy, &board, &victory, &defeat}) {
+        if (!only.empty() && only != shot->name) continue;
+        known = true;
+        failures += Render(*shot, folder) != 0;
+    }
+    if (only.empty() || only == "recognizer-lab") failures += RenderLab(folder) != 0;
+    if (!known) {
+        std::fprintf(stderr, "mirefall-screens: no screenshot named '%s'\n", only.c_str());
+        std::fputs(Usage, stderr);
+        return 2;
+    }
     return failures ? 1 : 0;
 }

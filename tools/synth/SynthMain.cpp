@@ -8,12 +8,27 @@
 #include "tools/synth/MusicTracks.h"
 #include "tools/synth/SoundEffects.h"
 
+namespace {
+constexpr const char* Usage =
+    "usage: mirefall-synth OUTPUT_FOLDER\n"
+    "  renders every sound effect to OUTPUT_FOLDER/sfx/<Name>.wav and both music loops to\n"
+    "  OUTPUT_FOLDER/music/<Name>.wav (the game reads them from assets/audio)\n";
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    // A folder named like an option is a mistyped option far more often than a wish.
+    if (argc != 2 || first.empty() || first[0] == '-') {
+        if (!first.empty() && first[0] == '-')
+            std::fprintf(stderr, "mirefall-synth: unknown option '%s'\n", first.c_str());
+        std::fputs(Usage, stderr);
         return 2;
     }
-    const std::string out = argv[1];
+    const std::string out = first;
     int failures = 0;
     auto write = [&](const std::string& path, Synth::Buffer samples, float rate) {
         Engine::WavData wav;

@@ -49,11 +49,12 @@ double Mb(long kb) {
     return static_cast<double>(kb) / 1024.0;
 }
 
+constexpr const char* UsageText =
+    "usage: screen_match_memory [--seconds S] [--seed N] [--limit-mb MB] [--no-sounds] "
+    "[--offscreen]\n";
+
 int Usage(const char* why) {
-    std::fprintf(stderr,
-                 "%s\nusage: screen_match_memory [--seconds S] [--seed N] [--limit-mb MB] "
-                 "[--no-sounds] [--offscreen]\n",
-                 why);
+    std::fprintf(stderr, "%s\n%s", why, UsageText);
     return 2;
 }
 
@@ -78,7 +79,10 @@ int main(int argc, char** argv) {
             sounds = false;
         else if (a == "--offscreen")
             offscreenTarget = true;
-        else
+        else if (a == "--help" || a == "-h") {
+            std::fputs(UsageText, stdout);
+            return 0;
+        } else
             return Usage(("unknown or incomplete option " + a).c_str());
     }
     if (matchSeconds <= 0.0 || limitMb <= 0.0) return Usage("seconds and limit must be positive");

@@ -72,7 +72,7 @@ void MatchEndSequence::OnScoreUploadAPIFailed(const ScoreUploadResult& failure) 
     if (dialogs) dialogs->ShowLoading(false);
     std::string text = failure.description + " (" + std::to_string(failure.status) + "-F)";
     if (!dialogs) {
-        Engine::Log::Warning("Opps: " + text);
+        Engine::Log::Warning("Score upload failed: " + text);
         return;
     }
     Engine::Ref<MatchEndSequence> self(this);

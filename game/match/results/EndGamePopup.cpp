@@ -62,7 +62,8 @@ void EndGamePopup::InitSetup(const std::string& opponentName, const std::string&
                              int opponentStarsEarned, int localPlayerStarsEarned,
                              const ScoreUploadResult& resultData,
                              const std::vector<Core::EventsData>& eventDatas) {
-    if (opponentNameText) opponentNameText->SetText(opponentName);
+    if (opponentNameText)
+        opponentNameText->SetText(opponentName.empty() ? UnnamedOpponent : opponentName);
     if (localPlayerNameText) localPlayerNameText->SetText(localPlayerName);
     // A side that started with more hit points than stars could show a negative or a fourth
     // star otherwise.
@@ -134,7 +135,8 @@ void EndGamePopup::ShowFinalResult() {
     if (gainLossTrophyIndicator) {
         gainLossTrophyIndicator->SetSprite(_trophiesEarned < 0 ? lossTrophySprite
                                                                : gainTrophySprite);
-        SetActive(gainLossTrophyIndicator, true);
+        // An unchanged count is neither a gain nor a loss: an up arrow would promise one.
+        SetActive(gainLossTrophyIndicator, _trophiesEarned != 0);
     }
     if (_wonChest) SetActive(chestEarnedObject, true);
     SetActive(skipAnimButton, false);

@@ -33,6 +33,9 @@ namespace Corvane::Gameplay::UI {
 class EndGamePopup : public Engine::Component {
   public:
     static constexpr int MaxStars = 3;
+    // An opponent without a name (the bot, a room player with an empty nickname) is shown
+    // the way the match screen shows it.
+    static constexpr const char* UnnamedOpponent = "Buster";
     static constexpr const char* StarRewardState = "Reward";
     static constexpr const char* BannerInitState = "Init";
     static constexpr float TrophyCountUpSeconds = 1.25f;

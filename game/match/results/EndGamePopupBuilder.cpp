@@ -164,15 +164,17 @@ EndGamePopup* EndGamePopupBuilder::Build(GameObject* parent) {
     popup->extraDetailPanelSpawnAt =
         Centred("ExtraDetailPanels", window, {900.0f, 120.0f}, {0.0f, -320.0f});
 
+    // Continue sits in the middle; skip, smaller, to its right only while the reveal runs.
     Core::AnimatedButton* skip = Core::UiPrefabs::BuildButton(window, "SkipAnimButton", SkipTerm);
-    Rect(&skip->gameObject())->SetAnchoredPosition({200.0f, -760.0f});
+    Rect(&skip->gameObject())->SetSizeDelta({230.0f, 110.0f});
+    Rect(&skip->gameObject())->SetAnchoredPosition({345.0f, -760.0f});
     // Quieter than proceed: it only hurries the reveal.
     if (auto* look = skip->gameObject().GetComponent<Engine::Image>())
         look->SetColor(Engine::Color::FromRgb(0x5B4F80));
     popup->skipAnimButton = skip;
     Core::AnimatedButton* proceed =
         Core::UiPrefabs::BuildButton(window, "ProceedButton", ProceedTerm);
-    Rect(&proceed->gameObject())->SetAnchoredPosition({-200.0f, -760.0f});
+    Rect(&proceed->gameObject())->SetAnchoredPosition({0.0f, -760.0f});
     popup->proceedButton = proceed;
 
     root->SetActive(false);

@@ -1,9 +1,13 @@
 // 30 s of a bot match in a window under SDL's offscreen video driver: the autoplayer draws
 // through mouse events pushed into SDL's queue, so every stroke takes the window's road (SDL
 // events, the pointer queue, the drawing area, the recogniser, shooting). The frame cap is
-// measured on the real clock while the match runs on the virtual one.
+// measured on the real clock while the match runs on the virtual one, and checked only in an
+// optimised build without the sanitizers.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "app/screen/RunMatchOnScreen.h"
 #include "app/screen/TrailLook.h"
@@ -13,12 +17,22 @@
 
 namespace {
 
+// SDL unloads the GL libraries when the window closes, and the leak check at exit can then
+// not name the library a leak came from; lsan.supp names the system libraries' own leaks, so
+// they stay loaded here.
+void KeepGlLibrariesLoaded() {
+    for (const char* library : {"libEGL.so.1", "libGL.so.1", "libGLX_mesa.so.0"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    // Mesa loads its software driver from the dri folder beside its own library.
+    void* mesa = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
+    char origin[4096] = {};
+    if (!mesa || dlinfo(mesa, RTLD_DI_ORIGIN, origin) != 0) return;
+    for (const char* driver : {"/dri/swrast_dri.so", "/dri/libgallium_dri.so"})
+        dlopen((std::string(origin) + driver).c_str(), RTLD_NOW | RTLD_NODELETE);
+}
+
 TEST(WindowMatchTest, AutoplayerDrawsWithTheMouseAndTheMatchPlaysWithinTheFrameCap) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Real frame times mean nothing under the sanitizers, and SDL's window path leaks inside
-    // system libraries it loads at run time; the optimised build runs this test.
-    GTEST_SKIP() << "frame cap and window path are checked in the optimised build";
-#endif
+    KeepGlLibrariesLoaded();
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
     Engine::TemporarySettings settings;
     Mirefall::MatchOptions match;
@@ -49,7 +63,10 @@ TEST(WindowMatchTest, AutoplayerDrawsWithTheMouseAndTheMatchPlaysWithinTheFrameC
     EXPECT_GT(report.bulletFramesSeen, 0) << "bullets flew";
     EXPECT_GT(report.match.localKills, 0) << "ghosts died";
     EXPECT_GT(trailsDrawn, 0);
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+    // Real frame times mean something only in an optimised build without the sanitizers.
     EXPECT_LE(report.longestFrameMs, 100.0) << "slowest frame in real time";
+#endif
     RecordProperty("longestFrameMs", std::to_string(report.longestFrameMs));
     std::printf("frames %d, longest %.1f ms, strokes %d, kills %d\n", report.frames,
                 report.longestFrameMs, report.strokesJudged, report.match.localKills);

@@ -34,7 +34,7 @@ TEST(MatchEndSequenceTest, HeadlessWithoutDialogsTheFailureIsLogged) {
     rig.end->EndGame(nullptr, 0.0f);
     rig.Frames(1);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
-                             "Opps: Something went wrong, API not found. (500-F)"));
+                             "Score upload failed: Something went wrong, API not found. (500-F)"));
 }
 
 TEST(MatchEndSequenceTest, SuccessShowsTheResultsWithStarsAndStopsTheClock) {

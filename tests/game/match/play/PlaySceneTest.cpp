@@ -131,7 +131,7 @@ TEST_F(PlaySceneTest, UnansweredGhostsBreakABarrierAndTheMatchEndsOnce) {
     rt.Simulate(3.0);
     EXPECT_EQ(play->endSequence->EndCount(), 1);
     EXPECT_EQ(play->endSequence->UploadAttempts(), 1);
-    EXPECT_EQ(log.Count("Opps: Something went wrong, API not found. (500-F)"), 1);
+    EXPECT_EQ(log.Count("Score upload failed: Something went wrong, API not found. (500-F)"), 1);
     EXPECT_EQ(play->players->GetLocalPlayerHp(), localHp);
     EXPECT_EQ(play->players->GetOpponentPlayerHp(), opponentHp);
 }

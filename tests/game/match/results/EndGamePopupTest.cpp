@@ -5,6 +5,7 @@
 
 #include "engine/core/Prefabs.h"
 #include "engine/platform/localisation/Localisation.h"
+#include "engine/ui/RectTransform.h"
 #include "game/backend/config/GameInfoManager.h"
 #include "game/match/play/GameUiManager.h"
 #include "game/match/results/EndGamePopup.h"
@@ -193,15 +194,19 @@ TEST_F(EndGamePopupTest, NegativeTrophyChangeShowsItsValueAtTheFirstTick) {
     EXPECT_TRUE(popup->gainLossTrophyIndicator->gameObject().activeSelf());
 }
 
-TEST_F(EndGamePopupTest, ZeroAndTinyChangesShowAtOnceWithTheGainArrow) {
-    for (int change : {0, -1}) {
-        auto seen = ShowAndWatchTrophies(Record(3, 3, change));
-        EXPECT_EQ(seen.back(), std::to_string(change));
+TEST_F(EndGamePopupTest, ZeroAndTinyChangesShowAtOnceAndZeroHasNoArrow) {
+    struct Case {
+        int change;
+        bool arrowShown;
+    };
+    for (Case c : {Case{0, false}, Case{-1, true}, Case{1, true}}) {
+        auto seen = ShowAndWatchTrophies(Record(3, 3, c.change));
+        EXPECT_EQ(seen.back(), std::to_string(c.change));
         EXPECT_LE(seen.size(), 2u);
+        EXPECT_EQ(popup->gainLossTrophyIndicator->gameObject().activeSelf(), c.arrowShown)
+            << "trophy change " << c.change;
         popup->gameObject().SetActive(false);
     }
-    ShowAndWatchTrophies(Record(3, 3, 0));
-    EXPECT_EQ(popup->gainLossTrophyIndicator->sprite(), popup->gainTrophySprite);
 }
 
 TEST_F(EndGamePopupTest, EndOfRevealHidesSkipAndShowsTheArrow) {
@@ -355,6 +360,39 @@ TEST_F(EndGamePopupTest, WithoutAnAccountServiceProceedGoesStraightToTheMenu) {
     popup->OnProceedButtonPressed();
     EXPECT_EQ(loadedScenes, (std::vector<std::string>{"MenuScene"}));
     EXPECT_TRUE(log.Contains("no account service"));
+}
+
+TEST_F(EndGamePopupTest, ContinueSitsInTheMiddleAndSkipClearOfIt) {
+    EndGamePopupBuilder::Show(*popup, Record(2, 0, 20));
+    Frames(1);
+    auto* window = popup->proceedButton->gameObject().transform().parent();
+    const Engine::Rect frame =
+        window->gameObject().GetComponent<Engine::RectTransform>()->GetCanvasRect();
+    const Engine::Rect proceed =
+        popup->proceedButton->gameObject().GetComponent<Engine::RectTransform>()->GetCanvasRect();
+    const Engine::Rect skip =
+        popup->skipAnimButton->gameObject().GetComponent<Engine::RectTransform>()->GetCanvasRect();
+    EXPECT_NEAR(proceed.center().x, frame.center().x, 0.5f);
+    EXPECT_FALSE(skip.Overlaps(proceed)) << "skip shows beside continue while the reveal runs";
+    EXPECT_LE(skip.xMax(), frame.xMax());
+}
+
+TEST_F(EndGamePopupTest, BothNamesShowWhateverTheResultAndAnUnnamedOpponentIsBuster) {
+    struct Case {
+        int localHp, opponentHp;
+        const char* opponent;
+        const char* shown;
+    };
+    for (Case c : {Case{2, 0, "Rival", "Rival"}, Case{0, 2, "Rival", "Rival"},
+                   Case{0, 2, "", "Buster"}, Case{1, 1, "", "Buster"}}) {
+        EndGamePopUpData data = Record(c.localHp, c.opponentHp, -12);
+        data.opponentName = c.opponent;
+        EndGamePopupBuilder::Show(*popup, data);
+        TimeUntil([&] { return !popup->RevealRunning(); });
+        EXPECT_EQ(popup->opponentNameText->text(), c.shown) << c.localHp << "-" << c.opponentHp;
+        EXPECT_EQ(popup->localPlayerNameText->text(), "Me");
+        popup->gameObject().SetActive(false);
+    }
 }
 
 TEST_F(EndGamePopupTest, MatchScreenResultsHookShowsTheScreenWithTheRecord) {
