@@ -55,8 +55,8 @@ SpriteRenderer* DressGate(Corvane::Gameplay::OccultGate* gate, bool opponent) {
     AddPicture(look, "Floor", "Sprites/Gate/Floor.svg", BoardWidth, 1.5f, BoardLook::GateLayer, 0)
         ->transform()
         .SetLocalPosition(Vector3(0.0f, -0.6f, 0.0f));
-    SpriteRenderer* field =
-        AddPicture(look, "Field", "Sprites/Gate/FieldOn.svg", BoardWidth, 4.5f, BoardLook::GateLayer, 1);
+    SpriteRenderer* field = AddPicture(look, "Field", "Sprites/Gate/FieldOn.svg", BoardWidth, 4.5f,
+                                       BoardLook::GateLayer, 1);
     AddPicture(look, "Arch", "Sprites/Gate/Arch.svg", BoardWidth, 4.5f, BoardLook::GateLayer, 2);
     // The machines sit in the arch's side slots.
     if (gate->leftOccultSpawnTransform)
@@ -79,9 +79,9 @@ BoardLook* BoardLook::Build(GameObject* parent, Corvane::Gameplay::LaneManager* 
 
     AddPicture(board, "Background", "Sprites/Board/Background.svg", 30.0f, 53.4f, GroundLayer);
     for (float side : {-1.0f, 1.0f}) {
-        SpriteRenderer* barrier = AddPicture(board, side < 0 ? "LocalBarrier" : "OpponentBarrier",
-                                             "Sprites/Board/Barrier.svg", BoardWidth, 1.0f,
-                                             LaneLayer, 3);
+        SpriteRenderer* barrier =
+            AddPicture(board, side < 0 ? "LocalBarrier" : "OpponentBarrier",
+                       "Sprites/Board/Barrier.svg", BoardWidth, 1.0f, LaneLayer, 3);
         barrier->transform().SetLocalPosition(Vector3(0.0f, side * barrierY, 0.0f));
         if (side > 0) barrier->transform().SetLocalRotationZ(180.0f);
     }

@@ -57,7 +57,7 @@ class BoardLook : public Engine::Component {
 
 // A sprite renderer on its own child object (so its object can be turned or hidden alone).
 Engine::SpriteRenderer* AddPicture(Engine::GameObject* parent, const std::string& name,
-                                   const std::string& sprite, float width, float height,
-                                   int layer, int order = 0);
+                                   const std::string& sprite, float width, float height, int layer,
+                                   int order = 0);
 
 }  // namespace Mirefall

@@ -35,7 +35,9 @@ std::string GhostLook::SpriteFor(int ghostType, bool floatsDown, int frame, bool
     return base + (floatsDown ? "WalkDown" : "WalkUp") + std::to_string(frame % 4 + 1) + ".svg";
 }
 
-const std::string& GhostLook::Shown() const { return _picture->sprite; }
+const std::string& GhostLook::Shown() const {
+    return _picture->sprite;
+}
 
 void GhostLook::LateUpdate() {
     if (!_ghost || !_picture) return;
@@ -50,7 +52,8 @@ void GhostLook::LateUpdate() {
     _picture->sprite = SpriteFor(static_cast<int>(_ghost->ghostType), floatsDown,
                                  static_cast<int>(_phase), frozen);
     // Ghosts nearer the bottom of the screen overlap those behind them.
-    _picture->sortingOrder = -static_cast<int>(std::lround(_ghost->transform().position().y * 10.0f));
+    _picture->sortingOrder =
+        -static_cast<int>(std::lround(_ghost->transform().position().y * 10.0f));
 }
 
 }  // namespace Mirefall

@@ -5,9 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/core/ObjectPool.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/shooting/Bullet.h"
-#include "game/core/ObjectPool.h"
 #include "game/ui/ParticleEffect.h"
 
 namespace Mirefall {
@@ -77,9 +77,13 @@ std::string PieceDresser::BulletSprite(const std::string& objectName) {
     return "Sprites/Bullets/Default.svg";
 }
 
-void PieceDresser::Start() { DressNew(); }
+void PieceDresser::Start() {
+    DressNew();
+}
 
-void PieceDresser::LateUpdate() { DressNew(); }
+void PieceDresser::LateUpdate() {
+    DressNew();
+}
 
 void PieceDresser::FindPools() {
     _pools.clear();

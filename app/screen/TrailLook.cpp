@@ -13,7 +13,8 @@ TrailLook::Lines& TrailLook::LinesOf(PatternRecognition::S_LineRenderer& trail) 
     Lines& lines = _lines[&trail];
     if (!lines.core) {
         Engine::GameObject& object = trail.gameObject();
-        lines.glow = Engine::GameObject::Create("TrailGlow", &object)->AddComponent<Engine::LineRenderer>();
+        lines.glow =
+            Engine::GameObject::Create("TrailGlow", &object)->AddComponent<Engine::LineRenderer>();
         lines.core = object.AddComponent<Engine::LineRenderer>();
         lines.glow->sortingLayer = lines.core->sortingLayer = BoardLook::TrailLayer;
         lines.core->sortingOrder = 1;

@@ -9,7 +9,7 @@
 namespace Engine {
 
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, float lengthSeconds, std::shared_ptr<void> deviceData = {})
         : _name(std::move(name)), _length(lengthSeconds), _deviceData(std::move(deviceData)) {}
 
@@ -17,7 +17,7 @@ public:
     float length() const { return _length; }
     void* deviceData() const { return _deviceData.get(); }
 
-private:
+  private:
     std::string _name;
     float _length = 0.0f;
     std::shared_ptr<void> _deviceData;

@@ -13,7 +13,7 @@
 namespace Engine {
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice();
 
     // nullptr, logged, when the file is missing or unreadable, or the name is refused (empty,
@@ -25,7 +25,7 @@ public:
     static AudioDevice* Current();
     static void SetCurrent(AudioDevice* device);
 
-protected:
+  protected:
     // What a clip loaded from the asset is called: its file name without extension.
     static std::string ClipName(const std::string& asset);
 };

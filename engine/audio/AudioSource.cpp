@@ -33,6 +33,8 @@ void AudioSource::Stop() {
     OnStop();
 }
 
-bool AudioSource::isPlaying() const { return _started && OnIsPlaying(); }
+bool AudioSource::isPlaying() const {
+    return _started && OnIsPlaying();
+}
 
 }  // namespace Engine

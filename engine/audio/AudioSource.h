@@ -11,7 +11,7 @@
 namespace Engine {
 
 class AudioSource {
-public:
+  public:
     virtual ~AudioSource() = default;
 
     void SetClip(std::shared_ptr<AudioClip> clip);
@@ -30,14 +30,14 @@ public:
     // Seconds into the clip since Play (wrapping when looped); 0 when not playing.
     virtual float time() const = 0;
 
-protected:
+  protected:
     virtual void OnPlay() = 0;
     virtual void OnStop() = 0;
     virtual void OnVolumeChanged() = 0;
     virtual bool OnIsPlaying() const = 0;
     float effectiveVolume() const { return _mute ? 0.0f : _volume; }
 
-private:
+  private:
     std::shared_ptr<AudioClip> _clip;
     bool _loop = false;
     float _volume = 1.0f;

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "engine/audio/WavFile.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/AssetPaths.h"
 
 namespace Engine {
 namespace {
 
 class NullAudioSource final : public AudioSource {
-public:
+  public:
     explicit NullAudioSource(std::function<double()> now) : _now(std::move(now)) {}
 
     float time() const override {
@@ -21,7 +21,7 @@ public:
         return loop() && len > 0.0f ? std::fmod(t, len) : std::min(t, len);
     }
 
-protected:
+  protected:
     void OnPlay() override { _startedAt = _now(); }
     void OnStop() override {}
     void OnVolumeChanged() override {}
@@ -30,7 +30,7 @@ protected:
         return loop() || _now() - _startedAt < static_cast<double>(clip()->length());
     }
 
-private:
+  private:
     std::function<double()> _now;
     double _startedAt = 0.0;
 };

@@ -11,7 +11,7 @@
 namespace Engine {
 
 class NullAudioDevice final : public AudioDevice {
-public:
+  public:
     // `now` gives seconds; by default the current runtime's real time.
     explicit NullAudioDevice(std::function<double()> now = {});
 
@@ -21,7 +21,7 @@ public:
     // A clip that exists only in memory, for tests.
     static std::shared_ptr<AudioClip> MakeClip(const std::string& name, float lengthSeconds);
 
-private:
+  private:
     std::function<double()> _now;
 };
 

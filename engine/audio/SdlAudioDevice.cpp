@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/core/Log.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/Log.h"
 
 namespace Engine {
 namespace {
@@ -17,7 +17,7 @@ constexpr int InitialChannels = 16;
 constexpr int MaxChannels = 256;
 
 class SdlAudioSource final : public AudioSource {
-public:
+  public:
     explicit SdlAudioSource(SdlAudioDevice& device) : _device(device) {}
     ~SdlAudioSource() override { _device.Halt(_channel, this); }
 
@@ -28,7 +28,7 @@ public:
         return loop() && len > 0.0f ? std::fmod(t, len) : std::min(t, len);
     }
 
-protected:
+  protected:
     void OnPlay() override {
         _channel = _device.Start(clip()->deviceData(), loop(), effectiveVolume(), this);
     }
@@ -41,7 +41,7 @@ protected:
         return clip() && _device.IsPlaying(_channel, clip()->deviceData(), this);
     }
 
-private:
+  private:
     SdlAudioDevice& _device;
     int _channel = -1;
 };
@@ -118,7 +118,8 @@ int SdlAudioDevice::Start(void* chunk, bool loop, float volume, const void* owne
     auto* c = static_cast<Mix_Chunk*>(chunk);
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0 && static_cast<int>(_owners.size()) < MaxChannels) {
-        int n = Mix_AllocateChannels(static_cast<int>(std::min<size_t>(_owners.size() * 2, MaxChannels)));
+        int n = Mix_AllocateChannels(
+            static_cast<int>(std::min<size_t>(_owners.size() * 2, MaxChannels)));
         _owners.resize(static_cast<size_t>(n), nullptr);
         _startTicks.resize(static_cast<size_t>(n), 0);
         channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -127,7 +128,8 @@ int SdlAudioDevice::Start(void* chunk, bool loop, float volume, const void* owne
         Log::Warning(std::string("AudioDevice: no channel free: ") + Mix_GetError());
         return -1;
     }
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     _owners[static_cast<size_t>(channel)] = owner;
     _startTicks[static_cast<size_t>(channel)] = SDL_GetTicks64();
     return channel;
@@ -143,7 +145,8 @@ void SdlAudioDevice::Halt(int channel, const void* owner) {
 void SdlAudioDevice::SetChannelVolume(int channel, float volume, const void* owner) {
     if (channel < 0 || channel >= static_cast<int>(_owners.size())) return;
     if (_owners[static_cast<size_t>(channel)] != owner) return;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 bool SdlAudioDevice::IsPlaying(int channel, const void* chunk, const void* owner) const {
@@ -155,7 +158,8 @@ bool SdlAudioDevice::IsPlaying(int channel, const void* chunk, const void* owner
 float SdlAudioDevice::PlayedSeconds(int channel, const void* owner) const {
     if (channel < 0 || channel >= static_cast<int>(_owners.size())) return 0.0f;
     if (_owners[static_cast<size_t>(channel)] != owner) return 0.0f;
-    return static_cast<float>(SDL_GetTicks64() - _startTicks[static_cast<size_t>(channel)]) / 1000.0f;
+    return static_cast<float>(SDL_GetTicks64() - _startTicks[static_cast<size_t>(channel)]) /
+           1000.0f;
 }
 
 }  // namespace Engine

@@ -13,7 +13,7 @@
 namespace Engine {
 
 class SdlAudioDevice final : public AudioDevice {
-public:
+  public:
     // nullptr, with the reason in *error, when no audio output can be opened.
     static std::unique_ptr<SdlAudioDevice> Create(std::string* error = nullptr);
     // The app's device, made current: this one, or the null device when headless or when no
@@ -37,7 +37,7 @@ public:
     // Seconds the channel has played, from the mixer's own clock.
     float PlayedSeconds(int channel, const void* owner) const;
 
-private:
+  private:
     SdlAudioDevice() = default;
 
     int _frequency = 44100;

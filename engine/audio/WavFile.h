@@ -25,7 +25,7 @@ struct WavData {
 };
 
 class WavFile {
-public:
+  public:
     // Clips samples outside [-1, 1]. False, with the reason in *error, when it cannot write.
     static bool Write(const std::string& path, const WavData& data, std::string* error = nullptr);
     // nullopt, with the reason in *error, for a missing, truncated or non-PCM-16 file.

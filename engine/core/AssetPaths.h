@@ -10,7 +10,7 @@
 namespace Engine {
 
 class AssetPaths {
-public:
+  public:
     static std::string Root();
     // The file for an asset name; nullopt when the name is empty, absolute or uses "..".
     static std::optional<std::string> Resolve(const std::string& relative);

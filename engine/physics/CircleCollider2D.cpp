@@ -22,7 +22,9 @@ float CircleCollider2D::WorldRadius() const {
     return radius * std::max(std::fabs(s.x), std::fabs(s.y));
 }
 
-int CircleCollider2D::Layer() const { return gameObject().layer(); }
+int CircleCollider2D::Layer() const {
+    return gameObject().layer();
+}
 
 void CircleCollider2D::OnEnable() {
     if (_registered) return;

@@ -38,7 +38,9 @@ std::vector<CircleCollider2D*>& Physics2D::Colliders() {
     return g_colliders.Get();
 }
 
-void Physics2D::Register(CircleCollider2D* collider) { Colliders().push_back(collider); }
+void Physics2D::Register(CircleCollider2D* collider) {
+    Colliders().push_back(collider);
+}
 
 void Physics2D::Unregister(CircleCollider2D* collider) {
     auto& list = Colliders();
@@ -67,7 +69,8 @@ std::vector<CircleCollider2D*> Physics2D::OverlapCircleAll(Engine::Vector2 cente
         found.resize(static_cast<size_t>(maxResults));
     std::vector<CircleCollider2D*> out;
     out.reserve(found.size());
-    for (const Found& f : found) out.push_back(f.collider);
+    for (const Found& f : found)
+        out.push_back(f.collider);
     return out;
 }
 
@@ -95,7 +98,8 @@ int Physics2D::CircleCastNonAlloc(Engine::Vector2 origin, float radius, Engine::
     });
     size_t n = std::min(hits.size(), results.size());
     std::copy_n(hits.begin(), n, results.begin());
-    for (size_t i = n; i < results.size(); ++i) results[i] = {};
+    for (size_t i = n; i < results.size(); ++i)
+        results[i] = {};
     return static_cast<int>(n);
 }
 

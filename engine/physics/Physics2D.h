@@ -36,10 +36,9 @@ struct RaycastHit2D {
 class Physics2D {
   public:
     // Colliders whose circle overlaps (center, radius); at most maxResults (negative: all).
-    static std::vector<CircleCollider2D*> OverlapCircleAll(Engine::Vector2 center, float radius,
-                                                           uint32_t layerMask = PhysicsLayers::All,
-                                                           int maxResults = -1,
-                                                           const Engine::Transform* scope = nullptr);
+    static std::vector<CircleCollider2D*> OverlapCircleAll(
+        Engine::Vector2 center, float radius, uint32_t layerMask = PhysicsLayers::All,
+        int maxResults = -1, const Engine::Transform* scope = nullptr);
 
     // Sweeps a circle from origin along direction over distance; fills results (its size is
     // the hit limit) and answers how many entries were written.

@@ -22,9 +22,9 @@ struct Bitmap {
 
 // How far two frames of one size are apart, for screenshot checks within a tolerance.
 struct BitmapDifference {
-    double meanAbsolute = 0.0;   // over every channel, 0..255
-    double differingShare = 0.0; // share of pixels where some channel differs by more than
-                                 // the threshold
+    double meanAbsolute = 0.0;    // over every channel, 0..255
+    double differingShare = 0.0;  // share of pixels where some channel differs by more than
+                                  // the threshold
     int maxChannel = 0;
     bool sameSize = false;
 };

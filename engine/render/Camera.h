@@ -10,7 +10,7 @@
 namespace Engine {
 
 class Camera {
-public:
+  public:
     Camera() = default;
     Camera(float orthographicSize, Vector2 screenSize)
         : orthographicSize(orthographicSize), screenSize(screenSize) {}

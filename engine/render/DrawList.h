@@ -14,7 +14,7 @@ namespace Engine {
 using DrawCommand = std::variant<SpriteDraw, TextDraw, LineDraw, RectDraw, ParticleDraw>;
 
 class DrawList {
-public:
+  public:
     void Clear() { _commands.clear(); }
     void Add(DrawCommand command) { _commands.push_back(std::move(command)); }
 
@@ -28,7 +28,7 @@ public:
     static SortKey SortOf(const DrawCommand& c);
     static DrawClip ClipOf(const DrawCommand& c);
 
-private:
+  private:
     std::vector<DrawCommand> _commands;
 };
 

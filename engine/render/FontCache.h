@@ -18,7 +18,7 @@ struct _TTF_Font;
 namespace Engine {
 
 class FontCache final : public TextMeasurer {
-public:
+  public:
     // Registers "Display", "Body" and "Mono" over the installed font packages.
     FontCache();
     ~FontCache() override;
@@ -43,7 +43,7 @@ public:
     static constexpr const char* DisplayFace = "Display";
     static constexpr const char* BodyFace = "Body";
 
-private:
+  private:
     struct Face {
         std::string regular;
         std::string bold;  // empty: synthetic bold

@@ -11,7 +11,7 @@ namespace Engine {
 // A polyline in the world (a stroke trail, a beam): points in world units, or in the object's
 // own space when useWorldSpace is off, with a width and a colour running from start to end.
 class LineRenderer : public Component {
-public:
+  public:
     std::vector<Vector3> points;
     bool useWorldSpace = true;
     float width = 0.1f;

@@ -16,7 +16,8 @@ void AppendFan(Mesh& mesh, Vector2 center, float radius, float fromRad, float to
     int c = static_cast<int>(mesh.vertices.size());
     mesh.vertices.push_back({center, color, {0.5f, 0.5f}});
     for (int i = 0; i <= segments; ++i) {
-        float a = fromRad + (toRad - fromRad) * static_cast<float>(i) / static_cast<float>(segments);
+        float a =
+            fromRad + (toRad - fromRad) * static_cast<float>(i) / static_cast<float>(segments);
         mesh.vertices.push_back(
             {center + Vector2{std::cos(a), std::sin(a)} * radius, color, {0.5f, 0.5f}});
         if (i > 0) {
@@ -90,14 +91,16 @@ void MeshBuilder::AppendPolyline(Mesh& mesh, const std::vector<Vector2>& input, 
         const bool uniform = startColor == endColor;
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             float lengthPx = (along[i + 1] - along[i]) * pixelsPerUnit;
-            int pieces = uniform ? 1 : std::clamp(static_cast<int>(std::ceil(lengthPx / 24.0f)), 1, 64);
+            int pieces =
+                uniform ? 1 : std::clamp(static_cast<int>(std::ceil(lengthPx / 24.0f)), 1, 64);
             for (int k = 0; k < pieces; ++k) {
                 float t0 = static_cast<float>(k) / static_cast<float>(pieces);
                 float t1 = static_cast<float>(k + 1) / static_cast<float>(pieces);
                 auto at = [&](float t) { return pts[i] + (pts[i + 1] - pts[i]) * t; };
                 auto off = [&](float t) { return offsets[i] + (offsets[i + 1] - offsets[i]) * t; };
                 float mid = along[i] + (along[i + 1] - along[i]) * (t0 + t1) * 0.5f;
-                Color c = Color::LerpUnclamped(startColor, endColor, total > 0.0f ? mid / total : 0.0f);
+                Color c =
+                    Color::LerpUnclamped(startColor, endColor, total > 0.0f ? mid / total : 0.0f);
                 float u0 = Mathf::LerpUnclamped(uOf(i), uOf(i + 1), t0);
                 float u1 = Mathf::LerpUnclamped(uOf(i), uOf(i + 1), t1);
                 int a = static_cast<int>(mesh.vertices.size());
@@ -169,8 +172,10 @@ void MeshBuilder::AppendRect(Mesh& mesh, const Rect& rect, const std::array<Colo
     const int base = static_cast<int>(mesh.vertices.size());
     if (outlineWidth <= 0.0f) {
         if (radius <= 0.0f) {
-            const Vector2 p[4] = {{rect.x, rect.yMax()}, {rect.xMax(), rect.yMax()},
-                                  {rect.x, rect.y}, {rect.xMax(), rect.y}};
+            const Vector2 p[4] = {{rect.x, rect.yMax()},
+                                  {rect.xMax(), rect.yMax()},
+                                  {rect.x, rect.y},
+                                  {rect.xMax(), rect.y}};
             for (int k = 0; k < 4; ++k) {
                 mesh.vertices.push_back(
                     {p[k], corners[k], {k % 2 == 0 ? 0.0f : 1.0f, k < 2 ? 0.0f : 1.0f}});
@@ -182,7 +187,8 @@ void MeshBuilder::AppendRect(Mesh& mesh, const Rect& rect, const std::array<Colo
         auto pts = outline(0.0f);
         Vector2 c = rect.center();
         mesh.vertices.push_back({c, colorAt(c), {0.5f, 0.5f}});
-        for (const auto& p : pts) mesh.vertices.push_back({p, colorAt(p), {0.5f, 0.5f}});
+        for (const auto& p : pts)
+            mesh.vertices.push_back({p, colorAt(p), {0.5f, 0.5f}});
         int n = static_cast<int>(pts.size());
         for (int i = 0; i < n; ++i) {
             mesh.indices.insert(mesh.indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
@@ -217,7 +223,8 @@ void MeshBuilder::AppendQuad(Mesh& mesh, Vector2 center, Vector2 size, float rot
     mesh.vertices.push_back({center + hx + hy, color, {1.0f, 0.0f}});
     mesh.vertices.push_back({center - hx - hy, color, {0.0f, 1.0f}});
     mesh.vertices.push_back({center + hx - hy, color, {1.0f, 1.0f}});
-    mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+    mesh.indices.insert(mesh.indices.end(),
+                        {base, base + 1, base + 2, base + 1, base + 3, base + 2});
 }
 
 }  // namespace Engine

@@ -32,7 +32,7 @@ struct Mesh {
 };
 
 class MeshBuilder {
-public:
+  public:
     // Constant width, colour from start to end by length. Joins are mitred, with the mitre
     // cut at twice the half width so a sharp turn does not spike. Points closer than a tiny
     // fraction of the width to the previous one are skipped. With flatSegments each segment
@@ -47,8 +47,7 @@ public:
                            float cornerRadius, float outlineWidth, float pixelsPerUnit = 1.0f);
 
     // A quad turned by `rotation` degrees about its centre, with texture coordinates 0..1.
-    static void AppendQuad(Mesh& mesh, Vector2 center, Vector2 size, float rotation,
-                           Color color);
+    static void AppendQuad(Mesh& mesh, Vector2 center, Vector2 size, float rotation, Color color);
 
     // Bilinear blend of four corner colours at a fraction (u from left, v from bottom).
     static Color CornerColor(const std::array<Color, 4>& corners, float u, float v);

@@ -10,7 +10,8 @@ Vector2 NullRenderer::MeasureText(const TextDraw& text) {
 void NullRenderer::Execute(const DrawList& frame, const std::vector<size_t>& order, Color) {
     _last.clear();
     _last.reserve(order.size());
-    for (size_t i : order) _last.push_back(frame.commands()[i]);
+    for (size_t i : order)
+        _last.push_back(frame.commands()[i]);
 }
 
 }  // namespace Engine

@@ -11,17 +11,17 @@
 namespace Engine {
 
 class NullRenderer final : public Renderer {
-public:
+  public:
     Vector2 MeasureText(const TextDraw& text) override;
     Vector2 SpriteSize(const std::string&) override { return {}; }
 
     // Commands of the last finished frame, in drawing order.
     const std::vector<DrawCommand>& lastFrame() const { return _last; }
 
-protected:
+  protected:
     void Execute(const DrawList& frame, const std::vector<size_t>& order, Color clear) override;
 
-private:
+  private:
     ApproximateTextMeasurer _measurer;
     std::vector<DrawCommand> _last;
 };

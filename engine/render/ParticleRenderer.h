@@ -13,7 +13,7 @@ namespace Engine {
 class ParticleSystem;
 
 class ParticleRenderer : public Component {
-public:
+  public:
     const ParticleSystem* system = nullptr;
     std::string sprite;  // empty: soft round dots
     Color tint = Color::white();

@@ -20,7 +20,8 @@ void ParticleSystem::Play(bool withChildren) {
         _nextBurst = 0;
     }
     if (withChildren) {
-        for (auto* c : _children) c->Play(true);
+        for (auto* c : _children)
+            c->Play(true);
     }
 }
 
@@ -29,21 +30,24 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
     _emitting = false;
     if (clear) _particles.clear();
     if (withChildren) {
-        for (auto* c : _children) c->Stop(true, clear);
+        for (auto* c : _children)
+            c->Stop(true, clear);
     }
 }
 
 void ParticleSystem::Pause(bool withChildren) {
     if (_state == State::Playing) _state = State::Paused;
     if (withChildren) {
-        for (auto* c : _children) c->Pause(true);
+        for (auto* c : _children)
+            c->Pause(true);
     }
 }
 
 void ParticleSystem::Clear(bool withChildren) {
     _particles.clear();
     if (withChildren) {
-        for (auto* c : _children) c->Clear(true);
+        for (auto* c : _children)
+            c->Clear(true);
     }
 }
 
@@ -62,7 +66,8 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    for (int i = 0; i < count; ++i)
+        EmitOne();
 }
 
 float ParticleSystem::Range(float a, float b) {
@@ -96,7 +101,8 @@ void ParticleSystem::EmitOne() {
 void ParticleSystem::Simulate(float dt, bool withChildren) {
     if (dt > 0.0f && _state != State::Paused) Step(dt);
     if (withChildren) {
-        for (auto* c : _children) c->Simulate(dt, true);
+        for (auto* c : _children)
+            c->Simulate(dt, true);
     }
 }
 
@@ -167,6 +173,8 @@ void ParticleSystem::AddChild(ParticleSystem* child) {
     }
 }
 
-void ParticleSystem::RemoveChild(ParticleSystem* child) { std::erase(_children, child); }
+void ParticleSystem::RemoveChild(ParticleSystem* child) {
+    std::erase(_children, child);
+}
 
 }  // namespace Engine

@@ -32,7 +32,7 @@ struct ParticleSettings {
     float endSizeFactor = 1.0f;  // size at the end of life relative to the start
     Color startColorA = Color::white();
     Color startColorB = Color::white();  // each particle draws its colour between A and B
-    Color endColor = Color::white().WithAlpha(0.0f);  // colour multiplier at the end of life
+    Color endColor = Color::white().WithAlpha(0.0f);         // colour multiplier at the end of life
     float startRotationMin = 0.0f, startRotationMax = 0.0f;  // degrees
     float angularVelocityMin = 0.0f, angularVelocityMax = 0.0f;
 
@@ -66,7 +66,7 @@ struct Particle {
 };
 
 class ParticleSystem {
-public:
+  public:
     explicit ParticleSystem(ParticleSettings settings = {}, int32_t seed = 0);
 
     ParticleSettings& settings() { return _settings; }
@@ -116,7 +116,7 @@ public:
     void RemoveChild(ParticleSystem* child);
     const std::vector<ParticleSystem*>& children() const { return _children; }
 
-private:
+  private:
     enum class State { Stopped, Playing, Paused };
 
     void EmitOne();

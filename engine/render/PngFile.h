@@ -10,7 +10,7 @@
 namespace Engine {
 
 class PngFile {
-public:
+  public:
     // Creates missing parent folders. False, with a reason in *error, when it cannot write.
     static bool Save(const Bitmap& image, const std::string& path, std::string* error = nullptr);
     static std::optional<Bitmap> Load(const std::string& path, std::string* error = nullptr);

@@ -53,7 +53,8 @@ Vector2 PointerInput::PositionOf(int pointerId) const {
 
 int PointerInput::FreeTouchId() const {
     int id = 0;
-    while (_down.contains(id)) ++id;
+    while (_down.contains(id))
+        ++id;
     return id;
 }
 

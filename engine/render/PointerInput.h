@@ -20,14 +20,14 @@ enum class PointerPhase { Down, Drag, Up, Click };
 struct PointerEvent {
     PointerPhase phase = PointerPhase::Down;
     int pointerId = 0;
-    Vector2 position;  // logical screen pixels, origin bottom left
-    Vector2 delta;     // movement since this pointer's previous event
+    Vector2 position;        // logical screen pixels, origin bottom left
+    Vector2 delta;           // movement since this pointer's previous event
     bool cancelled = false;  // an up forced by a lost focus, not a release
     bool operator==(const PointerEvent&) const = default;
 };
 
 class PointerInput {
-public:
+  public:
     static constexpr int MousePointerId = 0;
     // Logical pixels a press may wander and still count as a click (a finger is not still).
     static constexpr float ClickSlop = 10.0f;
@@ -52,7 +52,7 @@ public:
     // Smallest id >= 0 not held down: touch fingers take ids this way.
     int FreeTouchId() const;
 
-private:
+  private:
     struct Press {
         Vector2 position;
         Vector2 origin;

@@ -37,7 +37,9 @@ RenderLoop::~RenderLoop() {
     if (g_current == this) g_current = _previous;
 }
 
-RenderLoop* RenderLoop::Current() { return g_current; }
+RenderLoop* RenderLoop::Current() {
+    return g_current;
+}
 
 bool RenderLoop::Start(std::string* error) {
     if (_renderer) return true;
@@ -45,7 +47,8 @@ bool RenderLoop::Start(std::string* error) {
         _renderer = std::make_unique<NullRenderer>();
     } else {
         SdlRendererOptions o = _options.window;
-        o.target = _options.mode == RenderMode::Window ? RenderTarget::Window : RenderTarget::Offscreen;
+        o.target =
+            _options.mode == RenderMode::Window ? RenderTarget::Window : RenderTarget::Offscreen;
         auto sdl = SdlRenderer::Create(o, &_error);
         if (!sdl) {
             if (error) *error = _error;
@@ -94,7 +97,8 @@ void RenderLoop::DeliverPointers() {
     if (!_pointers.hasEvents()) return;
     auto listeners = _pointerListeners;
     for (const PointerEvent& e : _pointers.TakeEvents()) {
-        for (auto& [token, listener] : listeners) listener(e);
+        for (auto& [token, listener] : listeners)
+            listener(e);
         if (!_options.deliverPointersToUi) continue;
         EventSystem& ui = EventSystem::Current();
         // The UI takes screen pixels; the logical screen is drawn to fill the screen.
@@ -102,14 +106,21 @@ void RenderLoop::DeliverPointers() {
         const Vector2 at{e.position.x * Screen::size().x / logical.x,
                          e.position.y * Screen::size().y / logical.y};
         switch (e.phase) {
-            case PointerPhase::Down: ui.PointerDown(e.pointerId, at); break;
-            case PointerPhase::Drag: ui.PointerMove(e.pointerId, at); break;
+            case PointerPhase::Down:
+                ui.PointerDown(e.pointerId, at);
+                break;
+            case PointerPhase::Drag:
+                ui.PointerMove(e.pointerId, at);
+                break;
             case PointerPhase::Up:
                 // A press the window lost is no tap on what lies under it.
-                if (e.cancelled) ui.CancelAll();
-                else ui.PointerUp(e.pointerId, at);
+                if (e.cancelled)
+                    ui.CancelAll();
+                else
+                    ui.PointerUp(e.pointerId, at);
                 break;
-            case PointerPhase::Click: break;  // the event system decides clicks itself
+            case PointerPhase::Click:
+                break;  // the event system decides clicks itself
         }
     }
 }
@@ -120,7 +131,8 @@ void RenderLoop::DrawFrame() {
     // A drawer may remove itself or others while drawing: iterate over a copy of the tokens.
     std::vector<int> tokens;
     tokens.reserve(_drawers.size());
-    for (const auto& e : _drawers) tokens.push_back(e.token);
+    for (const auto& e : _drawers)
+        tokens.push_back(e.token);
     for (int token : tokens) {
         auto it = std::find_if(_drawers.begin(), _drawers.end(),
                                [token](const Entry& e) { return e.token == token; });
@@ -141,12 +153,23 @@ void RenderLoop::PumpEvents() {
             _quit = true;
         } else if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: _runtime.NotifyApplicationFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: _runtime.NotifyApplicationFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: _runtime.NotifyApplicationPause(true); break;
-                case SDL_WINDOWEVENT_RESTORED: _runtime.NotifyApplicationPause(false); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: window = _sdl->WindowViewport(); break;
-                default: break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    _runtime.NotifyApplicationFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    _runtime.NotifyApplicationFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    _runtime.NotifyApplicationPause(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    _runtime.NotifyApplicationPause(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    window = _sdl->WindowViewport();
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -159,7 +182,8 @@ void RenderLoop::Frame() {
     double before = elapsedSeconds();
     if (wantShot && _renderer) {
         // Ask for the frame that will reach the time; on a real clock, guess by the last one.
-        double next = before + (_runtime.clock().IsVirtual() ? _options.frameTime : _lastFrameSeconds);
+        double next =
+            before + (_runtime.clock().IsVirtual() ? _options.frameTime : _lastFrameSeconds);
         if (next + 1e-9 >= _options.screenshotAt) {
             _captureRequested = _renderer->CaptureNextFrame(_options.screenshotPath);
             if (!_captureRequested) {

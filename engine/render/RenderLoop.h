@@ -43,7 +43,7 @@ struct RenderLoopOptions {
 };
 
 class RenderLoop {
-public:
+  public:
     using Drawer = std::function<void(Renderer&)>;
 
     RenderLoop(Runtime& runtime, RenderLoopOptions options);
@@ -80,7 +80,7 @@ public:
     double elapsedSeconds() const;
     const std::string& error() const { return _error; }
 
-private:
+  private:
     struct Entry {
         int token;
         int order;

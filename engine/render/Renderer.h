@@ -14,7 +14,7 @@
 namespace Engine {
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     void BeginFrame(Color clearColor = Color::black());
@@ -43,11 +43,11 @@ public:
         return false;
     }
 
-protected:
+  protected:
     virtual void Execute(const DrawList& frame, const std::vector<size_t>& order,
                          Color clearColor) = 0;
 
-private:
+  private:
     Camera _camera{5.0f, {1080.0f, 1920.0f}};
     DrawList _frame;
     Color _clear = Color::black();

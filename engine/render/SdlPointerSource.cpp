@@ -12,7 +12,8 @@ bool SdlPointerSource::Handle(const SDL_Event& e, const Viewport& window) {
     auto atTouch = [&](float x, float y) { return window.NormalizedWindowToLogical({x, y}); };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return true;
             _input.Down(mouse, at(e.button.x, e.button.y));
             return true;
         case SDL_MOUSEMOTION:
@@ -20,7 +21,8 @@ bool SdlPointerSource::Handle(const SDL_Event& e, const Viewport& window) {
             if (_input.IsDown(mouse)) _input.Drag(mouse, at(e.motion.x, e.motion.y));
             return true;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return true;
             _input.Up(mouse, at(e.button.x, e.button.y));
             return true;
         case SDL_FINGERDOWN: {

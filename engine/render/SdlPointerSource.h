@@ -15,14 +15,14 @@ union SDL_Event;
 namespace Engine {
 
 class SdlPointerSource {
-public:
+  public:
     explicit SdlPointerSource(PointerInput& input) : _input(input) {}
 
     // `window` maps window pixels to the logical screen. True when the event was a pointer
     // event (used or deliberately dropped).
     bool Handle(const SDL_Event& event, const Viewport& window);
 
-private:
+  private:
     PointerInput& _input;
     std::map<int64_t, int> _fingers;  // SDL finger id -> pointer id
 };

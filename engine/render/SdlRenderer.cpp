@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -68,18 +68,20 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
         r->_surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(logical.x),
                                                      static_cast<int>(logical.y), 32,
                                                      SDL_PIXELFORMAT_ARGB8888);
-        if (!r->_surface) return fail(std::string("cannot make the offscreen surface: ") + SDL_GetError());
+        if (!r->_surface)
+            return fail(std::string("cannot make the offscreen surface: ") + SDL_GetError());
         r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
-        if (!r->_renderer) return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
+        if (!r->_renderer)
+            return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             return fail(std::string("cannot start video: ") + SDL_GetError());
         }
         r->_videoStarted = true;
-        r->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, std::max(options.windowWidth, 90),
-                                      std::max(options.windowHeight, 160),
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        r->_window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(options.windowWidth, 90), std::max(options.windowHeight, 160),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!r->_window) return fail(std::string("cannot open a window: ") + SDL_GetError());
         SDL_SetWindowMinimumSize(r->_window, 90, 160);
         Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -190,8 +192,10 @@ void SdlRenderer::Execute(const DrawList& frame, const std::vector<size_t>& orde
             Vector2 b = ToTarget(SpaceToLogical({clip.rect.xMax(), clip.rect.y}, space));
             int x0 = std::max(screen.x, static_cast<int>(std::lround(std::min(a.x, b.x))));
             int y0 = std::max(screen.y, static_cast<int>(std::lround(std::min(a.y, b.y))));
-            int x1 = std::min(screen.x + screen.w, static_cast<int>(std::lround(std::max(a.x, b.x))));
-            int y1 = std::min(screen.y + screen.h, static_cast<int>(std::lround(std::max(a.y, b.y))));
+            int x1 =
+                std::min(screen.x + screen.w, static_cast<int>(std::lround(std::max(a.x, b.x))));
+            int y1 =
+                std::min(screen.y + screen.h, static_cast<int>(std::lround(std::max(a.y, b.y))));
             if (x1 <= x0 || y1 <= y0) continue;  // nothing of it can show
             SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
             SDL_RenderSetClipRect(_renderer, &r);
@@ -203,11 +207,16 @@ void SdlRenderer::Execute(const DrawList& frame, const std::vector<size_t>& orde
         std::visit(
             [this](const auto& cmd) {
                 using T = std::decay_t<decltype(cmd)>;
-                if constexpr (std::is_same_v<T, SpriteDraw>) DrawSprite(cmd);
-                else if constexpr (std::is_same_v<T, TextDraw>) DrawText(cmd);
-                else if constexpr (std::is_same_v<T, LineDraw>) DrawLine(cmd);
-                else if constexpr (std::is_same_v<T, RectDraw>) DrawRect(cmd);
-                else DrawParticles(cmd);
+                if constexpr (std::is_same_v<T, SpriteDraw>)
+                    DrawSprite(cmd);
+                else if constexpr (std::is_same_v<T, TextDraw>)
+                    DrawText(cmd);
+                else if constexpr (std::is_same_v<T, LineDraw>)
+                    DrawLine(cmd);
+                else if constexpr (std::is_same_v<T, RectDraw>)
+                    DrawRect(cmd);
+                else
+                    DrawParticles(cmd);
             },
             frame.commands()[i]);
     }
@@ -215,7 +224,8 @@ void SdlRenderer::Execute(const DrawList& frame, const std::vector<size_t>& orde
     _tintBudget = MaxTintedPerFrame;
     ++_frameNumber;
     if (_layouts.size() > 512) {
-        std::erase_if(_layouts, [this](const auto& kv) { return _frameNumber - kv.second.lastUsed > 120; });
+        std::erase_if(_layouts,
+                      [this](const auto& kv) { return _frameNumber - kv.second.lastUsed > 120; });
     }
 
     if (!_capturePath.empty()) {
@@ -249,7 +259,8 @@ std::optional<Bitmap> SdlRenderer::ReadTarget() const {
         return std::nullopt;
     }
     // The frame is opaque wherever it was drawn; a PNG with holes would look broken.
-    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
     return image;
 }
 
@@ -271,8 +282,10 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     const float top = std::round(pivot.y - (1.0f - s.pivot.y) * h);
     const int iw = std::max(1, static_cast<int>(std::lround(w)));
     const int ih = std::max(1, static_cast<int>(std::lround(h)));
-    const int exactW = std::max(1, static_cast<int>(std::lround(static_cast<float>(iw) / s.uv.width)));
-    const int exactH = std::max(1, static_cast<int>(std::lround(static_cast<float>(ih) / s.uv.height)));
+    const int exactW =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(iw) / s.uv.width)));
+    const int exactH =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(ih) / s.uv.height)));
     const auto [rw, rh] = _textures->RasterSize(s.sprite, exactW, exactH, s.desaturate);
     if (!s.fillPolygon.empty()) {
         DrawPolygonSprite(s, rw, rh);
@@ -285,7 +298,8 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
         // reuse a copy with the tint baked in, making a few new ones per frame at most.
         uint8_t levels[4];
         const float c[4] = {s.tint.r, s.tint.g, s.tint.b, s.tint.a};
-        for (int k = 0; k < 4; ++k) levels[k] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c[k]) * 63.0f));
+        for (int k = 0; k < 4; ++k)
+            levels[k] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c[k]) * 63.0f));
         tex = _textures->Tinted(s.sprite, rw, rh, s.desaturate, levels, _tintBudget);
         baked = tex != nullptr;
     }
@@ -420,8 +434,9 @@ const TextLayoutResult& SdlRenderer::LayoutOf(const TextDraw& t, float scale) {
     key += buf;
     auto it = _layouts.find(key);
     if (it == _layouts.end()) {
-        it = _layouts.emplace(std::move(key), CachedLayout{TextLayout::Layout(t, *_fonts, scale), 0})
-                 .first;
+        it =
+            _layouts.emplace(std::move(key), CachedLayout{TextLayout::Layout(t, *_fonts, scale), 0})
+                .first;
     }
     it->second.lastUsed = _frameNumber;
     return it->second.layout;

@@ -39,7 +39,7 @@ struct SdlRendererOptions {
 };
 
 class SdlRenderer final : public Renderer {
-public:
+  public:
     // nullptr, with the reason in *error, when SDL cannot give a window or a renderer.
     static std::unique_ptr<SdlRenderer> Create(const SdlRendererOptions& options,
                                                std::string* error = nullptr);
@@ -67,10 +67,10 @@ public:
     FontCache& fonts() { return *_fonts; }
     TextureCache& textures() { return *_textures; }
 
-protected:
+  protected:
     void Execute(const DrawList& frame, const std::vector<size_t>& order, Color clear) override;
 
-private:
+  private:
     SdlRenderer();
     struct Vertex;
 

@@ -13,7 +13,7 @@
 namespace Engine {
 
 class SpriteRenderer : public Component {
-public:
+  public:
     std::string sprite;  // asset name, e.g. "Sprites/Ghost.svg"; empty draws nothing
     Color color = Color::white();
     Vector2 size{1.0f, 1.0f};   // world units before the object's scale

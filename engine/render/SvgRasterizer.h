@@ -12,7 +12,7 @@
 namespace Engine {
 
 class SvgRasterizer {
-public:
+  public:
     // Natural size in pixels (its width and height, or its view box); nullopt when the file
     // cannot be read as SVG.
     static std::optional<Vector2> NaturalSize(const std::string& path);

@@ -35,12 +35,14 @@ std::vector<Token> Tokenize(const std::vector<TextRun>& runs, const std::string&
                 ++i;
             } else if (s[i] == ' ' || s[i] == '\t') {
                 size_t j = i;
-                while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+                while (j < s.size() && (s[j] == ' ' || s[j] == '\t'))
+                    ++j;
                 tokens.push_back({Token::Space, std::string(j - i, ' '), style});
                 i = j;
             } else {
                 size_t j = i;
-                while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\n') ++j;
+                while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\n')
+                    ++j;
                 tokens.push_back({Token::Word, s.substr(i, j - i), style});
                 i = j;
             }

@@ -23,7 +23,7 @@ struct TextStyle {
 };
 
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
     virtual float Width(std::string_view text, const TextStyle& style) = 0;
     virtual float LineHeight(const TextStyle& style) = 0;
@@ -33,7 +33,7 @@ public:
 // Monospaced guess used where no font is loaded: every character (UTF-8 code point) is
 // 0.55 of the size wide, bold ones 0.6; lines are 1.2 sizes high.
 class ApproximateTextMeasurer final : public TextMeasurer {
-public:
+  public:
     float Width(std::string_view text, const TextStyle& style) override;
     float LineHeight(const TextStyle& style) override { return style.size * 1.2f; }
     float Ascent(const TextStyle& style) override { return style.size * 0.95f; }
@@ -58,7 +58,7 @@ struct TextLayoutResult {
 };
 
 class TextLayout {
-public:
+  public:
     // `scale` turns the label's units into the measurer's (pixels per unit for world text).
     static TextLayoutResult Layout(const TextDraw& text, TextMeasurer& measurer,
                                    float scale = 1.0f);

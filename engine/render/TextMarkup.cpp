@@ -120,8 +120,8 @@ std::vector<TextRun> TextMarkup::Parse(std::string_view text, float baseSize, bo
                     next.bold = true;
                     break;
                 case TagKind::SizeOpen:
-                    next.size = tag.sizeIsPercent ? stack.back().size * tag.size / 100.0f
-                                                  : tag.size;
+                    next.size =
+                        tag.sizeIsPercent ? stack.back().size * tag.size / 100.0f : tag.size;
                     break;
                 case TagKind::FontOpen:
                     next.font = tag.font;

@@ -23,7 +23,7 @@ struct TextRun {
 };
 
 class TextMarkup {
-public:
+  public:
     // Runs in order, adjacent runs of equal style merged. With richText off the whole text is
     // one run.
     static std::vector<TextRun> Parse(std::string_view text, float baseSize, bool baseBold = false,

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/Log.h"
 #include "engine/render/SvgRasterizer.h"
 
 namespace Engine {
@@ -78,7 +78,8 @@ TextureCache::Entry* TextureCache::Load(const std::string& key, const std::strin
         pixels = SvgRasterizer::Rasterize(*path, w, h);
     } else {
         SDL_Surface* loaded = IMG_Load(path->c_str());
-        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_Surface* rgba =
+            loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (loaded) SDL_FreeSurface(loaded);
         if (!rgba) {
             Log::Error("TextureCache: cannot load " + *path + ": " + IMG_GetError());
@@ -90,7 +91,8 @@ TextureCache::Entry* TextureCache::Load(const std::string& key, const std::strin
             SDL_LockSurface(rgba);
             for (int y = 0; y < b.height; ++y) {
                 std::memcpy(b.pixels.data() + static_cast<size_t>(y) * b.width * 4,
-                            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                            static_cast<const uint8_t*>(rgba->pixels) +
+                                static_cast<size_t>(y) * rgba->pitch,
                             static_cast<size_t>(b.width) * 4);
             }
             SDL_UnlockSurface(rgba);
@@ -113,7 +115,8 @@ TextureCache::Entry* TextureCache::Load(const std::string& key, const std::strin
     }
     Insert(key, tex);
     Entry& e = _entries[key];
-    if (_keepPixels && pixels && tex.texture) e.pixels = std::make_shared<const Bitmap>(std::move(*pixels));
+    if (_keepPixels && pixels && tex.texture)
+        e.pixels = std::make_shared<const Bitmap>(std::move(*pixels));
     return &e;
 }
 
@@ -138,7 +141,8 @@ TextureCache::Entry* TextureCache::SpriteEntry(const std::string& asset, int pix
     if (svg) {
         auto& misses = _rasterFrames[asset];
         misses.push_back(_frame);
-        while (!misses.empty() && _frame - misses.front() > HotWindowFrames) misses.pop_front();
+        while (!misses.empty() && _frame - misses.front() > HotWindowFrames)
+            misses.pop_front();
     }
     return Load(key, asset, pixelWidth, pixelHeight, svg, desaturate);
 }
@@ -153,27 +157,29 @@ std::pair<int, int> TextureCache::RasterSize(const std::string& asset, int pixel
     auto it = _rasterFrames.find(asset);
     int recent = 0;
     if (it != _rasterFrames.end()) {
-        for (int f : it->second) recent += _frame - f <= HotWindowFrames ? 1 : 0;
+        for (int f : it->second)
+            recent += _frame - f <= HotWindowFrames ? 1 : 0;
     }
     if (recent < HotRasterCount) return {pixelWidth, pixelHeight};
     // Coarse steps of a fifth, on the larger side, the other side in proportion.
     const int larger = std::max(pixelWidth, pixelHeight);
     int step = 16;
-    while (step < larger) step = static_cast<int>(std::ceil(step * 1.2f));
+    while (step < larger)
+        step = static_cast<int>(std::ceil(step * 1.2f));
     const float k = static_cast<float>(step) / static_cast<float>(std::max(larger, 1));
     return {std::max(1, static_cast<int>(std::lround(pixelWidth * k))),
             std::max(1, static_cast<int>(std::lround(pixelHeight * k)))};
 }
 
-const CachedTexture* TextureCache::Sprite(const std::string& asset, int pixelWidth,
-                                          int pixelHeight, bool desaturate) {
+const CachedTexture* TextureCache::Sprite(const std::string& asset, int pixelWidth, int pixelHeight,
+                                          bool desaturate) {
     Entry* e = SpriteEntry(asset, pixelWidth, pixelHeight, desaturate);
     return e && e->texture.texture ? &e->texture : nullptr;
 }
 
-const CachedTexture* TextureCache::Tinted(const std::string& asset, int pixelWidth,
-                                          int pixelHeight, bool desaturate,
-                                          const uint8_t tintLevels[4], int& budget) {
+const CachedTexture* TextureCache::Tinted(const std::string& asset, int pixelWidth, int pixelHeight,
+                                          bool desaturate, const uint8_t tintLevels[4],
+                                          int& budget) {
     std::string key;
     Entry* base = SpriteEntry(asset, pixelWidth, pixelHeight, desaturate, &key);
     if (!base || !base->texture.texture || !base->pixels) return nullptr;
@@ -186,10 +192,12 @@ const CachedTexture* TextureCache::Tinted(const std::string& asset, int pixelWid
     --budget;
     Bitmap tinted = *base->pixels;
     uint32_t mul[4];
-    for (int k = 0; k < 4; ++k) mul[k] = static_cast<uint32_t>(tintLevels[k]) * 255u / 63u;
+    for (int k = 0; k < 4; ++k)
+        mul[k] = static_cast<uint32_t>(tintLevels[k]) * 255u / 63u;
     for (size_t i = 0; i + 3 < tinted.pixels.size(); i += 4) {
         for (int k = 0; k < 4; ++k) {
-            tinted.pixels[i + k] = static_cast<uint8_t>((tinted.pixels[i + k] * mul[k] + 127u) / 255u);
+            tinted.pixels[i + k] =
+                static_cast<uint8_t>((tinted.pixels[i + k] * mul[k] + 127u) / 255u);
         }
     }
     const CachedTexture* stored = Insert(key, Upload(tinted));

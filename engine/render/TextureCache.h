@@ -6,9 +6,9 @@
 
 #include <deque>
 #include <map>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/render/Bitmap.h"
@@ -25,7 +25,7 @@ struct CachedTexture {
 };
 
 class TextureCache {
-public:
+  public:
     explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -68,7 +68,7 @@ public:
     void EndFrame(int softLimit = 512, int maxIdleFrames = 120);
     size_t size() const { return _entries.size(); }
 
-private:
+  private:
     struct Entry {
         CachedTexture texture;
         int lastUsed = 0;

@@ -10,7 +10,9 @@
 namespace Engine {
 namespace {
 
-Rect Scale(const Rect& r, float k) { return {r.x * k, r.y * k, r.width * k, r.height * k}; }
+Rect Scale(const Rect& r, float k) {
+    return {r.x * k, r.y * k, r.width * k, r.height * k};
+}
 
 // The parts of `area` outside `hole`: below, above, left and right bands.
 std::vector<Rect> AroundHole(const Rect& area, const Rect& hole) {
@@ -37,8 +39,8 @@ template <typename Command>
 void Emit(Renderer& r, Command cmd, const CanvasDrawItem& item, const Rect& bounds, float k) {
     Rect clip = bounds;
     if (item.clipped) clip = clip.Intersect(Scale(item.clipRect, k));
-    std::vector<Rect> parts = item.hasHole ? AroundHole(clip, Scale(item.holeRect, k))
-                                           : std::vector<Rect>{clip};
+    std::vector<Rect> parts =
+        item.hasHole ? AroundHole(clip, Scale(item.holeRect, k)) : std::vector<Rect>{clip};
     const bool needsClip = item.clipped || item.hasHole;
     for (const Rect& part : parts) {
         if (part.width <= 0.0f || part.height <= 0.0f) continue;
@@ -51,7 +53,8 @@ void Emit(Renderer& r, Command cmd, const CanvasDrawItem& item, const Rect& boun
 }  // namespace
 
 void UiDrawer::DrawAll(Renderer& renderer) {
-    for (Canvas* canvas : Canvas::AllCanvases()) DrawCanvas(renderer, *canvas);
+    for (Canvas* canvas : Canvas::AllCanvases())
+        DrawCanvas(renderer, *canvas);
 }
 
 void UiDrawer::DrawCanvas(Renderer& renderer, const Canvas& canvas) {
@@ -116,7 +119,8 @@ void UiDrawer::DrawItem(Renderer& r, const CanvasDrawItem& item, float k, int la
     s.rotation = item.rotation;
     s.desaturate = image->GetMaterialInt(ToggleParameter) != 0;
     s.sort = sort;
-    const Vector2 pivotPoint{rect.x + item.pivot.x * rect.width, rect.y + item.pivot.y * rect.height};
+    const Vector2 pivotPoint{rect.x + item.pivot.x * rect.width,
+                             rect.y + item.pivot.y * rect.height};
     Rect part = rect;
     if (image->type() == ImageType::Filled) {
         const FillMethod m = image->fillMethod();

@@ -14,7 +14,7 @@ class Canvas;
 struct CanvasDrawItem;
 
 class UiDrawer {
-public:
+  public:
     // Every enabled canvas, each on its own sorting layer (its sortingOrder), over the world.
     static void DrawAll(Renderer& renderer);
     static void DrawCanvas(Renderer& renderer, const Canvas& canvas);
@@ -22,7 +22,7 @@ public:
     // The material integer that switches a picture to the muted look.
     static constexpr const char* ToggleParameter = "_Toggle";
 
-private:
+  private:
     static void DrawItem(Renderer& renderer, const CanvasDrawItem& item, float toLogical,
                          int layer);
 };

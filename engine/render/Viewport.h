@@ -10,7 +10,7 @@
 namespace Engine {
 
 class Viewport {
-public:
+  public:
     static constexpr Vector2 LogicalSize{1080.0f, 1920.0f};
 
     Viewport() = default;
@@ -27,7 +27,7 @@ public:
     // Whether a window pixel falls on the logical screen (not on a bar).
     bool Contains(Vector2 windowPixel) const;
 
-private:
+  private:
     Vector2 _window{LogicalSize};
     Vector2 _logical{LogicalSize};
     Rect _placement{0.0f, 0.0f, LogicalSize.x, LogicalSize.y};

@@ -9,7 +9,7 @@
 namespace Engine {
 
 class WorldCamera : public Component {
-public:
+  public:
     float orthographicSize = 5.0f;
 
     // The first active, enabled camera of the active scene, then the kept-alive one.

@@ -31,7 +31,8 @@ void WorldDrawer::DrawAll(Renderer& renderer) {
     if (WorldCamera* cam = WorldCamera::main()) {
         Vector3 p = cam->transform().position();
         renderer.camera().position = {p.x, p.y, p.z};
-        renderer.camera().orthographicSize = cam->orthographicSize > 0.0f ? cam->orthographicSize : 5.0f;
+        renderer.camera().orthographicSize =
+            cam->orthographicSize > 0.0f ? cam->orthographicSize : 5.0f;
     }
     for (SpriteRenderer* s : Live<SpriteRenderer>(*rt)) {
         if (s->sprite.empty()) continue;

@@ -8,7 +8,7 @@
 namespace Engine {
 
 class WorldDrawer {
-public:
+  public:
     static void DrawAll(Renderer& renderer);
 };
 

@@ -14,7 +14,7 @@ struct Affine2D {
     Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // outer ∘ this: first this map, then outer.
     Affine2D Then(const Affine2D& o) const {
-        return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d,
+        return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
                 o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
     }
     float Determinant() const { return a * d - b * c; }

@@ -119,8 +119,7 @@ bool Animator::HasState(const std::string& stateName) const {
 void Animator::Play(const std::string& stateName, float normalizedTime) {
     const AnimatorState* s = _controller ? _controller->FindState(stateName) : nullptr;
     if (!s) {
-        Log::Warning("Animator: state \"" + stateName + "\" could not be found on " +
-                     ObjectName());
+        Log::Warning("Animator: state \"" + stateName + "\" could not be found on " + ObjectName());
         return;
     }
     if (normalizedTime < 0.0f) {
@@ -150,13 +149,11 @@ float Animator::CurrentStateDuration() const {
 Animator::ParamValue* Animator::Param(const std::string& name, AnimatorParameterType type) {
     auto it = _params.find(name);
     if (it == _params.end()) {
-        Log::Warning("Animator: parameter \"" + name + "\" does not exist on " +
-                     ObjectName());
+        Log::Warning("Animator: parameter \"" + name + "\" does not exist on " + ObjectName());
         return nullptr;
     }
     if (it->second.type != type) {
-        Log::Warning("Animator: parameter \"" + name + "\" has another type on " +
-                     ObjectName());
+        Log::Warning("Animator: parameter \"" + name + "\" has another type on " + ObjectName());
         return nullptr;
     }
     return &it->second;
@@ -217,12 +214,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
             case AnimatorParameterType::Float: {
                 float v = p->type == AnimatorParameterType::Int ? static_cast<float>(p->i) : p->f;
                 switch (c.mode) {
-                    case ConditionMode::Greater: ok = v > c.threshold; break;
-                    case ConditionMode::Less: ok = v < c.threshold; break;
-                    case ConditionMode::Equals: ok = v == c.threshold; break;
-                    case ConditionMode::NotEqual: ok = v != c.threshold; break;
-                    case ConditionMode::If: ok = v != 0.0f; break;
-                    case ConditionMode::IfNot: ok = v == 0.0f; break;
+                    case ConditionMode::Greater:
+                        ok = v > c.threshold;
+                        break;
+                    case ConditionMode::Less:
+                        ok = v < c.threshold;
+                        break;
+                    case ConditionMode::Equals:
+                        ok = v == c.threshold;
+                        break;
+                    case ConditionMode::NotEqual:
+                        ok = v != c.threshold;
+                        break;
+                    case ConditionMode::If:
+                        ok = v != 0.0f;
+                        break;
+                    case ConditionMode::IfNot:
+                        ok = v == 0.0f;
+                        break;
                 }
                 break;
             }
@@ -316,7 +325,8 @@ void Animator::RaiseEvents(float fromTime, float toTime) {
     for (const auto& name : due) {
         auto range = _eventHandlers.equal_range(name);
         std::vector<std::function<void()>> handlers;
-        for (auto it = range.first; it != range.second; ++it) handlers.push_back(it->second);
+        for (auto it = range.first; it != range.second; ++it)
+            handlers.push_back(it->second);
         for (auto& h : handlers) {
             h();
             if (!self || _state != state) return;

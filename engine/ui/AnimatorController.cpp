@@ -125,8 +125,8 @@ ConditionMode Mode(const std::string& m, const std::string& where) {
 }
 
 bool KnownProperty(const std::string& p) {
-    static const char* known[] = {"position", "scale", "rotation", "alpha", "color",
-                                  "fillAmount", "sizeDelta", "active"};
+    static const char* known[] = {"position", "scale",      "rotation",  "alpha",
+                                  "color",    "fillAmount", "sizeDelta", "active"};
     for (const char* k : known)
         if (p == k) return true;
     return p.rfind("material:", 0) == 0 && p.size() > 9;
@@ -150,8 +150,7 @@ AnimatorState ParseState(const Json& j, size_t index) {
             const Json& keys = Need(t, "keys", where);
             if (!keys.is_array() || keys.empty()) Fail(where + ": a track needs keys");
             for (const Json& k : keys) {
-                if (!k.is_array() || k.size() < 2)
-                    Fail(where + ": a key is [time, value...]");
+                if (!k.is_array() || k.size() < 2) Fail(where + ": a key is [time, value...]");
                 AnimationKey key;
                 for (size_t i = 0; i < k.size(); ++i) {
                     if (!k[i].is_number()) Fail(where + ": key values must be numbers");
@@ -198,8 +197,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
                 param.type = ParameterType(NeedString(p, "type", param.name), param.name);
                 if (p.contains("default")) {
                     const Json& d = p.at("default");
-                    if (d.is_boolean()) param.defaultBool = d.get<bool>();
-                    else if (d.is_number_integer()) param.defaultInt = d.get<int>();
+                    if (d.is_boolean())
+                        param.defaultBool = d.get<bool>();
+                    else if (d.is_number_integer())
+                        param.defaultInt = d.get<int>();
                     if (d.is_number()) param.defaultFloat = d.get<float>();
                 }
                 if (c->FindParameter(param.name)) Fail("parameter \"" + param.name + "\" twice");

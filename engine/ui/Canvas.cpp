@@ -33,9 +33,8 @@ uint64_t NextSerial() {
 }
 
 void Unregister(const Canvas* canvas) {
-    std::erase_if(Registry(), [canvas](const Registered& r) {
-        return !r.canvas || r.canvas.get() == canvas;
-    });
+    std::erase_if(Registry(),
+                  [canvas](const Registered& r) { return !r.canvas || r.canvas.get() == canvas; });
 }
 
 bool IsRootCanvas(const Canvas& canvas) {
@@ -145,7 +144,8 @@ void Canvas::Walk(const GameObject& object, const Node& parent, Fn& visit) const
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
                 visit(*g, node);
     }
-    for (const auto& child : object.children()) Walk(*child, node, visit);
+    for (const auto& child : object.children())
+        Walk(*child, node, visit);
 }
 
 template <class Fn>
@@ -164,7 +164,8 @@ std::vector<CanvasDrawItem> Canvas::BuildDrawList() const {
         // Scale is folded into the size; rotation stays separate for the renderer.
         float w = std::hypot(m.a, m.b) * r.width;
         float h = std::hypot(m.c, m.d) * r.height;
-        Vector2 pv{r.width != 0.0f ? -r.x / r.width : 0.5f, r.height != 0.0f ? -r.y / r.height : 0.5f};
+        Vector2 pv{r.width != 0.0f ? -r.x / r.width : 0.5f,
+                   r.height != 0.0f ? -r.y / r.height : 0.5f};
         Vector2 pivotPos = m.Apply({0.0f, 0.0f});
         item.rect = {pivotPos.x - pv.x * w, pivotPos.y - pv.y * h, w, h};
         item.rotation = m.RotationDegrees();
@@ -193,7 +194,8 @@ std::vector<CanvasHitTarget> Canvas::RaycastTargets() const {
 
 std::vector<Graphic*> Canvas::RaycastOrder() const {
     std::vector<Graphic*> out;
-    for (const auto& t : RaycastTargets()) out.push_back(t.graphic);
+    for (const auto& t : RaycastTargets())
+        out.push_back(t.graphic);
     return out;
 }
 
@@ -209,7 +211,8 @@ std::vector<Canvas*> Canvas::AllCanvases() {
         return a.serial < b.serial;
     });
     std::vector<Canvas*> out;
-    for (const auto& r : roots) out.push_back(r.canvas.get());
+    for (const auto& r : roots)
+        out.push_back(r.canvas.get());
     return out;
 }
 

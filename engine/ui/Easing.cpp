@@ -107,40 +107,57 @@ float Easing::Evaluate(EaseType type, float t) {
     t = Mathf::Clamp01(t);
     constexpr float s = BackOvershoot;
     switch (type) {
-        case EaseType::Linear: return t;
-        case EaseType::EaseInQuad: return t * t;
-        case EaseType::EaseOutQuad: return -t * (t - 2.0f);
+        case EaseType::Linear:
+            return t;
+        case EaseType::EaseInQuad:
+            return t * t;
+        case EaseType::EaseOutQuad:
+            return -t * (t - 2.0f);
         case EaseType::EaseInOutQuad:
             t *= 2.0f;
             if (t < 1.0f) return 0.5f * t * t;
             t -= 1.0f;
             return -0.5f * (t * (t - 2.0f) - 1.0f);
-        case EaseType::EaseInCubic: return t * t * t;
-        case EaseType::EaseOutCubic: t -= 1.0f; return t * t * t + 1.0f;
+        case EaseType::EaseInCubic:
+            return t * t * t;
+        case EaseType::EaseOutCubic:
+            t -= 1.0f;
+            return t * t * t + 1.0f;
         case EaseType::EaseInOutCubic:
             t *= 2.0f;
             if (t < 1.0f) return 0.5f * t * t * t;
             t -= 2.0f;
             return 0.5f * (t * t * t + 2.0f);
-        case EaseType::EaseInQuart: return t * t * t * t;
-        case EaseType::EaseOutQuart: t -= 1.0f; return -(t * t * t * t - 1.0f);
+        case EaseType::EaseInQuart:
+            return t * t * t * t;
+        case EaseType::EaseOutQuart:
+            t -= 1.0f;
+            return -(t * t * t * t - 1.0f);
         case EaseType::EaseInOutQuart:
             t *= 2.0f;
             if (t < 1.0f) return 0.5f * t * t * t * t;
             t -= 2.0f;
             return -0.5f * (t * t * t * t - 2.0f);
-        case EaseType::EaseInQuint: return t * t * t * t * t;
-        case EaseType::EaseOutQuint: t -= 1.0f; return t * t * t * t * t + 1.0f;
+        case EaseType::EaseInQuint:
+            return t * t * t * t * t;
+        case EaseType::EaseOutQuint:
+            t -= 1.0f;
+            return t * t * t * t * t + 1.0f;
         case EaseType::EaseInOutQuint:
             t *= 2.0f;
             if (t < 1.0f) return 0.5f * t * t * t * t * t;
             t -= 2.0f;
             return 0.5f * (t * t * t * t * t + 2.0f);
-        case EaseType::EaseInSine: return 1.0f - std::cos(t * Pi / 2.0f);
-        case EaseType::EaseOutSine: return std::sin(t * Pi / 2.0f);
-        case EaseType::EaseInOutSine: return -0.5f * (std::cos(Pi * t) - 1.0f);
-        case EaseType::EaseInExpo: return t <= 0.0f ? 0.0f : std::exp2(10.0f * (t - 1.0f));
-        case EaseType::EaseOutExpo: return t >= 1.0f ? 1.0f : 1.0f - std::exp2(-10.0f * t);
+        case EaseType::EaseInSine:
+            return 1.0f - std::cos(t * Pi / 2.0f);
+        case EaseType::EaseOutSine:
+            return std::sin(t * Pi / 2.0f);
+        case EaseType::EaseInOutSine:
+            return -0.5f * (std::cos(Pi * t) - 1.0f);
+        case EaseType::EaseInExpo:
+            return t <= 0.0f ? 0.0f : std::exp2(10.0f * (t - 1.0f));
+        case EaseType::EaseOutExpo:
+            return t >= 1.0f ? 1.0f : 1.0f - std::exp2(-10.0f * t);
         case EaseType::EaseInOutExpo:
             if (t <= 0.0f) return 0.0f;
             if (t >= 1.0f) return 1.0f;
@@ -148,15 +165,21 @@ float Easing::Evaluate(EaseType type, float t) {
             if (t < 1.0f) return 0.5f * std::exp2(10.0f * (t - 1.0f));
             t -= 1.0f;
             return 0.5f * (2.0f - std::exp2(-10.0f * t));
-        case EaseType::EaseInCirc: return -(std::sqrt(1.0f - t * t) - 1.0f);
-        case EaseType::EaseOutCirc: t -= 1.0f; return std::sqrt(1.0f - t * t);
+        case EaseType::EaseInCirc:
+            return -(std::sqrt(1.0f - t * t) - 1.0f);
+        case EaseType::EaseOutCirc:
+            t -= 1.0f;
+            return std::sqrt(1.0f - t * t);
         case EaseType::EaseInOutCirc:
             t *= 2.0f;
             if (t < 1.0f) return -0.5f * (std::sqrt(1.0f - t * t) - 1.0f);
             t -= 2.0f;
             return 0.5f * (std::sqrt(1.0f - t * t) + 1.0f);
-        case EaseType::EaseInBack: return t * t * ((s + 1.0f) * t - s);
-        case EaseType::EaseOutBack: t -= 1.0f; return t * t * ((s + 1.0f) * t + s) + 1.0f;
+        case EaseType::EaseInBack:
+            return t * t * ((s + 1.0f) * t - s);
+        case EaseType::EaseOutBack:
+            t -= 1.0f;
+            return t * t * ((s + 1.0f) * t + s) + 1.0f;
         case EaseType::EaseInOutBack: {
             float s2 = s * 1.525f;
             t *= 2.0f;
@@ -164,11 +187,16 @@ float Easing::Evaluate(EaseType type, float t) {
             t -= 2.0f;
             return 0.5f * (t * t * ((s2 + 1.0f) * t + s2) + 2.0f);
         }
-        case EaseType::EaseInElastic: return Elastic(t, true);
-        case EaseType::EaseOutElastic: return Elastic(t, false);
-        case EaseType::EaseInOutElastic: return InOutElastic(t);
-        case EaseType::EaseInBounce: return InBounce(t);
-        case EaseType::EaseOutBounce: return OutBounce(t);
+        case EaseType::EaseInElastic:
+            return Elastic(t, true);
+        case EaseType::EaseOutElastic:
+            return Elastic(t, false);
+        case EaseType::EaseInOutElastic:
+            return InOutElastic(t);
+        case EaseType::EaseInBounce:
+            return InBounce(t);
+        case EaseType::EaseOutBounce:
+            return OutBounce(t);
         case EaseType::EaseInOutBounce:
             return t < 0.5f ? InBounce(t * 2.0f) * 0.5f : OutBounce(t * 2.0f - 1.0f) * 0.5f + 0.5f;
     }

@@ -174,8 +174,8 @@ void EventSystem::Release(Pointer& p, bool click) {
             GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject.get());
         if (clickTarget && clickTarget == d.pointerPress.get()) {
             ++d.clickCount;
-            ExecuteOn<IPointerClickHandler>(
-                clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+            ExecuteOn<IPointerClickHandler>(clickTarget,
+                                            [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
         }
     }
     if (d.pointerDrag && d.dragging)
@@ -191,7 +191,8 @@ void EventSystem::Release(Pointer& p, bool click) {
 void EventSystem::CancelAll() {
     auto pointers = std::move(_pointers);
     _pointers.clear();
-    for (auto& [id, p] : pointers) Release(p, false);
+    for (auto& [id, p] : pointers)
+        Release(p, false);
 }
 
 void EventSystem::Tap(Vector2 screenPosition, int pointerId, PointerButton button) {
@@ -236,9 +237,15 @@ void EventSystem::KeyDown(UiKey key) {
     auto* field = o->GetComponent<InputField>();
     if (!field || !field->isFocused()) return;
     switch (key) {
-        case UiKey::Backspace: field->Backspace(); break;
-        case UiKey::Enter: field->Submit(); break;
-        case UiKey::Escape: field->DeactivateInputField(); break;
+        case UiKey::Backspace:
+            field->Backspace();
+            break;
+        case UiKey::Enter:
+            field->Submit();
+            break;
+        case UiKey::Escape:
+            field->DeactivateInputField();
+            break;
     }
 }
 

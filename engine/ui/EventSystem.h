@@ -39,8 +39,7 @@ class EventSystem {
     // Ends every press without a click (the window lost focus).
     void CancelAll();
     // Down then up at one place.
-    void Tap(Vector2 screenPosition, int pointerId = 0,
-             PointerButton button = PointerButton::Left);
+    void Tap(Vector2 screenPosition, int pointerId = 0, PointerButton button = PointerButton::Left);
 
     bool IsPointerDown(int pointerId) const { return _pointers.contains(pointerId); }
     // True when the pointer (any, for -1) is over a UI graphic that takes touches.

@@ -93,7 +93,8 @@ std::vector<Vector2> Image::FillPolygon() const {
     }
     std::sort(crossed.begin(), crossed.end());
     if (dir < 0.0f) std::reverse(crossed.begin(), crossed.end());
-    for (float k : crossed) fan.push_back(OnSquare(centre, k));
+    for (float k : crossed)
+        fan.push_back(OnSquare(centre, k));
     fan.push_back(OnSquare(centre, to));
     return fan;
 }

@@ -55,7 +55,9 @@ std::string InputField::Filter(const std::string& utf8) const {
             case InputContentType::Alphanumeric:
                 if (ascii && std::isalnum(c)) out += ch;
                 break;
-            default: out += ch; break;
+            default:
+                out += ch;
+                break;
         }
         return true;
     });
@@ -120,7 +122,8 @@ void InputField::Backspace() {
     if (!_focused || _text.empty()) return;
     size_t i = _text.size() - 1;
     // Step back over continuation bytes to the start of the last character.
-    while (i > 0 && (static_cast<unsigned char>(_text[i]) & 0xC0) == 0x80) --i;
+    while (i > 0 && (static_cast<unsigned char>(_text[i]) & 0xC0) == 0x80)
+        --i;
     SetText(_text.substr(0, i));
 }
 

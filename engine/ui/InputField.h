@@ -16,7 +16,13 @@
 
 namespace Engine {
 
-enum class InputContentType { Standard = 0, Alphanumeric = 1, IntegerNumber = 2, Name = 3, Password = 4 };
+enum class InputContentType {
+    Standard = 0,
+    Alphanumeric = 1,
+    IntegerNumber = 2,
+    Name = 3,
+    Password = 4
+};
 
 class InputField : public Component, public IPointerClickHandler {
   public:

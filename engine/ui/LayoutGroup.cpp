@@ -21,11 +21,12 @@ void LayoutGroup::LayOut() {
     float cross = _horizontal ? static_cast<float>(a / 3) * 0.5f : static_cast<float>(a % 3) * 0.5f;
 
     float along = 0.0f;
-    for (RectTransform* rt : children) along += _horizontal ? rt->width() : rt->height();
+    for (RectTransform* rt : children)
+        along += _horizontal ? rt->width() : rt->height();
     if (!children.empty()) along += _spacing * static_cast<float>(children.size() - 1);
     if (_fitContent) {
-        float total = along + (_horizontal ? _padding.left + _padding.right
-                                           : _padding.top + _padding.bottom);
+        float total =
+            along + (_horizontal ? _padding.left + _padding.right : _padding.top + _padding.bottom);
         self->SetSizeWithCurrentAnchors(_horizontal ? RectAxis::Horizontal : RectAxis::Vertical,
                                         total);
     }

@@ -117,7 +117,8 @@ Affine2D RectTransform::ToParentIn(const Rect* parentRect) const {
 Affine2D RectTransform::ToCanvas() const {
     // Collect the chain once so every parent's rectangle is computed once.
     std::vector<const RectTransform*> chain;
-    for (const RectTransform* r = this; r; r = r->parentRect()) chain.push_back(r);
+    for (const RectTransform* r = this; r; r = r->parentRect())
+        chain.push_back(r);
     Affine2D m;
     Rect parent;
     bool hasParent = false;
@@ -128,7 +129,8 @@ Affine2D RectTransform::ToCanvas() const {
         parent = r->RectIn(hasParent ? &parent : nullptr);
         hasParent = true;
     }
-    for (size_t i = 0; i < maps.size(); ++i) m = i == 0 ? maps[0] : m.Then(maps[i]);
+    for (size_t i = 0; i < maps.size(); ++i)
+        m = i == 0 ? maps[0] : m.Then(maps[i]);
     return m;
 }
 

@@ -16,9 +16,9 @@ class Screen {
     static Vector2 size() { return {static_cast<float>(_width), static_cast<float>(_height)}; }
     // The whole screen unless a safe area was set.
     static Rect safeArea() {
-        return _hasSafeArea ? _safeArea
-                            : Rect(0.0f, 0.0f, static_cast<float>(_width),
-                                   static_cast<float>(_height));
+        return _hasSafeArea
+                   ? _safeArea
+                   : Rect(0.0f, 0.0f, static_cast<float>(_width), static_cast<float>(_height));
     }
 
     // Keeps a set safe area; call SetSafeArea again when the new size changes it.

@@ -32,7 +32,8 @@ struct VertexGradient {
     Color bottomRight = Color::white();
 
     VertexGradient() = default;
-    explicit VertexGradient(Color all) : topLeft(all), topRight(all), bottomLeft(all), bottomRight(all) {}
+    explicit VertexGradient(Color all)
+        : topLeft(all), topRight(all), bottomLeft(all), bottomRight(all) {}
     VertexGradient(Color tl, Color tr, Color bl, Color br)
         : topLeft(tl), topRight(tr), bottomLeft(bl), bottomRight(br) {}
     bool operator==(const VertexGradient&) const = default;

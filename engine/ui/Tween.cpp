@@ -28,8 +28,8 @@ struct TweenState {
     int runsDone = 0;
     bool started = false;
     bool finished = false;
-    std::function<void()> onStart;           // takes the start values
-    std::function<void(float)> apply;        // eased progress, may overshoot
+    std::function<void()> onStart;     // takes the start values
+    std::function<void(float)> apply;  // eased progress, may overshoot
     std::function<void()> onComplete;
 };
 
@@ -319,7 +319,8 @@ int Tween::RunningCount() {
 
 void Tween::CancelAll() {
     auto snapshot = Registry().running;
-    for (auto& s : snapshot) Finish(*s, false);
+    for (auto& s : snapshot)
+        Finish(*s, false);
     Registry().running.clear();
 }
 
@@ -331,8 +332,9 @@ void Tween::Update(float deltaTime, float unscaledDeltaTime) {
         if (s->finished || OwnerGone(*s)) continue;
         Step(*s, s->ignoreTimeScale ? unscaledDeltaTime : deltaTime);
     }
-    std::erase_if(reg.running,
-                  [](const std::shared_ptr<TweenState>& s) { return s->finished || OwnerGone(*s); });
+    std::erase_if(reg.running, [](const std::shared_ptr<TweenState>& s) {
+        return s->finished || OwnerGone(*s);
+    });
 }
 
 }  // namespace Engine

@@ -5,9 +5,10 @@
 // of every frame, on scaled time unless told otherwise), so a virtual clock drives them too.
 //
 // A tween on an object ends silently when the object is destroyed and keeps running while the
-// object is inactive; its start values are taken when its delay has passed. UI objects (with a RectTransform) move in canvas space;
-// other objects move their Transform. Alpha and colour act on the object's Graphic, else its
-// CanvasGroup (alpha). Handles are cheap to copy; a handle of a finished tween does nothing.
+// object is inactive; its start values are taken when its delay has passed. UI objects (with a
+// RectTransform) move in canvas space; other objects move their Transform. Alpha and colour act on
+// the object's Graphic, else its CanvasGroup (alpha). Handles are cheap to copy; a handle of a
+// finished tween does nothing.
 
 #include <functional>
 #include <memory>
@@ -64,7 +65,8 @@ class Tween {
     static TweenHandle RotateZ(GameObject* target, float toDegrees, float seconds);
     static TweenHandle Alpha(GameObject* target, float to, float seconds);
     static TweenHandle ColorTo(GameObject* target, Color to, float seconds);
-    static TweenHandle DelayedCall(GameObject* owner, float seconds, std::function<void()> callback);
+    static TweenHandle DelayedCall(GameObject* owner, float seconds,
+                                   std::function<void()> callback);
 
     // Every tween on the object ends; with callComplete their callbacks run.
     static void Cancel(GameObject* target, bool callComplete = false);

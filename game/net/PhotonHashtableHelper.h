@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "common/records/SharedTypes.h"
 #include "common/protocol/Value.h"
+#include "common/records/SharedTypes.h"
 
 namespace Corvane::Gameplay {
 

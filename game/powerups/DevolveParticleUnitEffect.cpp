@@ -36,7 +36,8 @@ Engine::Coroutine DevolveParticleUnitEffect::IeBubble(float duration) {
     if (burstPS) {
         burstPS->gameObject().SetActive(true);
         burstPS->Play();
-        while (burstPS->IsAlive(true)) co_await Engine::NextFrame{};
+        while (burstPS->IsAlive(true))
+            co_await Engine::NextFrame{};
     }
     _ghost.reset();
     gameObject().SetActive(false);

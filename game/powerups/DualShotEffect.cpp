@@ -49,7 +49,8 @@ void DualShotEffect::OnPowerUpDeactivate() {
 
 void DualShotEffect::ExtraShotAfterShootLogic(bool isLocal, int laneIndex) {
     if (!_shooting) return;
-    for (int i = 0; i < extraShot; ++i) _shooting->PlayerShootAtGhostBehaviour(isLocal, laneIndex, 0.0f);
+    for (int i = 0; i < extraShot; ++i)
+        _shooting->PlayerShootAtGhostBehaviour(isLocal, laneIndex, 0.0f);
 }
 
 }  // namespace Corvane::Gameplay::PowerUps

@@ -1,10 +1,10 @@
 #include "game/powerups/EctoBlastEffect.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/board/LaneManager.h"
 #include "game/powerups/EffectsManager.h"
-#include "engine/physics/CircleCollider2D.h"
 
 namespace Corvane::Gameplay::PowerUps {
 

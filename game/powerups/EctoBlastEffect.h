@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "game/powerups/WeaponPowerUpEffect.h"
 #include "engine/physics/Physics2D.h"
+#include "game/powerups/WeaponPowerUpEffect.h"
 
 namespace Corvane::Gameplay::PowerUps {
 

@@ -87,7 +87,8 @@ Engine::Coroutine EctoRadiationEffect::IeHideAfterBolts() {
             if (bolt && bolt->gameObject().activeSelf()) return true;
         return false;
     };
-    while (anyShown()) co_await Engine::NextFrame{};
+    while (anyShown())
+        co_await Engine::NextFrame{};
     _bullets.clear();
     gameObject().SetActive(false);
 }

@@ -2,9 +2,9 @@
 // The pools of effect objects, each keyed by the weapon whose power-up it serves.
 
 #include "common/records/SharedTypes.h"
+#include "game/core/ObjectPool.h"
 #include "game/powerups/PowerUpUnitEffect.h"
 #include "game/powerups/WeaponPowerUpEffect.h"
-#include "game/core/ObjectPool.h"
 
 namespace Corvane::Gameplay::PowerUps {
 

@@ -45,7 +45,8 @@ bool EffectsManager::HasPowerUpActivationEffect(Core::WeaponType weaponType) {
     if (!_poolsCollected) CollectPools();
     bool has = _powerUpEffectPools.count(weaponType) > 0;
 #ifdef MIREFALL_DEBUG
-    if (!has) Engine::Log::Warning("No power up activation effect for " + Core::EnumName(weaponType));
+    if (!has)
+        Engine::Log::Warning("No power up activation effect for " + Core::EnumName(weaponType));
 #endif
     return has;
 }
@@ -74,7 +75,8 @@ TemporaryEffect* EffectsManager::GetGhostOnDestroyEffect() {
 }
 
 void EffectsManager::ShowGhostOnDestroyEffect(Engine::Vector3 position) {
-    if (TemporaryEffect* effect = GetGhostOnDestroyEffect()) effect->transform().SetPosition(position);
+    if (TemporaryEffect* effect = GetGhostOnDestroyEffect())
+        effect->transform().SetPosition(position);
 }
 
 Units::IPowerUpUnitEffect* EffectsManager::ActivateUnitEffect(Core::WeaponType weaponType,
@@ -104,8 +106,9 @@ void EffectsManager::PlaySfx(std::string_view sfxName) {
     if (!device) return;
     auto it = _clips.find(sfxName);
     if (it == _clips.end())
-        it = _clips.emplace(std::string(sfxName),
-                            device->LoadClip("audio/sfx/" + std::string(sfxName) + ".wav"))
+        it = _clips
+                 .emplace(std::string(sfxName),
+                          device->LoadClip("audio/sfx/" + std::string(sfxName) + ".wav"))
                  .first;
     if (!it->second) return;
     Engine::AudioSource* source = nullptr;

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/records/SharedTypes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "common/records/SharedTypes.h"
 #include "game/match/board/IGhostEffects.h"
 
 namespace Corvane::Gameplay {
@@ -74,7 +74,9 @@ class EffectsManager : public Engine::Component, public Units::IGhostEffects {
     const PowerUpStats& Stats(bool isLocalPlayer) const {
         return isLocalPlayer ? _localStats : _opponentStats;
     }
-    void CountStarted(bool isLocalPlayer) { ++(isLocalPlayer ? _localStats : _opponentStats).started; }
+    void CountStarted(bool isLocalPlayer) {
+        ++(isLocalPlayer ? _localStats : _opponentStats).started;
+    }
     void CountRemoved(bool isLocalPlayer, int ghosts) {
         (isLocalPlayer ? _localStats : _opponentStats).ghostsRemoved += ghosts;
     }

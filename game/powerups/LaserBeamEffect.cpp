@@ -4,11 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/board/LaneManager.h"
 #include "game/match/shooting/Bullet.h"
 #include "game/powerups/EffectsManager.h"
-#include "engine/physics/CircleCollider2D.h"
 #include "game/ui/ParticleEffect.h"
 
 namespace Corvane::Gameplay::PowerUps {
@@ -54,8 +54,8 @@ void LaserBeamEffect::SetupRotationAndDirection() {
     }
     Engine::Vector3 up = transform().up();
     Engine::Vector2 facing(up.x, up.y);
-    _beamNormalisedDirection = facing.sqrMagnitude() > 0.0f ? facing.normalized()
-                                                            : Engine::Vector2(0.0f, 1.0f);
+    _beamNormalisedDirection =
+        facing.sqrMagnitude() > 0.0f ? facing.normalized() : Engine::Vector2(0.0f, 1.0f);
 }
 
 void LaserBeamEffect::ActivateBehaviour() {
@@ -100,7 +100,9 @@ void LaserBeamEffect::LaserCollisionCheck() {
         Physics::PhysicsLayers::Mask(ghostLayer), &transform());
     int removed = 0;
     for (int i = 0; i < count; ++i) {
-        auto* ghost = _hits[static_cast<size_t>(i)].collider->gameObject().GetComponentInParent<Units::Ghost>();
+        auto* ghost = _hits[static_cast<size_t>(i)]
+                          .collider->gameObject()
+                          .GetComponentInParent<Units::Ghost>();
         if (!ghost || ghost->IsLocalGhost != IsLocalPlayer) continue;
         if (_laneManager->KillGhostFromLane(ghost)) ++removed;
     }

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/powerups/WeaponPowerUpEffect.h"
 #include "engine/physics/Physics2D.h"
+#include "game/powerups/WeaponPowerUpEffect.h"
 
 namespace Corvane::Core {
 class ParticleEffect;

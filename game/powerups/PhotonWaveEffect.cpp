@@ -33,7 +33,8 @@ void PhotonWaveEffect::SetupDependencies(PlayerBehaviour* behaviour, bool isLoca
 void PhotonWaveEffect::ActivateBehaviour() {
     if (waveExplosionObject) {
         waveExplosionObject->SetActive(true);
-        for (Core::ParticleEffect* ps : _waveExplosionPS) ps->Play();
+        for (Core::ParticleEffect* ps : _waveExplosionPS)
+            ps->Play();
     }
     StopCoroutine(_wave);
     _wave = StartCoroutine(IeWave());

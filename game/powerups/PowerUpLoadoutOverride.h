@@ -3,8 +3,8 @@
 // takes the loadouts from the room's properties). It acts once, before any ghost can be
 // killed, so both charges start from zero.
 
-#include "engine/core/Component.h"
 #include "common/records/SharedTypes.h"
+#include "engine/core/Component.h"
 
 namespace Corvane::Gameplay {
 class PlayersManager;

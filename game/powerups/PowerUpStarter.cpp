@@ -70,7 +70,8 @@ void PowerUpStarter::CommencePowerUpUsageBulletBased(bool isLocalPlayer, Units::
     shooter->ResetPowerUpKillCount();
 }
 
-void PowerUpStarter::CommencePowerUpUsageInPlace(bool isLocalPlayer, Engine::Vector2 spawnPosition) {
+void PowerUpStarter::CommencePowerUpUsageInPlace(bool isLocalPlayer,
+                                                 Engine::Vector2 spawnPosition) {
     if (!playerBehaviour || !effectsManager) return;
     PlayerCharacter* shooter = playerBehaviour->CharacterOf(isLocalPlayer);
     if (!shooter) return;

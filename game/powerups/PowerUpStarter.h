@@ -5,8 +5,8 @@
 // places and sets it up, plays the activation sound and resets the shooter's charge. Without
 // an effect pool for the weapon nothing starts and the charge stays full.
 
-#include "engine/core/Component.h"
 #include "common/records/SharedTypes.h"
+#include "engine/core/Component.h"
 #include "game/match/shooting/IPowerUpUsage.h"
 
 namespace Corvane::Gameplay {

@@ -40,7 +40,8 @@ Engine::Coroutine QuantumFreezeUnitEffect::IeIce(float duration) {
         timer += Engine::Time::deltaTime();
     }
     ShowOnly(Stage::Shattering);
-    while (breakStatePS && breakStatePS->IsAlive(true)) co_await Engine::NextFrame{};
+    while (breakStatePS && breakStatePS->IsAlive(true))
+        co_await Engine::NextFrame{};
     gameObject().SetActive(false);
 }
 

@@ -25,32 +25,45 @@ Engine::Coroutine TemporaryEffect::IeLifeSequence() {
         co_await Engine::WaitForSeconds{preActivationCheckDelay};
     else
         co_await Engine::NextFrame{};
-    while (StillPlaying(activationDependentPS)) co_await Engine::NextFrame{};
+    while (StillPlaying(activationDependentPS))
+        co_await Engine::NextFrame{};
     ActivateBehaviour();
     if (!autoOffEffects) co_return;
     if (preDisablingCheckDelay > 0.0f)
         co_await Engine::WaitForSeconds{preDisablingCheckDelay};
     else
         co_await Engine::NextFrame{};
-    while (StillPlaying(disablingDependentPS)) co_await Engine::NextFrame{};
+    while (StillPlaying(disablingDependentPS))
+        co_await Engine::NextFrame{};
     OnLifeSpanEnds();
 }
 
-void TemporaryEffect::OnLifeSpanEnds() { gameObject().SetActive(false); }
+void TemporaryEffect::OnLifeSpanEnds() {
+    gameObject().SetActive(false);
+}
 
 const char* TemporaryEffect::SoundFor(Core::WeaponType weaponType) {
     using W = Core::WeaponType;
     switch (weaponType) {
         case W::Default:
-        case W::DualShot: return "Default_Gun";
-        case W::QuantumFreeze: return "Quantum_Freeze";
-        case W::TimeLag: return "Time_Lag";
-        case W::DevolveParticle: return "Devolve_Particle";
-        case W::EctoBlast: return "Ecto_Blast";
-        case W::LaserBeam: return "Laser_Beam";
-        case W::EctoRadiation: return "Ecto_Radiation";
-        case W::PhotonWave: return "Photon_Wave";
-        case W::SingleNote: return "Single_Note";
+        case W::DualShot:
+            return "Default_Gun";
+        case W::QuantumFreeze:
+            return "Quantum_Freeze";
+        case W::TimeLag:
+            return "Time_Lag";
+        case W::DevolveParticle:
+            return "Devolve_Particle";
+        case W::EctoBlast:
+            return "Ecto_Blast";
+        case W::LaserBeam:
+            return "Laser_Beam";
+        case W::EctoRadiation:
+            return "Ecto_Radiation";
+        case W::PhotonWave:
+            return "Photon_Wave";
+        case W::SingleNote:
+            return "Single_Note";
     }
     return "Default_Gun";
 }

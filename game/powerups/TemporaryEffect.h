@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "engine/core/Component.h"
 #include "common/records/SharedTypes.h"
+#include "engine/core/Component.h"
 
 namespace Corvane::Core {
 class ParticleEffect;

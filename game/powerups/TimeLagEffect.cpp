@@ -7,9 +7,13 @@
 
 namespace Corvane::Gameplay::PowerUps {
 
-void ObscuredFloat::Set(float value) { _hidden = std::bit_cast<uint32_t>(value) ^ _key; }
+void ObscuredFloat::Set(float value) {
+    _hidden = std::bit_cast<uint32_t>(value) ^ _key;
+}
 
-float ObscuredFloat::Get() const { return std::bit_cast<float>(_hidden ^ _key); }
+float ObscuredFloat::Get() const {
+    return std::bit_cast<float>(_hidden ^ _key);
+}
 
 void ObscuredFloat::Rekey(uint32_t newKey) {
     float value = Get();

@@ -21,7 +21,8 @@ Engine::Coroutine TimeLagUnitEffect::IeMist(float duration) {
     }
     if (mistParticle) {
         mistParticle->Stop();
-        while (mistParticle->IsAlive(true)) co_await Engine::NextFrame{};
+        while (mistParticle->IsAlive(true))
+            co_await Engine::NextFrame{};
     }
     gameObject().SetActive(false);
 }

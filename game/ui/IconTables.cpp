@@ -1,7 +1,7 @@
 #include "game/ui/IconTables.h"
 
-#include "engine/core/Log.h"
 #include "common/records/EnumNames.h"
+#include "engine/core/Log.h"
 
 namespace Corvane::Core {
 

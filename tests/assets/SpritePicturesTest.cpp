@@ -103,11 +103,12 @@ std::string CheckPicture(const fs::path& file, ViewBox* box) {
 void CollectPictureNames(const nlohmann::json& j, std::vector<std::string>& out) {
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
-        const bool picture = s.ends_with(".svg") || s.ends_with(".png") || s.starts_with("Sprites/") ||
-                             s.starts_with("sprites/");
+        const bool picture = s.ends_with(".svg") || s.ends_with(".png") ||
+                             s.starts_with("Sprites/") || s.starts_with("sprites/");
         if (picture) out.push_back(s);
     } else if (j.is_array() || j.is_object()) {
-        for (const auto& v : j) CollectPictureNames(v, out);
+        for (const auto& v : j)
+            CollectPictureNames(v, out);
     }
 }
 
@@ -131,7 +132,8 @@ TEST(SpritePictures, PicturesAreSelfContained) {
     // No bitmaps, scripts or outside references: what is drawn is all in the file.
     for (const auto& f : FilesUnder(AssetsRoot() / "sprites", ".svg")) {
         const std::string text = ReadAll(f);
-        for (const char* banned : {"<image", "<script", "xlink:href=\"http", "href=\"http", "<foreignObject"}) {
+        for (const char* banned :
+             {"<image", "<script", "xlink:href=\"http", "href=\"http", "<foreignObject"}) {
             EXPECT_EQ(text.find(banned), std::string::npos) << f << " contains " << banned;
         }
     }
@@ -156,7 +158,8 @@ TEST(SpritePictures, FigurePiecesShareOneCanvas) {
 
 TEST(SpritePictures, EveryPictureNamedInTheDataExists) {
     std::vector<fs::path> tables = FilesUnder(AssetsRoot() / "data", ".json");
-    for (const auto& f : FilesUnder(AssetsRoot() / "patterns", ".json")) tables.push_back(f);
+    for (const auto& f : FilesUnder(AssetsRoot() / "patterns", ".json"))
+        tables.push_back(f);
     ASSERT_FALSE(tables.empty());
     size_t named = 0;
     for (const auto& table : tables) {
@@ -167,8 +170,8 @@ TEST(SpritePictures, EveryPictureNamedInTheDataExists) {
         for (const auto& name : names) {
             ++named;
             const fs::path file = PictureFile(name);
-            EXPECT_TRUE(fs::is_regular_file(file)) << table.filename() << " names " << name
-                                                   << ", which is not at " << file;
+            EXPECT_TRUE(fs::is_regular_file(file))
+                << table.filename() << " names " << name << ", which is not at " << file;
             const auto rel = fs::relative(file, AssetsRoot() / "sprites").string();
             EXPECT_FALSE(rel.starts_with("..")) << name << " is outside the sprites folder";
         }

@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "common/records/DataFiles.h"
 #include "engine/core/Log.h"
 #include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/TemporarySettings.h"
-#include "common/records/DataFiles.h"
 #include "game/bot/FakeAiLearnStore.h"
 #include "tools/balance/BalanceMatch.h"
 #include "tools/balance/WeaponBalance.h"

@@ -12,7 +12,9 @@ float Noise::Uniform() {
     return static_cast<float>(_state >> 8) / 16777216.0f;
 }
 
-float Noise::White() { return Uniform() * 2.0f - 1.0f; }
+float Noise::White() {
+    return Uniform() * 2.0f - 1.0f;
+}
 
 Svf::Out Svf::Process(float x, float cutoffHz, float resonance, float sampleRate) {
     float fc = std::clamp(cutoffHz, 10.0f, sampleRate * 0.45f);
@@ -36,12 +38,22 @@ float Phase::Next(float hz, float sampleRate) {
     return out;
 }
 
-float Sine(float p) { return std::sin(TwoPi * p); }
-float Saw(float p) { return 2.0f * p - 1.0f; }
-float Square(float p, float duty) { return p < duty ? 1.0f : -1.0f; }
-float Triangle(float p) { return 1.0f - 4.0f * std::fabs(p - 0.5f); }
+float Sine(float p) {
+    return std::sin(TwoPi * p);
+}
+float Saw(float p) {
+    return 2.0f * p - 1.0f;
+}
+float Square(float p, float duty) {
+    return p < duty ? 1.0f : -1.0f;
+}
+float Triangle(float p) {
+    return 1.0f - 4.0f * std::fabs(p - 0.5f);
+}
 
-float Decay(float t, float tau) { return t < 0.0f ? 0.0f : std::exp(-t / tau); }
+float Decay(float t, float tau) {
+    return t < 0.0f ? 0.0f : std::exp(-t / tau);
+}
 
 float AttackDecay(float t, float attack, float tau) {
     if (t < 0.0f) return 0.0f;
@@ -64,8 +76,9 @@ float Adsr(float t, float length, float attack, float decay, float sustain, floa
         if (r >= 1.0f) return 0.0f;
         // The level at the note's end decays from where it was.
         float atEnd = length < attack ? length / attack
-                      : length < attack + decay ? 1.0f - (1.0f - sustain) * (length - attack) / decay
-                                                : sustain;
+                      : length < attack + decay
+                          ? 1.0f - (1.0f - sustain) * (length - attack) / decay
+                          : sustain;
         return atEnd * (1.0f - r);
     }
     return level;
@@ -77,17 +90,21 @@ float Glide(float t, float a, float b, float time) {
     return a * std::pow(b / a, t / time);
 }
 
-float MidiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float MidiToHz(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 void MixInto(Buffer& dst, const Buffer& src, size_t offset, float gain) {
     if (offset >= dst.size()) return;
     size_t n = std::min(src.size(), dst.size() - offset);
-    for (size_t i = 0; i < n; ++i) dst[offset + i] += src[i] * gain;
+    for (size_t i = 0; i < n; ++i)
+        dst[offset + i] += src[i] * gain;
 }
 
 void MixWrapped(Buffer& dst, const Buffer& src, size_t offset, float gain) {
     if (dst.empty()) return;
-    for (size_t i = 0; i < src.size(); ++i) dst[(offset + i) % dst.size()] += src[i] * gain;
+    for (size_t i = 0; i < src.size(); ++i)
+        dst[(offset + i) % dst.size()] += src[i] * gain;
 }
 
 void Echo(Buffer& b, float sampleRate, float delaySeconds, float feedback, float mix, bool wrap) {
@@ -96,7 +113,8 @@ void Echo(Buffer& b, float sampleRate, float delaySeconds, float feedback, float
     if (d == 0 || d >= n) return;
     Buffer wet(n, 0.0f);
     if (!wrap) {
-        for (size_t i = d; i < n; ++i) wet[i] = (b[i - d] + wet[i - d] * feedback);
+        for (size_t i = d; i < n; ++i)
+            wet[i] = (b[i - d] + wet[i - d] * feedback);
     } else {
         // Around the loop a few times, so the echoes of the end are heard at the start.
         for (size_t pass = 0; pass < 4; ++pass) {
@@ -106,20 +124,24 @@ void Echo(Buffer& b, float sampleRate, float delaySeconds, float feedback, float
             }
         }
     }
-    for (size_t i = 0; i < n; ++i) b[i] += wet[i] * mix;
+    for (size_t i = 0; i < n; ++i)
+        b[i] += wet[i] * mix;
 }
 
 void SoftClip(Buffer& b, float drive) {
     float norm = std::tanh(drive);
-    for (float& s : b) s = std::tanh(s * drive) / norm;
+    for (float& s : b)
+        s = std::tanh(s * drive) / norm;
 }
 
 void Normalize(Buffer& b, float peak) {
     float m = 0.0f;
-    for (float s : b) m = std::max(m, std::fabs(s));
+    for (float s : b)
+        m = std::max(m, std::fabs(s));
     if (m <= 1e-9f) return;
     float g = peak / m;
-    for (float& s : b) s *= g;
+    for (float& s : b)
+        s *= g;
 }
 
 void Finish(Buffer& b, float sampleRate, float peak, float fadeMs) {
@@ -135,7 +157,8 @@ void Finish(Buffer& b, float sampleRate, float peak, float fadeMs) {
 Buffer Render(float seconds, float sampleRate, const std::function<float(float, size_t)>& fn) {
     size_t n = static_cast<size_t>(seconds * sampleRate);
     Buffer b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = fn(static_cast<float>(i) / sampleRate, i);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = fn(static_cast<float>(i) / sampleRate, i);
     return b;
 }
 

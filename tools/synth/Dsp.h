@@ -16,37 +16,37 @@ constexpr float TwoPi = 2.0f * Pi;
 
 // xorshift noise: the same seed gives the same sound.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed = 1) : _state(seed ? seed : 1) {}
-    float White();             // [-1, 1]
-    float Uniform();           // [0, 1)
+    float White();    // [-1, 1]
+    float Uniform();  // [0, 1)
     float Range(float a, float b) { return a + (b - a) * Uniform(); }
 
-private:
+  private:
     uint32_t _state;
 };
 
 // Topology-preserving state-variable filter: low, band and high outputs of one stage.
 class Svf {
-public:
+  public:
     struct Out {
         float low, band, high;
     };
     Out Process(float x, float cutoffHz, float resonance, float sampleRate);
     void Reset() { _ic1 = _ic2 = 0.0f; }
 
-private:
+  private:
     float _ic1 = 0.0f, _ic2 = 0.0f;
 };
 
 // Phase accumulator for swept oscillators.
 class Phase {
-public:
+  public:
     // Advances by one sample at `hz`; returns the phase in [0, 1).
     float Next(float hz, float sampleRate);
     float value() const { return _p; }
 
-private:
+  private:
     float _p = 0.0f;
 };
 

@@ -23,7 +23,8 @@ Buffer Pluck(const Voice& v, float hz, float seconds, float brightness) {
     size_t period = std::max<size_t>(2, static_cast<size_t>(v.sampleRate / hz));
     Noise noise(v.seed);
     Buffer line(period);
-    for (auto& s : line) s = noise.White();
+    for (auto& s : line)
+        s = noise.White();
     Buffer out(n);
     float keep = 0.5f + 0.49f * brightness;
     size_t idx = 0;
@@ -52,7 +53,8 @@ Buffer Snare(const Voice& v, float seconds) {
     Svf hp;
     Phase ph;
     return Render(seconds, v.sampleRate, [&](float t, size_t) {
-        float rattle = hp.Process(noise.White(), 1800.0f, 0.2f, v.sampleRate).high * Decay(t, 0.06f);
+        float rattle =
+            hp.Process(noise.White(), 1800.0f, 0.2f, v.sampleRate).high * Decay(t, 0.06f);
         float tone = Sine(ph.Next(Glide(t, 260.0f, 180.0f, 0.05f), v.sampleRate)) * Decay(t, 0.04f);
         return rattle * 0.8f + tone * 0.5f;
     });
@@ -62,7 +64,8 @@ Buffer Hat(const Voice& v, float seconds) {
     Noise noise(v.seed);
     Svf hp;
     return Render(seconds, v.sampleRate, [&](float t, size_t) {
-        return hp.Process(noise.White(), 7000.0f, 0.3f, v.sampleRate).high * Decay(t, seconds * 0.3f);
+        return hp.Process(noise.White(), 7000.0f, 0.3f, v.sampleRate).high *
+               Decay(t, seconds * 0.3f);
     });
 }
 
@@ -71,7 +74,8 @@ Buffer Bass(const Voice& v, float hz, float seconds, float cutoff) {
     Svf lp;
     return Render(seconds + 0.08f, v.sampleRate, [&](float t, size_t) {
         float env = Adsr(t, seconds, 0.005f, 0.12f, 0.7f, 0.08f);
-        float raw = Saw(a.Next(hz, v.sampleRate)) * 0.6f + Sine(b.Next(hz * 0.5f, v.sampleRate)) * 0.6f;
+        float raw =
+            Saw(a.Next(hz, v.sampleRate)) * 0.6f + Sine(b.Next(hz * 0.5f, v.sampleRate)) * 0.6f;
         float f = cutoff * (0.5f + 1.5f * Decay(t, 0.08f));
         return lp.Process(raw, f, 0.35f, v.sampleRate).low * env;
     });
@@ -88,7 +92,10 @@ Buffer Pad(const Voice& v, const std::vector<float>& hz, float seconds, float cu
         }
         s /= static_cast<float>(hz.size() * 2);
         float env = Adsr(t, seconds, 0.25f, 0.3f, 0.8f, 0.4f);
-        return lp.Process(s, cutoff * (0.8f + 0.2f * std::sin(TwoPi * 0.5f * t)), 0.2f, v.sampleRate).low * env;
+        return lp.Process(s, cutoff * (0.8f + 0.2f * std::sin(TwoPi * 0.5f * t)), 0.2f,
+                          v.sampleRate)
+                   .low *
+               env;
     });
 }
 

@@ -25,7 +25,8 @@ Song MakeSong(float bpm, int bars) {
 }
 
 std::vector<float> Chord(int root, bool minor) {
-    return {MidiToHz(static_cast<float>(root)), MidiToHz(static_cast<float>(root + (minor ? 3 : 4))),
+    return {MidiToHz(static_cast<float>(root)),
+            MidiToHz(static_cast<float>(root + (minor ? 3 : 4))),
             MidiToHz(static_cast<float>(root + 7))};
 }
 
@@ -42,10 +43,12 @@ Buffer Menu() {
     for (int bar = 0; bar < 8; ++bar) {
         float b0 = static_cast<float>(bar * 4);
         const Bar& c = bars[bar];
-        s.Add(Pad(v, Chord(c.root + 12, c.minor && bar != 7), 4.0f * s.beat() - 0.3f, 1100.0f), b0, 0.35f);
+        s.Add(Pad(v, Chord(c.root + 12, c.minor && bar != 7), 4.0f * s.beat() - 0.3f, 1100.0f), b0,
+              0.35f);
         for (int k = 0; k < 4; ++k) {
             int note = c.root - 12 + (k == 2 ? 7 : 0);
-            s.Add(Bass(v, MidiToHz(static_cast<float>(note)), s.beat() * 0.8f, 700.0f), b0 + k, 0.5f);
+            s.Add(Bass(v, MidiToHz(static_cast<float>(note)), s.beat() * 0.8f, 700.0f), b0 + k,
+                  0.5f);
         }
         s.Add(Kick(v, 0.8f), b0, 0.55f);
         s.Add(Kick(v, 0.8f), b0 + 2.5f, 0.35f);
@@ -63,16 +66,18 @@ Buffer Menu() {
         int midi;
     };
     const Note melody[] = {
-        {0, 1, 76},   {1, 0.5f, 72}, {1.5f, 0.5f, 74}, {2, 1.5f, 76}, {4, 1, 77},  {5, 1, 76},
-        {6, 2, 72},   {8, 1, 79},   {9, 0.5f, 76},   {9.5f, 0.5f, 74}, {10, 2, 72}, {12, 1, 74},
-        {13, 1, 71},  {14, 2, 67},  {16, 1, 76},     {17, 0.5f, 72}, {17.5f, 0.5f, 74}, {18, 1.5f, 76},
-        {20, 1, 77},  {21, 0.5f, 81}, {21.5f, 0.5f, 79}, {22, 2, 77}, {24, 1, 76}, {25, 1, 74},
-        {26, 2, 71},  {28, 1, 68},  {29, 1, 71},     {30, 2, 76},
+        {0, 1, 76},        {1, 0.5f, 72},     {1.5f, 0.5f, 74}, {2, 1.5f, 76}, {4, 1, 77},
+        {5, 1, 76},        {6, 2, 72},        {8, 1, 79},       {9, 0.5f, 76}, {9.5f, 0.5f, 74},
+        {10, 2, 72},       {12, 1, 74},       {13, 1, 71},      {14, 2, 67},   {16, 1, 76},
+        {17, 0.5f, 72},    {17.5f, 0.5f, 74}, {18, 1.5f, 76},   {20, 1, 77},   {21, 0.5f, 81},
+        {21.5f, 0.5f, 79}, {22, 2, 77},       {24, 1, 76},      {25, 1, 74},   {26, 2, 71},
+        {28, 1, 68},       {29, 1, 71},       {30, 2, 76},
     };
     for (const Note& n : melody) {
-        s.Add(Bell(v, MidiToHz(static_cast<float>(n.midi)), n.len * s.beat() + 0.8f, 0.5f), n.at, 0.22f);
-        s.Add(Pluck(Voice{SR, static_cast<uint32_t>(n.midi)}, MidiToHz(static_cast<float>(n.midi - 12)),
-                    n.len * s.beat() + 0.3f, 0.4f),
+        s.Add(Bell(v, MidiToHz(static_cast<float>(n.midi)), n.len * s.beat() + 0.8f, 0.5f), n.at,
+              0.22f);
+        s.Add(Pluck(Voice{SR, static_cast<uint32_t>(n.midi)},
+                    MidiToHz(static_cast<float>(n.midi - 12)), n.len * s.beat() + 0.3f, 0.4f),
               n.at, 0.12f);
     }
     Echo(s.mix, SR, s.beat() * 0.75f, 0.3f, 0.18f, true);
@@ -94,7 +99,8 @@ Buffer InGame() {
     for (int bar = 0; bar < 8; ++bar) {
         float b0 = static_cast<float>(bar * 4);
         const Bar& c = bars[bar];
-        for (int k = 0; k < 4; ++k) s.Add(Kick(v, 1.0f), b0 + k, 0.7f);
+        for (int k = 0; k < 4; ++k)
+            s.Add(Kick(v, 1.0f), b0 + k, 0.7f);
         Voice sn{SR, static_cast<uint32_t>(20 + bar)};
         s.Add(Snare(sn, 0.2f), b0 + 1, 0.45f);
         s.Add(Snare(sn, 0.2f), b0 + 3, 0.45f);
@@ -108,7 +114,8 @@ Buffer InGame() {
         }
         for (int e = 0; e < 8; ++e) {
             int note = c.root - 12 + (e % 4 == 3 ? 12 : 0);
-            s.Add(Bass(v, MidiToHz(static_cast<float>(note)), s.beat() * 0.42f, 1100.0f), b0 + 0.5f * e, 0.5f);
+            s.Add(Bass(v, MidiToHz(static_cast<float>(note)), s.beat() * 0.42f, 1100.0f),
+                  b0 + 0.5f * e, 0.5f);
         }
         auto chord = Chord(c.root + 12, c.minor);
         s.Add(Pad(v, chord, s.beat() * 0.4f, 2600.0f), b0 + 0.5f, 0.3f);
@@ -118,7 +125,8 @@ Buffer InGame() {
         const int pattern[8] = {0, third, 7, 12, 15 - (c.minor ? 0 : -1), 12, 7, third};
         for (int a = 0; a < 16; ++a) {
             int note = c.root + 24 + pattern[a % 8];
-            s.Add(Lead(v, MidiToHz(static_cast<float>(note)), s.beat() * 0.2f, 0.004f), b0 + 0.25f * a, 0.09f);
+            s.Add(Lead(v, MidiToHz(static_cast<float>(note)), s.beat() * 0.2f, 0.004f),
+                  b0 + 0.25f * a, 0.09f);
         }
     }
     Echo(s.mix, SR, s.beat() * 0.5f, 0.25f, 0.12f, true);

@@ -18,7 +18,8 @@ Buffer DefaultGun() {
     Buffer b = Render(0.45f, SR, [&](float t, size_t) {
         float w = n.White();
         float c = crack.Process(w, 5000.0f, 0.1f, SR).high * Decay(t, 0.012f);
-        float bd = body.Process(w, Glide(t, 7000.0f, 250.0f, 0.15f), 0.25f, SR).low * AttackDecay(t, 0.001f, 0.07f);
+        float bd = body.Process(w, Glide(t, 7000.0f, 250.0f, 0.15f), 0.25f, SR).low *
+                   AttackDecay(t, 0.001f, 0.07f);
         float th = Sine(thump.Next(Glide(t, 190.0f, 48.0f, 0.09f), SR)) * Decay(t, 0.06f);
         return c * 0.9f + bd * 1.4f + th * 0.9f;
     });
@@ -35,11 +36,13 @@ Buffer EctoBlast() {
     Phase sub;
     Buffer b = Render(1.5f, SR, [&](float t, size_t) {
         float w = n.White();
-        float boom = rumble.Process(w, Glide(t, 1400.0f, 90.0f, 0.8f), 0.3f, SR).low * AttackDecay(t, 0.004f, 0.38f);
+        float boom = rumble.Process(w, Glide(t, 1400.0f, 90.0f, 0.8f), 0.3f, SR).low *
+                     AttackDecay(t, 0.004f, 0.38f);
         float s = Sine(sub.Next(Glide(t, 85.0f, 28.0f, 0.6f), SR)) * AttackDecay(t, 0.003f, 0.35f);
         float spark = (n.Uniform() > 0.9975f ? n.White() * 3.0f : 0.0f) * Decay(t - 0.05f, 0.35f);
         float cr = crackle.Process(spark, 2500.0f, 0.5f, SR).band;
-        float g = gloop.Process(w, Glide(t, 520.0f, 140.0f, 0.5f), 0.9f, SR).band * AttackDecay(t - 0.05f, 0.05f, 0.25f);
+        float g = gloop.Process(w, Glide(t, 520.0f, 140.0f, 0.5f), 0.9f, SR).band *
+                  AttackDecay(t - 0.05f, 0.05f, 0.25f);
         return boom * 1.6f + s * 1.0f + cr * 0.6f + g * 0.5f;
     });
     SoftClip(b, 2.0f);
@@ -77,7 +80,8 @@ Buffer PhotonWave() {
         float whoosh = band.Process(n.White(), centre, 0.75f, SR).band * sweep;
         float gl = Glide(t, 420.0f, 1700.0f, 1.0f);
         float shimmer = (Sine(p1.Next(gl, SR)) + Sine(p2.Next(gl * 1.5f * 1.003f, SR)) * 0.6f) *
-                        Adsr(t, 1.1f, 0.2f, 0.4f, 0.6f, 0.35f) * (0.6f + 0.4f * std::sin(TwoPi * 9.0f * t));
+                        Adsr(t, 1.1f, 0.2f, 0.4f, 0.6f, 0.35f) *
+                        (0.6f + 0.4f * std::sin(TwoPi * 9.0f * t));
         return whoosh * 1.3f + shimmer * 0.35f;
     });
     Echo(b, SR, 0.12f, 0.35f, 0.25f);
@@ -101,7 +105,8 @@ Buffer QuantumFreeze() {
     MixInto(b, crack, 0);
     const float notes[] = {88.0f, 91.0f, 95.0f, 98.0f};  // E6 G6 B6 D7, a cold cluster
     for (int i = 0; i < 4; ++i) {
-        MixInto(b, Bell(V, MidiToHz(notes[i]), 1.5f, 0.7f), static_cast<size_t>((0.04f + 0.05f * i) * SR), 0.3f);
+        MixInto(b, Bell(V, MidiToHz(notes[i]), 1.5f, 0.7f),
+                static_cast<size_t>((0.04f + 0.05f * i) * SR), 0.3f);
     }
     Echo(b, SR, 0.15f, 0.4f, 0.3f);
     Finish(b, SR);
@@ -115,7 +120,8 @@ Buffer IceGun() {
     Phase chirp;
     Buffer b = Render(0.7f, SR, [&](float t, size_t) {
         float crack = hp.Process(n.White(), 2500.0f, 0.2f, SR).high * Decay(t, 0.02f);
-        float ch = Sine(chirp.Next(Glide(t, 3400.0f, 1300.0f, 0.12f), SR)) * AttackDecay(t, 0.002f, 0.08f);
+        float ch =
+            Sine(chirp.Next(Glide(t, 3400.0f, 1300.0f, 0.12f), SR)) * AttackDecay(t, 0.002f, 0.08f);
         return crack * 0.8f + ch * 0.6f;
     });
     MixInto(b, Bell(V, MidiToHz(96.0f), 0.6f, 0.25f), static_cast<size_t>(0.03f * SR), 0.5f);
@@ -183,8 +189,11 @@ Buffer EctoRadiation() {
         float c = n.Uniform() < rate / SR ? 1.0f : 0.0f;
         float geiger = click.Process(c * 6.0f, 3000.0f, 0.6f, SR).band;
         float pulse = 0.55f + 0.45f * std::sin(TwoPi * 8.0f * t);
-        float hum = (Sine(h1.Next(110.0f, SR)) + 0.5f * Saw(h2.Next(220.3f, SR)) + 0.25f * Sine(h3.Next(330.0f, SR))) * pulse;
-        float wh = Sine(whine.Next(1760.0f * (1.0f + 0.01f * std::sin(TwoPi * 3.0f * t)), SR)) * 0.08f;
+        float hum = (Sine(h1.Next(110.0f, SR)) + 0.5f * Saw(h2.Next(220.3f, SR)) +
+                     0.25f * Sine(h3.Next(330.0f, SR))) *
+                    pulse;
+        float wh =
+            Sine(whine.Next(1760.0f * (1.0f + 0.01f * std::sin(TwoPi * 3.0f * t)), SR)) * 0.08f;
         float env = Adsr(t, 1.4f, 0.1f, 0.2f, 0.85f, 0.3f);
         return (geiger * 0.9f + hum * 0.35f + wh) * env;
     });
@@ -206,7 +215,8 @@ Buffer ElementElectro() {
         }
         float bz = hp.Process(Square(buzz.Next(hz, SR), 0.3f), 400.0f, 0.3f, SR).high;
         float gate = std::sin(TwoPi * 23.0f * t) > 0.2f ? 1.0f : 0.25f;
-        float a = arc.Process(n.White(), 3200.0f, 0.6f, SR).band * (n.Uniform() > 0.7f ? 1.0f : 0.2f);
+        float a =
+            arc.Process(n.White(), 3200.0f, 0.6f, SR).band * (n.Uniform() > 0.7f ? 1.0f : 0.2f);
         float env = Adsr(t, 0.7f, 0.003f, 0.05f, 0.75f, 0.2f);
         return (bz * 0.6f * gate + a * 0.8f) * env;
     });
@@ -230,7 +240,8 @@ Buffer ButtonPress() {
     Phase p;
     Buffer b = Render(0.09f, SR, [&](float t, size_t) {
         float knock = n.White() * Decay(t, 0.002f);
-        float blip = Sine(p.Next(Glide(t, 1300.0f, 750.0f, 0.03f), SR)) * AttackDecay(t, 0.001f, 0.018f);
+        float blip =
+            Sine(p.Next(Glide(t, 1300.0f, 750.0f, 0.03f), SR)) * AttackDecay(t, 0.001f, 0.018f);
         return knock * 0.5f + blip;
     });
     Finish(b, SR, 0.8f, 1.0f);
@@ -247,7 +258,8 @@ Buffer GhostDie() {
         float depth = 0.01f + 0.05f * t;
         float f = Glide(t, 720.0f, 240.0f, 0.85f) * (1.0f + depth * std::sin(TwoPi * 6.0f * t));
         float voice = Triangle(p.Next(f, SR)) + 0.4f * Sine(q.Next(f * 2.0f, SR));
-        float wail = formant.Process(voice, 650.0f, 0.6f, SR).band * Adsr(t, 0.75f, 0.06f, 0.2f, 0.7f, 0.2f);
+        float wail =
+            formant.Process(voice, 650.0f, 0.6f, SR).band * Adsr(t, 0.75f, 0.06f, 0.2f, 0.7f, 0.2f);
         return pf * 1.2f + wail * 1.0f;
     });
     Echo(b, SR, 0.13f, 0.35f, 0.3f);
@@ -261,10 +273,12 @@ Buffer PlayerDie() {
     Svf crunch;
     Phase sub, tone;
     Buffer b = Render(0.9f, SR, [&](float t, size_t) {
-        float hit = crunch.Process(n.White(), Glide(t, 3000.0f, 300.0f, 0.2f), 0.3f, SR).low * AttackDecay(t, 0.002f, 0.09f);
+        float hit = crunch.Process(n.White(), Glide(t, 3000.0f, 300.0f, 0.2f), 0.3f, SR).low *
+                    AttackDecay(t, 0.002f, 0.09f);
         float s = Sine(sub.Next(Glide(t, 130.0f, 40.0f, 0.25f), SR)) * Decay(t, 0.15f);
         float hz = t < 0.3f ? MidiToHz(67) : MidiToHz(63);
-        float ohno = Square(tone.Next(hz, SR), 0.4f) * (t < 0.1f ? 0.0f : AttackDecay(t - 0.1f, 0.01f, 0.35f)) * 0.25f;
+        float ohno = Square(tone.Next(hz, SR), 0.4f) *
+                     (t < 0.1f ? 0.0f : AttackDecay(t - 0.1f, 0.01f, 0.35f)) * 0.25f;
         return hit * 1.4f + s * 1.0f + ohno;
     });
     SoftClip(b, 2.2f);
@@ -282,19 +296,31 @@ Buffer Combo(int count) {
     Buffer b(static_cast<size_t>(length * SR), 0.0f);
     for (int i = 0; i < count; ++i) {
         float hz = MidiToHz(static_cast<float>(root + scale[i]));
-        MixInto(b, Marimba(V, hz, 0.5f), static_cast<size_t>(step * static_cast<float>(i) * SR), 0.7f);
+        MixInto(b, Marimba(V, hz, 0.5f), static_cast<size_t>(step * static_cast<float>(i) * SR),
+                0.7f);
     }
     float last = MidiToHz(static_cast<float>(root + scale[count]));
-    MixInto(b, Bell(V, last, 0.6f, 0.35f), static_cast<size_t>(step * static_cast<float>(count) * SR), 0.6f);
+    MixInto(b, Bell(V, last, 0.6f, 0.35f),
+            static_cast<size_t>(step * static_cast<float>(count) * SR), 0.6f);
     Echo(b, SR, 0.1f, 0.3f, 0.2f);
     Finish(b, SR);
     return b;
 }
-Buffer Combo2() { return Combo(2); }
-Buffer Combo3() { return Combo(3); }
-Buffer Combo4() { return Combo(4); }
-Buffer Combo5() { return Combo(5); }
-Buffer Combo6() { return Combo(6); }
+Buffer Combo2() {
+    return Combo(2);
+}
+Buffer Combo3() {
+    return Combo(3);
+}
+Buffer Combo4() {
+    return Combo(4);
+}
+Buffer Combo5() {
+    return Combo(5);
+}
+Buffer Combo6() {
+    return Combo(6);
+}
 
 // A window popping up: a round "bloop" rising quickly.
 Buffer WindowPopUp() {
@@ -316,7 +342,8 @@ struct Impact {
         if (t < 0.0f) return 0.0f;
         float th = Sine(thud.Next(Glide(t, 95.0f, 48.0f, 0.15f), SR)) * Decay(t, 0.12f);
         float w = noise.White() * AttackDecay(t, 0.001f, 0.03f);
-        float knock = wood1.Process(w, 240.0f, 0.85f, SR).band + 0.6f * wood2.Process(w, 610.0f, 0.85f, SR).band;
+        float knock = wood1.Process(w, 240.0f, 0.85f, SR).band +
+                      0.6f * wood2.Process(w, 610.0f, 0.85f, SR).band;
         return (th * 1.2f + knock * 1.5f) * scale;
     }
 };
@@ -324,9 +351,8 @@ struct Impact {
 Buffer ChestDrop() {
     Impact landing{Noise(121), {}, {}, {}};
     Impact bounce{Noise(122), {}, {}, {}};
-    Buffer b = Render(1.0f, SR, [&](float t, size_t) {
-        return landing(t, 1.0f) + bounce(t - 0.19f, 0.35f);
-    });
+    Buffer b = Render(1.0f, SR,
+                      [&](float t, size_t) { return landing(t, 1.0f) + bounce(t - 0.19f, 0.35f); });
     Voice latch{SR, 5};
     const float rattles[] = {0.07f, 0.12f, 0.16f, 0.25f, 0.29f};
     for (float at : rattles) {
@@ -365,14 +391,16 @@ Buffer ChestCardDisplay() {
     Buffer b(static_cast<size_t>(1.4f * SR), 0.0f);
     const int run[] = {72, 76, 79, 84, 88, 91, 96};
     for (int i = 0; i < 7; ++i) {
-        MixInto(b, Bell(V, MidiToHz(static_cast<float>(run[i])), 0.6f, 0.3f), static_cast<size_t>(0.045f * i * SR), 0.4f);
+        MixInto(b, Bell(V, MidiToHz(static_cast<float>(run[i])), 0.6f, 0.3f),
+                static_cast<size_t>(0.045f * i * SR), 0.4f);
     }
     Buffer chord = Pad(V, {MidiToHz(60), MidiToHz(64), MidiToHz(67), MidiToHz(72)}, 0.7f, 3000.0f);
     MixInto(b, chord, static_cast<size_t>(0.25f * SR), 0.9f);
     Noise n(141);
     for (int i = 0; i < 12; ++i) {
         float at = 0.3f + n.Uniform() * 0.8f;
-        MixInto(b, Bell(V, n.Range(2500.0f, 5000.0f), 0.2f, 0.06f), static_cast<size_t>(at * SR), 0.12f);
+        MixInto(b, Bell(V, n.Range(2500.0f, 5000.0f), 0.2f, 0.06f), static_cast<size_t>(at * SR),
+                0.12f);
     }
     Echo(b, SR, 0.12f, 0.35f, 0.25f);
     Finish(b, SR);

@@ -58,7 +58,8 @@ void BM_BusyScreenFrame(benchmark::State& state) {
     runtime.Simulate(5.0);
     Engine::SeededRandom random(5);
     for (int wave = 0; wave < 6; ++wave) {
-        for (bool local : {true, false}) m.spawner->SpawnWaveOfGhosts(random, 4, local, 0.0f);
+        for (bool local : {true, false})
+            m.spawner->SpawnWaveOfGhosts(random, 4, local, 0.0f);
         runtime.Simulate(0.4);
     }
     auto* starter = m.root->GetComponent<Corvane::Gameplay::PowerUps::PowerUpStarter>();
@@ -69,7 +70,8 @@ void BM_BusyScreenFrame(benchmark::State& state) {
     runtime.Simulate(0.2);
     int ghosts = GhostsShown(m.root);
     int frames = loop.renderer()->frameCount();
-    for (auto _ : state) runtime.RunFrame(1.0 / 60.0);
+    for (auto _ : state)
+        runtime.RunFrame(1.0 / 60.0);
     state.counters["ghosts"] = ghosts;
     state.counters["ghostsAtEnd"] = GhostsShown(m.root);
     state.counters["framesDrawn"] = loop.renderer()->frameCount() - frames;
@@ -78,8 +80,10 @@ void BM_BusyScreenFrame(benchmark::State& state) {
         effects ? effects->Stats(true).started + effects->Stats(false).started : 0;
 }
 
-BENCHMARK(BM_BusyScreenFrame)->Iterations(120)->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_BusyScreenFrame)
+    ->Iterations(120)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -24,8 +24,8 @@ void DrawBusyFrame(Renderer& r, int frame, int parts = All) {
         SpriteDraw s;
         s.sprite = "ghost.svg";
         float phase = static_cast<float>(i) * 0.37f + static_cast<float>(frame) * 0.05f;
-        s.position = {-4.5f + static_cast<float>(i % 10), -8.0f + static_cast<float>(i / 10) * 0.8f +
-                                                            0.2f * std::sin(phase)};
+        s.position = {-4.5f + static_cast<float>(i % 10),
+                      -8.0f + static_cast<float>(i / 10) * 0.8f + 0.2f * std::sin(phase)};
         s.size = {0.9f, 1.08f};
         s.tint = (parts & Faded) ? Color(1, 1, 1, 0.6f + 0.2f * static_cast<float>(i % 3))
                                  : Color::white();
@@ -79,9 +79,19 @@ void BM_BusyFrameSoftware1080x1920(benchmark::State& state) {
 }
 // The whole frame (7), then with faded sprites (15) and each part alone (1 sprites, 2 texts,
 // 4 trails, 0 clear only) to show where the time goes.
-BENCHMARK(BM_BusyFrameSoftware1080x1920)->Arg(All)->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BusyFrameSoftware1080x1920)->Arg(All | Faded)->Arg(0)->Arg(Sprites)->Arg(Texts)->Arg(Trails)
-    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusyFrameSoftware1080x1920)
+    ->Arg(All)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusyFrameSoftware1080x1920)
+    ->Arg(All | Faded)
+    ->Arg(0)
+    ->Arg(Sprites)
+    ->Arg(Texts)
+    ->Arg(Trails)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -58,7 +58,8 @@ Canvas* BuildMenu() {
 void BM_CanvasDrawList(benchmark::State& state) {
     Runtime rt;
     Canvas* canvas = BuildMenu();
-    for (auto _ : state) benchmark::DoNotOptimize(canvas->BuildDrawList());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(canvas->BuildDrawList());
 }
 BENCHMARK(BM_CanvasDrawList)->Unit(benchmark::kMicrosecond);
 
@@ -66,7 +67,8 @@ void BM_RaycastTap(benchmark::State& state) {
     Runtime rt;
     BuildMenu();
     EventSystem& es = EventSystem::Current();
-    for (auto _ : state) es.Tap({870, 1700});
+    for (auto _ : state)
+        es.Tap({870, 1700});
 }
 BENCHMARK(BM_RaycastTap)->Unit(benchmark::kMicrosecond);
 
@@ -77,7 +79,8 @@ void BM_TweenFrame(benchmark::State& state) {
         GameObject* o = GameObject::Create("o");
         Tween::Move(o, {10, 10, 0}, 1e9f).SetEase(EaseType::EaseInOutBack);
     }
-    for (auto _ : state) Tween::Update(1.0f / 60.0f, 1.0f / 60.0f);
+    for (auto _ : state)
+        Tween::Update(1.0f / 60.0f, 1.0f / 60.0f);
 }
 BENCHMARK(BM_TweenFrame)->Arg(500)->Unit(benchmark::kMicrosecond);
 
@@ -95,7 +98,8 @@ void BM_AnimatorFrame(benchmark::State& state) {
         animators.push_back(a);
     }
     for (auto _ : state)
-        for (Animator* a : animators) a->Advance(1.0f / 60.0f);
+        for (Animator* a : animators)
+            a->Advance(1.0f / 60.0f);
 }
 BENCHMARK(BM_AnimatorFrame)->Unit(benchmark::kMicrosecond);
 

@@ -231,7 +231,8 @@ const std::string& Localisation::CurrentLanguage() {
 std::vector<std::string> Localisation::Languages() {
     EnsureLoaded();
     std::vector<std::string> out;
-    for (const auto& [code, table] : S().languages) out.push_back(code);
+    for (const auto& [code, table] : S().languages)
+        out.push_back(code);
     return out;
 }
 

@@ -13,9 +13,9 @@
 #include <map>
 #include <memory>
 
+#include "common/rooms/RoomService.h"
 #include "engine/core/Clock.h"
 #include "engine/core/SeededRandom.h"
-#include "common/rooms/RoomService.h"
 
 namespace Engine::Rooms {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "common/protocol/Codec.h"
 #include "engine/core/Event.h"
 #include "engine/platform/rooms/ClockSync.h"
 #include "engine/platform/rooms/RoomTypes.h"
-#include "common/protocol/Codec.h"
 
 namespace Engine {
 class Runtime;

@@ -4,14 +4,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/board/GhostObjectPool.h"
 #include "game/match/board/GhostSpawner.h"
 #include "game/match/board/LocalMatchStarter.h"
 #include "game/match/board/SpawningLane.h"
-#include "engine/physics/CircleCollider2D.h"
-#include "engine/physics/Physics2D.h"
 
 namespace Corvane::Gameplay {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "common/records/SharedTypes.h"
+#include "engine/core/Component.h"
 #include "game/match/board/GhostDataScriptable.h"
 #include "game/match/board/GhostType.h"
 #include "game/match/board/IGhostEffects.h"

@@ -1,9 +1,9 @@
 #pragma once
 // A pool of ghosts of one type; the spawner picks pools by type.
 
+#include "game/core/ObjectPool.h"
 #include "game/match/board/Ghost.h"
 #include "game/match/board/GhostType.h"
-#include "game/core/ObjectPool.h"
 
 namespace Corvane::Gameplay {
 

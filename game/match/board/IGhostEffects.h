@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "engine/core/Math.h"
 #include "common/records/SharedTypes.h"
+#include "engine/core/Math.h"
 
 namespace Corvane::Gameplay::Units {
 

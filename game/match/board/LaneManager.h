@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "common/records/SharedTypes.h"
+#include "engine/core/Component.h"
 #include "game/match/board/INetworkTime.h"
 #include "game/match/board/MovementEffectParam.h"
 #include "game/recognition/PatternsInfo.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "common/records/SharedTypes.h"
+#include "engine/core/Component.h"
 #include "game/match/board/MovementEffectParam.h"
 
 namespace Corvane::Gameplay::Units {

@@ -10,9 +10,9 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Easing.h"
 #include "engine/ui/Tween.h"
+#include "game/core/ObjectPool.h"
 #include "game/match/board/IGhostSendOverEffect.h"
 #include "game/match/play/SendOverParticle.h"
-#include "game/core/ObjectPool.h"
 
 namespace Corvane::Gameplay {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
 #include "common/records/EnumNames.h"
+#include "engine/core/Log.h"
 #include "game/match/play/PlayersManager.h"
 #include "game/match/presentation/PlayerFigure.h"
 #include "game/match/scriptable/CharactersDataScriptable.h"

@@ -3,8 +3,8 @@
 // its shooter carries are looked up in the character and weapon tables, and each figure takes
 // its pictures from those entries. A missing entry is logged and leaves that figure as it was.
 
-#include "engine/core/Component.h"
 #include "common/records/SharedTypes.h"
+#include "engine/core/Component.h"
 
 namespace Corvane::Gameplay {
 

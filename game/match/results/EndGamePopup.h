@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "common/records/ChestGameInfo.h"
+#include "common/records/EventsData.h"
+#include "common/records/GenericJson.h"
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "common/records/ChestGameInfo.h"
-#include "common/records/EventsData.h"
-#include "common/records/GenericJson.h"
 #include "game/match/play/ScoreUploadResult.h"
 #include "game/match/results/IAccountDetailClient.h"
 #include "game/ui/AnimatedButton.h"

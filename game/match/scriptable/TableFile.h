@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "common/records/DataFiles.h"
+#include "engine/core/Log.h"
 
 namespace Corvane::Gameplay::Scriptable {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string_view>
 
+#include "common/records/SharedTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "common/records/SharedTypes.h"
 
 namespace Corvane::Gameplay::Units {
 class Ghost;

@@ -1,8 +1,8 @@
 #pragma once
 // A pool of bullets of one kind: ordinary ones (Default) or one weapon's power-up bullet.
 
-#include "game/match/shooting/Bullet.h"
 #include "game/core/ObjectPool.h"
+#include "game/match/shooting/Bullet.h"
 
 namespace Corvane::Gameplay {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "common/records/SharedTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Animator.h"
-#include "common/records/SharedTypes.h"
 #include "game/match/play/IPlayerCharacter.h"
 #include "game/match/scriptable/WeaponParam.h"
 

@@ -17,14 +17,15 @@ const std::string OutDir = MIREFALL_AUDIO_TEST_OUT;
 
 // A folder of test sounds used as the asset root.
 class AudioFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::create_directories(OutDir + "/audio");
         setenv("MIREFALL_ASSETS", OutDir.c_str(), 1);
         WavData tone;
         tone.sampleRate = 22050;
         tone.channels = 1;
-        for (int i = 0; i < 11025; ++i) tone.samples.push_back(0.5f * std::sin(i * 0.1f));
+        for (int i = 0; i < 11025; ++i)
+            tone.samples.push_back(0.5f * std::sin(i * 0.1f));
         ASSERT_TRUE(WavFile::Write(OutDir + "/audio/tone.wav", tone));
     }
 };
@@ -141,7 +142,8 @@ TEST_F(AudioFiles, SdlDevicePlaysAndStopsClips) {
         many.back()->SetLoop(true);
         many.back()->Play();
     }
-    for (auto& s : many) EXPECT_TRUE(s->isPlaying());
+    for (auto& s : many)
+        EXPECT_TRUE(s->isPlaying());
     EXPECT_GE(device->channelCount(), 40);
     // A source whose channel was taken over does not report the other's sound as its own.
     many[0]->Stop();

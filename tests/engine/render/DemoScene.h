@@ -10,7 +10,7 @@
 namespace Engine::Testing {
 
 class DemoScene {
-public:
+  public:
     DemoScene() {
         ParticleSettings s;
         s.duration = 1.0f;
@@ -31,7 +31,8 @@ public:
         _sparks = ParticleSystem(s, 1234);
         _sparks.SetPosition({780.0f, 700.0f});
         _sparks.Play();
-        for (int i = 0; i < 24; ++i) _sparks.Simulate(1.0f / 60.0f);
+        for (int i = 0; i < 24; ++i)
+            _sparks.Simulate(1.0f / 60.0f);
     }
 
     void Draw(Renderer& r) const {
@@ -39,8 +40,8 @@ public:
         RectDraw sky;
         sky.space = DrawSpace::World;
         sky.rect = {-6.0f, -10.0f, 12.0f, 20.0f};
-        sky.corners = {Color::FromRgb(0x1A1446), Color::FromRgb(0x1A1446),
-                       Color::FromRgb(0x3E2C7A), Color::FromRgb(0x3E2C7A)};
+        sky.corners = {Color::FromRgb(0x1A1446), Color::FromRgb(0x1A1446), Color::FromRgb(0x3E2C7A),
+                       Color::FromRgb(0x3E2C7A)};
         sky.sort = {-1, 0};
         r.Draw(sky);
         for (int i = 0; i < 4; ++i) {
@@ -119,7 +120,7 @@ public:
         r.Draw(sparks);
     }
 
-private:
+  private:
     ParticleSystem _sparks;
 };
 

@@ -64,13 +64,13 @@ TEST(Mesh, RectanglesBlendTheirCornersAndOutlinesLeaveTheMiddleEmpty) {
             Vector2 b = mesh.vertices[mesh.indices[t + 1]].position;
             Vector2 c = mesh.vertices[mesh.indices[t + 2]].position;
             float d1 = cross(b - a, p - a), d2 = cross(c - b, p - b), d3 = cross(a - c, p - c);
-            bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+            bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
             if (!(neg && pos)) return true;
         }
         return false;
     };
-    EXPECT_TRUE(covers(outline, {50, 2}));     // on the border
-    EXPECT_FALSE(covers(outline, {50, 25}));   // the middle stays empty
+    EXPECT_TRUE(covers(outline, {50, 2}));        // on the border
+    EXPECT_FALSE(covers(outline, {50, 25}));      // the middle stays empty
     EXPECT_FALSE(covers(outline, {0.5f, 0.5f}));  // outside the rounded corner
     Mesh empty;
     MeshBuilder::AppendRect(empty, {0, 0, 0, 10}, corners, 0.0f, 0.0f);

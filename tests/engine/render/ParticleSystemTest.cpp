@@ -15,7 +15,8 @@ ParticleSettings Burst(int count, float lifetime) {
 }
 
 void Advance(ParticleSystem& p, float seconds, float dt = 0.02f) {
-    for (float t = 0.0f; t < seconds - 1e-6f; t += dt) p.Simulate(dt);
+    for (float t = 0.0f; t < seconds - 1e-6f; t += dt)
+        p.Simulate(dt);
 }
 
 TEST(ParticleSystem, StartDelayHoldsEmissionButCountsAsPlaying) {

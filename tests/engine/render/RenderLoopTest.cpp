@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "SdlTestSupport.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/PngFile.h"
-#include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -93,7 +93,11 @@ TEST(RenderLoop, AnUnwritableScreenshotFailsTheRun) {
     o.mode = RenderMode::Offscreen;
     std::filesystem::create_directories(Testing::Artefacts());
     std::string blocker = Testing::Artefacts() + "/loop-blocker";
-    { FILE* f = fopen(blocker.c_str(), "w"); ASSERT_TRUE(f); fclose(f); }
+    {
+        FILE* f = fopen(blocker.c_str(), "w");
+        ASSERT_TRUE(f);
+        fclose(f);
+    }
     o.screenshotPath = blocker + "/shot.png";
     o.screenshotAt = 0.0;
     EXPECT_EQ(RunFrameLoop(runtime, o), 1);

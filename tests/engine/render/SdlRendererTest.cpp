@@ -45,7 +45,7 @@ TEST(SvgRasterizer, UnreadableFilesAreLoggedAndGiveNothing) {
 }
 
 class SdlRendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         renderer = Testing::MakeOffscreen();
         ASSERT_TRUE(renderer);
@@ -116,7 +116,8 @@ TEST_F(SdlRendererTest, PngSpritesLoadOnceAndTheMutedLookIsGrey) {
     png.height = 2;
     for (int i = 0; i < 8; ++i) {
         bool left = i % 4 < 2;
-        png.pixels.insert(png.pixels.end(), {uint8_t(left ? 0 : 255), uint8_t(left ? 255 : 0), 0, 255});
+        png.pixels.insert(png.pixels.end(),
+                          {uint8_t(left ? 0 : 255), uint8_t(left ? 255 : 0), 0, 255});
     }
     std::filesystem::create_directories(Testing::Artefacts() + "/assets");
     ASSERT_TRUE(PngFile::Save(png, Testing::Artefacts() + "/assets/pair.png"));
@@ -305,7 +306,11 @@ TEST_F(SdlRendererTest, ACaptureThatCannotBeWrittenIsReported) {
     // A file where a folder should be.
     std::string blocker = Testing::Artefacts() + "/not-a-folder";
     std::filesystem::create_directories(Testing::Artefacts());
-    { FILE* f = fopen(blocker.c_str(), "w"); ASSERT_TRUE(f); fclose(f); }
+    {
+        FILE* f = fopen(blocker.c_str(), "w");
+        ASSERT_TRUE(f);
+        fclose(f);
+    }
     renderer->CaptureNextFrame(blocker + "/shot.png");
     Draw([](Renderer&) {});
     EXPECT_FALSE(renderer->lastCaptureSucceeded());

@@ -10,10 +10,16 @@
 
 namespace Engine::Testing {
 
-inline std::string TestData() { return MIREFALL_RENDER_TEST_DATA; }
-inline std::string Artefacts() { return MIREFALL_RENDER_ARTEFACTS; }
+inline std::string TestData() {
+    return MIREFALL_RENDER_TEST_DATA;
+}
+inline std::string Artefacts() {
+    return MIREFALL_RENDER_ARTEFACTS;
+}
 
-inline void UseTestAssets() { setenv("MIREFALL_ASSETS", MIREFALL_RENDER_TEST_DATA, 1); }
+inline void UseTestAssets() {
+    setenv("MIREFALL_ASSETS", MIREFALL_RENDER_TEST_DATA, 1);
+}
 
 inline std::unique_ptr<SdlRenderer> MakeOffscreen() {
     UseTestAssets();
@@ -23,6 +29,8 @@ inline std::unique_ptr<SdlRenderer> MakeOffscreen() {
 }
 
 // Pixel of a frame at logical coordinates (origin bottom left, y up).
-inline const uint8_t* PixelAt(const Bitmap& b, int x, int yUp) { return b.At(x, b.height - 1 - yUp); }
+inline const uint8_t* PixelAt(const Bitmap& b, int x, int yUp) {
+    return b.At(x, b.height - 1 - yUp);
+}
 
 }  // namespace Engine::Testing

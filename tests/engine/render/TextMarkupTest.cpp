@@ -32,7 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
     Tags, TextMarkupCases,
     ::testing::Values(
         RunCase{"plain", "Hello", {{"Hello", false, 40, ""}}},
-        RunCase{"bold", "a<b>b</b>c", {{"a", false, 40, ""}, {"b", true, 40, ""}, {"c", false, 40, ""}}},
+        RunCase{"bold",
+                "a<b>b</b>c",
+                {{"a", false, 40, ""}, {"b", true, 40, ""}, {"c", false, 40, ""}}},
         RunCase{"size", "<size=70>x</size>y", {{"x", false, 70, ""}, {"y", false, 40, ""}}},
         RunCase{"percent", "<size=50%>x</size>", {{"x", false, 20, ""}}},
         RunCase{"font", "<font=\"Display\">T</font>", {{"T", false, 40, "Display"}}},

@@ -18,7 +18,7 @@ namespace Engine {
 namespace {
 
 class UiDrawerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Screen::Reset(); }
     void TearDown() override { Screen::Reset(); }
 
@@ -50,18 +50,22 @@ protected:
 
 TEST_F(UiDrawerTest, ImagesTextsAndPlainRectanglesBecomeCanvasCommands) {
     Canvas* canvas = MakeCanvas(3);
-    auto* panel = MakeRect(&canvas->gameObject(), {540, 960}, {600, 400})->gameObject().AddComponent<Image>();
+    auto* panel =
+        MakeRect(&canvas->gameObject(), {540, 960}, {600, 400})->gameObject().AddComponent<Image>();
     panel->SetColor({0.2f, 0.2f, 0.5f, 1});
-    auto* icon = MakeRect(&panel->gameObject(), {100, 100}, {80, 80})->gameObject().AddComponent<Image>();
+    auto* icon =
+        MakeRect(&panel->gameObject(), {100, 100}, {80, 80})->gameObject().AddComponent<Image>();
     icon->SetSprite("ghost.svg");
     icon->SetMaterialInt(UiDrawer::ToggleParameter, 1);
-    auto* label = MakeRect(&canvas->gameObject(), {540, 300}, {500, 100})->gameObject().AddComponent<Text>();
+    auto* label =
+        MakeRect(&canvas->gameObject(), {540, 300}, {500, 100})->gameObject().AddComponent<Text>();
     label->SetText("<b>Play</b>");
     label->SetFont("Display");
     label->SetFontSize(50);
     label->SetAlignment(TextAlignment::BottomRight);
     label->SetEnableVertexGradient(true);
-    label->SetColorGradient(VertexGradient(Color::red(), Color::red(), Color::blue(), Color::blue()));
+    label->SetColorGradient(
+        VertexGradient(Color::red(), Color::red(), Color::blue(), Color::blue()));
 
     auto f = Frame();
     ASSERT_EQ(f.size(), 3u);
@@ -86,17 +90,20 @@ TEST_F(UiDrawerTest, ImagesTextsAndPlainRectanglesBecomeCanvasCommands) {
 
 TEST_F(UiDrawerTest, FillsCutThePicture) {
     Canvas* canvas = MakeCanvas();
-    auto* bar = MakeRect(&canvas->gameObject(), {540, 960}, {400, 40})->gameObject().AddComponent<Image>();
+    auto* bar =
+        MakeRect(&canvas->gameObject(), {540, 960}, {400, 40})->gameObject().AddComponent<Image>();
     bar->SetSprite("square.svg");
     bar->SetType(ImageType::Filled);
     bar->SetFillMethod(FillMethod::Horizontal);
     bar->SetFillAmount(0.25f);
-    auto* timer = MakeRect(&canvas->gameObject(), {100, 100}, {100, 100})->gameObject().AddComponent<Image>();
+    auto* timer =
+        MakeRect(&canvas->gameObject(), {100, 100}, {100, 100})->gameObject().AddComponent<Image>();
     timer->SetSprite("square.svg");
     timer->SetType(ImageType::Filled);
     timer->SetFillMethod(FillMethod::Radial360);
     timer->SetFillAmount(0.5f);
-    auto* empty = MakeRect(&canvas->gameObject(), {100, 100}, {100, 100})->gameObject().AddComponent<Image>();
+    auto* empty =
+        MakeRect(&canvas->gameObject(), {100, 100}, {100, 100})->gameObject().AddComponent<Image>();
     empty->SetType(ImageType::Filled);
     empty->SetFillAmount(0.0f);
 
@@ -117,9 +124,12 @@ TEST_F(UiDrawerTest, MasksClipAndHolesSplitTheBlocker) {
     Canvas* canvas = MakeCanvas();
     auto* view = MakeRect(&canvas->gameObject(), {540, 960}, {200, 200});
     view->gameObject().AddComponent<RectMask>();
-    auto* inside = MakeRect(&view->gameObject(), {100, 100}, {400, 50})->gameObject().AddComponent<Image>();
+    auto* inside =
+        MakeRect(&view->gameObject(), {100, 100}, {400, 50})->gameObject().AddComponent<Image>();
     inside->SetColor(Color::green());
-    auto* dim = MakeRect(&canvas->gameObject(), {540, 960}, {1080, 1920})->gameObject().AddComponent<Image>();
+    auto* dim = MakeRect(&canvas->gameObject(), {540, 960}, {1080, 1920})
+                    ->gameObject()
+                    .AddComponent<Image>();
     dim->SetColor(Color(0, 0, 0, 0.6f));
     dim->gameObject().AddComponent<HoleMask>()->SetHole(view);
 
@@ -134,7 +144,9 @@ TEST_F(UiDrawerTest, MasksClipAndHolesSplitTheBlocker) {
         const auto& band = std::get<RectDraw>(f[i]);
         ASSERT_TRUE(band.clip.enabled);
         Rect onScreen = band.clip.rect.Intersect(Rect(0, 0, 1080, 1920));
-        EXPECT_EQ(onScreen.Intersect(Rect(440, 860, 200, 200)).width * onScreen.Intersect(Rect(440, 860, 200, 200)).height, 0.0f);
+        EXPECT_EQ(onScreen.Intersect(Rect(440, 860, 200, 200)).width *
+                      onScreen.Intersect(Rect(440, 860, 200, 200)).height,
+                  0.0f);
         area += onScreen.width * onScreen.height;
     }
     EXPECT_FLOAT_EQ(area, 1080.0f * 1920.0f - 200.0f * 200.0f);
@@ -144,13 +156,19 @@ TEST_F(UiDrawerTest, DrawnOffscreenTheHoleShowsWhatIsBeneath) {
     auto renderer = Testing::MakeOffscreen();
     ASSERT_TRUE(renderer);
     Canvas* canvas = MakeCanvas();
-    auto* under = MakeRect(&canvas->gameObject(), {540, 960}, {1080, 1920})->gameObject().AddComponent<Image>();
+    auto* under = MakeRect(&canvas->gameObject(), {540, 960}, {1080, 1920})
+                      ->gameObject()
+                      .AddComponent<Image>();
     under->SetColor(Color::white());
     auto* hole = MakeRect(&canvas->gameObject(), {300, 300}, {200, 200});
-    auto* dim = MakeRect(&canvas->gameObject(), {540, 960}, {1080, 1920})->gameObject().AddComponent<Image>();
+    auto* dim = MakeRect(&canvas->gameObject(), {540, 960}, {1080, 1920})
+                    ->gameObject()
+                    .AddComponent<Image>();
     dim->SetColor(Color::black());
     dim->gameObject().AddComponent<HoleMask>()->SetHole(hole);
-    auto* timer = MakeRect(&canvas->gameObject(), {800, 1500}, {200, 200})->gameObject().AddComponent<Image>();
+    auto* timer = MakeRect(&canvas->gameObject(), {800, 1500}, {200, 200})
+                      ->gameObject()
+                      .AddComponent<Image>();
     timer->SetSprite("square.svg");
     timer->SetType(ImageType::Filled);
     timer->SetFillMethod(FillMethod::Radial360);
@@ -162,10 +180,10 @@ TEST_F(UiDrawerTest, DrawnOffscreenTheHoleShowsWhatIsBeneath) {
     renderer->EndFrame();
     auto f = renderer->ReadFrame();
     ASSERT_TRUE(f);
-    EXPECT_EQ(Testing::PixelAt(*f, 300, 300)[0], 255);  // through the hole
-    EXPECT_EQ(Testing::PixelAt(*f, 100, 100)[0], 0);    // dimmed
-    EXPECT_EQ(Testing::PixelAt(*f, 850, 1500)[2], 255); // right half of the picture (blue)
-    EXPECT_EQ(Testing::PixelAt(*f, 750, 1500)[0], 0);   // left half not filled: black behind
+    EXPECT_EQ(Testing::PixelAt(*f, 300, 300)[0], 255);   // through the hole
+    EXPECT_EQ(Testing::PixelAt(*f, 100, 100)[0], 0);     // dimmed
+    EXPECT_EQ(Testing::PixelAt(*f, 850, 1500)[2], 255);  // right half of the picture (blue)
+    EXPECT_EQ(Testing::PixelAt(*f, 750, 1500)[0], 0);    // left half not filled: black behind
     EXPECT_EQ(Testing::PixelAt(*f, 750, 1500)[2], 0);
 }
 

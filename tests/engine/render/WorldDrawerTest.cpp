@@ -16,7 +16,7 @@ namespace Engine {
 namespace {
 
 class WorldDrawerTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<DrawCommand> Frame() {
         renderer.BeginFrame();
         WorldDrawer::DrawAll(renderer);

@@ -18,8 +18,8 @@ TEST_F(UiTest, DrawListFollowsHierarchyOrderAndSkipsHiddenGraphics) {
     Image* back = MakeImageAt("back", root, {540, 960}, {1080, 1920});
     back->SetSprite("Sprites/Background.svg");
     Image* panel = MakeImageAt("panel", root, {540, 960}, {600, 400});
-    RectTransform* title = MakeRect("title", &panel->gameObject(), {0, 1}, {1, 1}, {0, 0},
-                                    {0, 80}, {0.5f, 1});
+    RectTransform* title =
+        MakeRect("title", &panel->gameObject(), {0, 1}, {1, 1}, {0, 0}, {0, 80}, {0.5f, 1});
     auto* text = title->gameObject().AddComponent<Text>();
     text->SetText("<b>Hello</b>");
     Image* hidden = MakeImageAt("hidden", root, {0, 0}, {10, 10});
@@ -106,8 +106,8 @@ struct RadialCase {
     int origin;
     bool clockwise;
     float amount;
-    float area;      // share of the rectangle shown
-    Vector2 first;   // where the sweep starts on the edge
+    float area;     // share of the rectangle shown
+    Vector2 first;  // where the sweep starts on the edge
 };
 
 TEST_F(UiTest, RadialFillsSweepFromTheirOrigin) {
@@ -152,12 +152,12 @@ namespace {
 
 TEST_F(UiTest, NestedMasksClipToTheirCommonPartAndGroupsCanStopTheChain) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* outer = MakeRect("outer", &canvas->gameObject(), {0, 0}, {0, 0}, {300, 300},
-                                    {200, 200});
+    RectTransform* outer =
+        MakeRect("outer", &canvas->gameObject(), {0, 0}, {0, 0}, {300, 300}, {200, 200});
     outer->gameObject().AddComponent<RectMask>();
     outer->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
-    RectTransform* inner = MakeRect("inner", &outer->gameObject(), {0, 0}, {0, 0}, {200, 200},
-                                    {200, 200});
+    RectTransform* inner =
+        MakeRect("inner", &outer->gameObject(), {0, 0}, {0, 0}, {200, 200}, {200, 200});
     inner->gameObject().AddComponent<RectMask>();
     auto* own = inner->gameObject().AddComponent<CanvasGroup>();
     own->SetAlpha(0.8f);

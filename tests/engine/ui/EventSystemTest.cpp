@@ -204,17 +204,17 @@ TEST_F(EventSystemTest, DragStartsPastTheThresholdAndCancelsTheClick) {
     events().PointerMove(0, {600, 960});
     events().PointerUp(0, {600, 960});
     // The list takes both the press and the drag, so its click still counts.
-    EXPECT_EQ(log, (std::vector<std::string>{"list:down#0", "list:begin#0", "list:drag#0",
-                                             "list:drag#0", "list:up#0", "list:click#0",
-                                             "list:end#0"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"list:down#0", "list:begin#0", "list:drag#0", "list:drag#0",
+                                        "list:up#0", "list:click#0", "list:end#0"}));
 }
 
 TEST_F(EventSystemTest, DraggingAListCancelsTheButtonUnderTheFinger) {
     Image* list = MakeImageAt("list", root, {540, 960}, {800, 800});
     list->gameObject().AddComponent<Recorder>(&log);
     int clicks = 0;
-    RectTransform* item = MakeRect("item", &list->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                   {0, 0}, {200, 200});
+    RectTransform* item =
+        MakeRect("item", &list->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
     item->gameObject().AddComponent<Image>();
     item->gameObject().AddComponent<Button>()->onClick().Add([&] { ++clicks; });
     events().PointerDown(0, {540, 960});

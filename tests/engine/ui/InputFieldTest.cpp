@@ -18,7 +18,8 @@ class InputFieldTest : public UiTest {
         Canvas* canvas = MakeCanvas();
         Image* box = MakeImageAt("name", &canvas->gameObject(), {540, 960}, {600, 100});
         field = box->gameObject().AddComponent<InputField>();
-        RectTransform* label = MakeRect("label", &box->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        RectTransform* label =
+            MakeRect("label", &box->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
         shown = label->gameObject().AddComponent<Text>();
         RectTransform* hint = MakeRect("hint", &box->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
         placeholder = hint->gameObject().AddComponent<Text>();
@@ -85,7 +86,8 @@ TEST_F(InputFieldTest, ControlCharactersAndFilteredTypesAreDropped) {
 TEST_F(InputFieldTest, AListenerMayWriteTheFieldBack) {
     field->onValueChanged().Add([this](const std::string& s) {
         std::string upper = s.substr(0, 12);
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         field->SetText(upper);
     });
     field->ActivateInputField();

@@ -23,24 +23,58 @@ TEST_P(RectLayoutTest, AnchorsOffsetsAndPivotPlaceTheRectangle) {
     ExpectRect(r->GetCanvasRect(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RectLayoutTest,
-    ::testing::Values(
-        LayoutCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {0.5f, 0.5f},
-                   {440, 910, 200, 100}},
-        LayoutCase{"bottom-left corner, pivot at its own corner", {0, 0}, {0, 0}, {10, 20},
-                   {200, 100}, {0, 0}, {10, 20, 200, 100}},
-        LayoutCase{"top-right corner, pivot top right, pushed inwards", {1, 1}, {1, 1},
-                   {-30, -40}, {200, 100}, {1, 1}, {850, 1780, 200, 100}},
-        LayoutCase{"stretched full screen", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f},
-                   {0, 0, 1080, 1920}},
-        LayoutCase{"stretched with insets of 50 on every side", {0, 0}, {1, 1}, {0, 0},
-                   {-100, -100}, {0.5f, 0.5f}, {50, 50, 980, 1820}},
-        LayoutCase{"top bar: stretched across, 200 high", {0, 1}, {1, 1}, {0, 0}, {0, 200},
-                   {0.5f, 1}, {0, 1720, 1080, 200}},
-        LayoutCase{"middle quarter of the height", {0.25f, 0.25f}, {0.75f, 0.5f}, {0, 0},
-                   {0, 0}, {0.5f, 0.5f}, {270, 480, 540, 480}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, RectLayoutTest,
+                         ::testing::Values(LayoutCase{"centred",
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {200, 100},
+                                                      {0.5f, 0.5f},
+                                                      {440, 910, 200, 100}},
+                                           LayoutCase{"bottom-left corner, pivot at its own corner",
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {10, 20},
+                                                      {200, 100},
+                                                      {0, 0},
+                                                      {10, 20, 200, 100}},
+                                           LayoutCase{
+                                               "top-right corner, pivot top right, pushed inwards",
+                                               {1, 1},
+                                               {1, 1},
+                                               {-30, -40},
+                                               {200, 100},
+                                               {1, 1},
+                                               {850, 1780, 200, 100}},
+                                           LayoutCase{"stretched full screen",
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0, 1080, 1920}},
+                                           LayoutCase{"stretched with insets of 50 on every side",
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0, 0},
+                                                      {-100, -100},
+                                                      {0.5f, 0.5f},
+                                                      {50, 50, 980, 1820}},
+                                           LayoutCase{"top bar: stretched across, 200 high",
+                                                      {0, 1},
+                                                      {1, 1},
+                                                      {0, 0},
+                                                      {0, 200},
+                                                      {0.5f, 1},
+                                                      {0, 1720, 1080, 200}},
+                                           LayoutCase{"middle quarter of the height",
+                                                      {0.25f, 0.25f},
+                                                      {0.75f, 0.5f},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0.5f, 0.5f},
+                                                      {270, 480, 540, 480}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(UiTest, OffsetsMoveEdgesWithoutMovingTheOthers) {
     Canvas* canvas = MakeCanvas();
@@ -58,8 +92,8 @@ TEST_F(UiTest, RectanglesFollowTheCanvasSize) {
     canvas->SetScaleWithScreenSize(false);
     RectTransform* panel =
         MakeRect("panel", &canvas->gameObject(), {0, 0}, {1, 1}, {0, 0}, {-100, -100});
-    RectTransform* badge = MakeRect("badge", &panel->gameObject(), {1, 1}, {1, 1}, {0, 0},
-                                    {60, 60}, {1, 1});
+    RectTransform* badge =
+        MakeRect("badge", &panel->gameObject(), {1, 1}, {1, 1}, {0, 0}, {60, 60}, {1, 1});
     ExpectRect(badge->GetCanvasRect(), {970, 1810, 60, 60});
     canvas->SetScreenSizeOverride({1440, 2560});
     ExpectRect(panel->GetCanvasRect(), {50, 50, 1340, 2460});
@@ -82,8 +116,8 @@ TEST_F(UiTest, CanvasScalesWithTheScreenAgainstItsReferenceResolution) {
 
 TEST_F(UiTest, SizeWithCurrentAnchorsKeepsTheStretch) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* bar = MakeRect("bar", &canvas->gameObject(), {0, 0}, {0.5f, 0}, {0, 0},
-                                  {0, 40}, {0, 0});
+    RectTransform* bar =
+        MakeRect("bar", &canvas->gameObject(), {0, 0}, {0.5f, 0}, {0, 0}, {0, 40}, {0, 0});
     bar->SetSizeWithCurrentAnchors(RectAxis::Horizontal, 300);
     EXPECT_FLOAT_EQ(bar->width(), 300.0f);
     EXPECT_FLOAT_EQ(bar->sizeDelta().x, 300.0f - 540.0f);
@@ -91,8 +125,7 @@ TEST_F(UiTest, SizeWithCurrentAnchorsKeepsTheStretch) {
 
 TEST_F(UiTest, ScaleAndRotationApplyAboutThePivot) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* r =
-        MakeRect("r", &canvas->gameObject(), {0, 0}, {0, 0}, {500, 500}, {200, 100});
+    RectTransform* r = MakeRect("r", &canvas->gameObject(), {0, 0}, {0, 0}, {500, 500}, {200, 100});
     r->transform().SetLocalScale({2, 2, 1});
     ExpectRect(r->GetCanvasRect(), {300, 400, 400, 200});
     r->transform().SetLocalScale({1, 1, 1});

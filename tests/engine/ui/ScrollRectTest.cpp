@@ -37,8 +37,8 @@ class ScrollRectTest : public UiTest {
         view->gameObject().AddComponent<Image>();
         view->gameObject().AddComponent<RectMask>();
         scroll = view->gameObject().AddComponent<RecordingScroll>();
-        content = MakeRect("content", &view->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0},
-                           {0, 300}, {0, 0.5f});
+        content = MakeRect("content", &view->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 300},
+                           {0, 0.5f});
         row = content->gameObject().AddComponent<HorizontalLayoutGroup>();
         row->SetSpacing(20);
         row->SetFitContent(true);
@@ -152,8 +152,8 @@ TEST_F(ScrollRectTest, ATapOnAnItemStillClicksItButADragDoesNot) {
 
 TEST_F(UiTest, AColumnStacksTopToBottomAndCentresWhenAsked) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* column = MakeRect("column", &canvas->gameObject(), {0, 0}, {0, 0}, {500, 1000},
-                                     {400, 0}, {0.5f, 1});
+    RectTransform* column =
+        MakeRect("column", &canvas->gameObject(), {0, 0}, {0, 0}, {500, 1000}, {400, 0}, {0.5f, 1});
     auto* group = column->gameObject().AddComponent<VerticalLayoutGroup>();
     group->SetPadding({10, 10, 20, 20});
     group->SetSpacing(5);

@@ -25,8 +25,9 @@ class TweenTest : public UiTest {
 TEST_F(TweenTest, AValueTweenEndsOnTimeOnTheVirtualClock) {
     std::vector<float> values;
     int completed = 0;
-    Tween::Value(nullptr, 10.0f, 20.0f, 0.5f, [&](float v) { values.push_back(v); })
-        .SetOnComplete([&] { ++completed; });
+    Tween::Value(nullptr, 10.0f, 20.0f, 0.5f, [&](float v) {
+        values.push_back(v);
+    }).SetOnComplete([&] { ++completed; });
     rt.Simulate(0.5 - Frame, Frame);
     EXPECT_EQ(completed, 0);
     EXPECT_LT(values.back(), 20.0f);
@@ -54,7 +55,11 @@ TEST_F(TweenTest, ChainedFadesKeepTheirTiming) {
     std::string clip = "Menu";
     double switchedAt = -1.0, fullAt = -1.0;
     float peak = 0.0f;
-    Tween::Value(music, 1.0f, 0.0f, 0.5f, [&](float v) { volume = v; peak = std::max(peak, v); })
+    Tween::Value(music, 1.0f, 0.0f, 0.5f,
+                 [&](float v) {
+                     volume = v;
+                     peak = std::max(peak, v);
+                 })
         .SetEase(EaseType::EaseInBack)
         .SetOnComplete([&] {
             clip = "InGame";
@@ -97,7 +102,8 @@ TEST_F(TweenTest, MovementAlongABezierPathEndsAtItsTarget) {
     Vector3 start{0, -10, 0}, control{-6, 0, 0}, target{0, 12, 0};
     BezierPath path(start, control, control, target);
     std::vector<Vector3> trail;
-    Tween::Value(nullptr, 0.0f, 1.0f, 0.8f, [&](float) { trail.push_back(effect->transform().position()); });
+    Tween::Value(nullptr, 0.0f, 1.0f, 0.8f,
+                 [&](float) { trail.push_back(effect->transform().position()); });
     bool arrived = false;
     Tween::MoveAlong(effect, path, 0.8f).SetOnComplete([&] { arrived = true; });
     rt.Simulate(0.4, 0.02);
@@ -120,8 +126,8 @@ TEST_F(TweenTest, UiObjectsMoveInCanvasSpace) {
     Canvas* canvas = MakeCanvas();
     RectTransform* panel =
         MakeRect("panel", &canvas->gameObject(), {0, 0}, {1, 1}, {0, 0}, {-200, -200});
-    RectTransform* card = MakeRect("card", &panel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                   {0, 0}, {100, 150});
+    RectTransform* card =
+        MakeRect("card", &panel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 150});
     Tween::Move(&card->gameObject(), {200, 300, 0}, 0.5f);
     Tween::Scale(&card->gameObject(), {2, 2, 1}, 0.5f).SetEase(EaseType::EaseOutBack);
     rt.Simulate(0.5, 0.05);

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "game/autoplay/AutoplayPlanner.h"
-#include "tests/game/autoplay/AutoplayRig.h"
 #include "game/recognition/synth/StrokeSynth.h"
+#include "tests/game/autoplay/AutoplayRig.h"
 
 namespace AutoplayTest {
 

@@ -13,7 +13,9 @@ namespace {
 
 using Removal = PowerUpRig;
 
-PowerUpStarter* Starter(Engine::GameObject* root) { return root->GetComponent<PowerUpStarter>(); }
+PowerUpStarter* Starter(Engine::GameObject* root) {
+    return root->GetComponent<PowerUpStarter>();
+}
 
 TEST_F(Removal, BlastPictureGrowsByLevel) {
     EXPECT_FLOAT_EQ(EctoBlastEffect::PictureScale(1.0f, 1.2f, 1), 1.0f);
@@ -25,8 +27,8 @@ TEST_F(Removal, BlastKillsOnlyTheActivatingSidesGhostsInItsRadius) {
     SetStat(WeaponType::EctoBlast, 3, 2.0f);
     Equip(WeaponType::EctoBlast, 3, WeaponType::EctoBlast, 3);
     Ghost* near = Place(1, true, -5.0f);
-    Ghost* far = Place(3, true, -5.0f);           // 4 units away
-    Ghost* otherSide = Place(1, false, -4.5f);   // inside the radius, wrong side
+    Ghost* far = Place(3, true, -5.0f);         // 4 units away
+    Ghost* otherSide = Place(1, false, -4.5f);  // inside the radius, wrong side
     Starter(root)->CommencePowerUpUsageInPlace(true, {-1.0f, -5.0f});
     Steps(2);
     EXPECT_FALSE(near->gameObject().activeSelf());
@@ -78,7 +80,8 @@ TEST_F(Removal, GhostWalkingIntoTheBeamDiesAtTheNextStep) {
     Steps(3);
     EXPECT_TRUE(walker->gameObject().activeSelf());
     Engine::Vector3 onLine(beam->transform().position().x + beam->Direction().x * 5.0f,
-                           beam->transform().position().y + beam->Direction().y * 5.0f - 0.5f, 0.0f);
+                           beam->transform().position().y + beam->Direction().y * 5.0f - 0.5f,
+                           0.0f);
     walker->transform().SetPosition(onLine);
     Steps(2);
     EXPECT_FALSE(walker->gameObject().activeSelf());
@@ -96,7 +99,8 @@ TEST_F(Removal, RadiationRoundsDownAndHomesOnTheNearest) {
     Starter(root)->CommencePowerUpUsage(true, 0.0f);
     Steps(2);
     int bolts = 0;
-    for (auto* b : root->GetComponentsInChildren<EctoRadiationBullet>(false)) bolts += b->IsFlying();
+    for (auto* b : root->GetComponentsInChildren<EctoRadiationBullet>(false))
+        bolts += b->IsFlying();
     EXPECT_EQ(bolts, 3);
     EXPECT_FALSE(ghosts[2]->Targeted);  // the farthest from the shooter at y = -22
     Seconds(2.0);
@@ -113,7 +117,8 @@ TEST_F(Removal, RadiationRoundsDownAndHomesOnTheNearest) {
     Starter(root)->CommencePowerUpUsage(true, 0.0f);
     Steps(2);
     bolts = 0;
-    for (auto* b : root->GetComponentsInChildren<EctoRadiationBullet>(false)) bolts += b->IsFlying();
+    for (auto* b : root->GetComponentsInChildren<EctoRadiationBullet>(false))
+        bolts += b->IsFlying();
     EXPECT_EQ(bolts, 2);
 }
 
@@ -123,7 +128,8 @@ TEST_F(Removal, WaveRemovesAPercentageRoundedUp) {
     EXPECT_EQ(PhotonWaveEffect::GhostCap(30.0f, 10), 3);
     SetStat(WeaponType::PhotonWave, 1, 25.0f);
     Equip(WeaponType::PhotonWave, 1);
-    for (int i = 0; i < 6; ++i) Place(i % 4, true, -6.0f - static_cast<float>(i));
+    for (int i = 0; i < 6; ++i)
+        Place(i % 4, true, -6.0f - static_cast<float>(i));
     Place(0, false, 6.0f);
     Starter(root)->CommencePowerUpUsage(true, 0.0f);
     Steps(2);

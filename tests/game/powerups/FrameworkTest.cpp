@@ -13,7 +13,8 @@ namespace {
 
 template <class T>
 T* LiveEffect(Engine::GameObject* root) {
-    for (T* e : root->GetComponentsInChildren<T>(false)) return e;
+    for (T* e : root->GetComponentsInChildren<T>(false))
+        return e;
     return nullptr;
 }
 

@@ -42,7 +42,8 @@ TEST_F(Moves, ReplayedSlowEndsEarlierByItsLag) {
     Steps(2);
     ASSERT_EQ(mine->MovementEffects().size(), 1u);
     ASSERT_EQ(theirs->MovementEffects().size(), 1u);
-    int64_t difference = mine->MovementEffects()[0].EndTicks() - theirs->MovementEffects()[0].EndTicks();
+    int64_t difference =
+        mine->MovementEffects()[0].EndTicks() - theirs->MovementEffects()[0].EndTicks();
     EXPECT_EQ(difference, 2'000'000);
     EXPECT_FLOAT_EQ(mine->MovementEffects()[0].movementMultiplier, 0.4f);
 }
@@ -50,16 +51,19 @@ TEST_F(Moves, ReplayedSlowEndsEarlierByItsLag) {
 TEST_F(Moves, DevolveCountsRoundUpAndTakeAllWhenFewer) {
     SetStat(WeaponType::DevolveParticle, 1, 2.3f);
     Equip(WeaponType::DevolveParticle, 1);
-    for (int lane = 0; lane < 4; ++lane) Place(lane, true, -5.0f - lane, true);
+    for (int lane = 0; lane < 4; ++lane)
+        Place(lane, true, -5.0f - lane, true);
     Place(0, true, -2.0f, true);
     root->GetComponent<PowerUpStarter>()->CommencePowerUpUsage(true, 0.0f);
     Steps(2);
     int frozen = 0;
-    for (Ghost* g : lanes->GetAllGhosts(true)) frozen += g->MovementEffects().empty() ? 0 : 1;
+    for (Ghost* g : lanes->GetAllGhosts(true))
+        frozen += g->MovementEffects().empty() ? 0 : 1;
     EXPECT_EQ(frozen, 3);
     Seconds(4.0);
 
-    for (Ghost* g : lanes->GetAllGhosts(true)) g->gameObject().SetActive(false);
+    for (Ghost* g : lanes->GetAllGhosts(true))
+        g->gameObject().SetActive(false);
     Ghost* a = Place(0, true, -5.0f, true);
     Ghost* b = Place(1, true, -5.0f, true);
     root->GetComponent<PowerUpStarter>()->CommencePowerUpUsage(true, 0.0f);

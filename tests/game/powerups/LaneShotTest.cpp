@@ -13,7 +13,8 @@ using LaneShots = PowerUpRig;
 
 std::set<std::string> Patterns(LaneManager* lanes) {
     std::set<std::string> names;
-    for (int lane = 0; lane < lanes->MaxLanes(); ++lane) names.insert(lanes->GetPatternStringFromLane(lane));
+    for (int lane = 0; lane < lanes->MaxLanes(); ++lane)
+        names.insert(lanes->GetPatternStringFromLane(lane));
     return names;
 }
 

@@ -140,7 +140,8 @@ MatchResult PlayMatch(WeaponType localWeapon, WeaponType opponentWeapon, int lev
         [&] {
             if (scene->GameOngoing()) {
                 started = true;
-                int l = links->players->GetLocalPlayerHp(), o = links->players->GetOpponentPlayerHp();
+                int l = links->players->GetLocalPlayerHp(),
+                    o = links->players->GetOpponentPlayerHp();
                 if ((lastLocal >= 0 && l > lastLocal) || (lastOpponent >= 0 && o > lastOpponent))
                     result.hpOnlyFell = false;
                 lastLocal = l;
@@ -180,31 +181,38 @@ TEST_P(EveryWeaponMatch, FinishesCleanlyAndFiresItsPowerUp) {
     };
     for (Pairing p : {Pairing{weapon, weapon}, Pairing{weapon, WeaponType::Default},
                       Pairing{WeaponType::Default, weapon}}) {
-        SCOPED_TRACE(Corvane::Core::EnumName(p.local) + " against " + Corvane::Core::EnumName(p.opponent));
+        SCOPED_TRACE(Corvane::Core::EnumName(p.local) + " against " +
+                     Corvane::Core::EnumName(p.opponent));
         MatchResult r = PlayMatch(p.local, p.opponent, 1, 11u + static_cast<uint32_t>(weapon));
         RecordProperty(Corvane::Core::EnumName(p.local) + "_" + Corvane::Core::EnumName(p.opponent),
-                       std::to_string(r.report.local.started) + "/" + std::to_string(r.report.opponent.started) +
-                           " removed " + std::to_string(r.report.local.ghostsRemoved) + "/" +
-                           std::to_string(r.report.opponent.ghostsRemoved) + " hp " + std::to_string(r.localHp) +
-                           "/" + std::to_string(r.opponentHp) + " end " + std::to_string(r.lengthSeconds));
+                       std::to_string(r.report.local.started) + "/" +
+                           std::to_string(r.report.opponent.started) + " removed " +
+                           std::to_string(r.report.local.ghostsRemoved) + "/" +
+                           std::to_string(r.report.opponent.ghostsRemoved) + " hp " +
+                           std::to_string(r.localHp) + "/" + std::to_string(r.opponentHp) +
+                           " end " + std::to_string(r.lengthSeconds));
         EXPECT_TRUE(r.ended);
         EXPECT_EQ(r.endCount, 1);
         EXPECT_TRUE(r.hpOnlyFell);
         EXPECT_EQ(r.ghostsLeft, 0);
         EXPECT_EQ(r.activeGhosts, 0);
-        if (p.local != WeaponType::Default) EXPECT_GE(r.report.local.started, 1);
-        else EXPECT_EQ(r.report.local.started, 0);
-        if (p.opponent != WeaponType::Default) EXPECT_GE(r.report.opponent.started, 1);
-        else EXPECT_EQ(r.report.opponent.started, 0);
+        if (p.local != WeaponType::Default)
+            EXPECT_GE(r.report.local.started, 1);
+        else
+            EXPECT_EQ(r.report.local.started, 0);
+        if (p.opponent != WeaponType::Default)
+            EXPECT_GE(r.report.opponent.started, 1);
+        else
+            EXPECT_EQ(r.report.opponent.started, 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TenWeapons, EveryWeaponMatch,
-    ::testing::Values(WeaponType::Default, WeaponType::QuantumFreeze, WeaponType::TimeLag,
-                      WeaponType::DevolveParticle, WeaponType::EctoBlast, WeaponType::LaserBeam,
-                      WeaponType::EctoRadiation, WeaponType::PhotonWave, WeaponType::SingleNote,
-                      WeaponType::DualShot),
-    [](const auto& info) { return Corvane::Core::EnumName(info.param); });
+INSTANTIATE_TEST_SUITE_P(TenWeapons, EveryWeaponMatch,
+                         ::testing::Values(WeaponType::Default, WeaponType::QuantumFreeze,
+                                           WeaponType::TimeLag, WeaponType::DevolveParticle,
+                                           WeaponType::EctoBlast, WeaponType::LaserBeam,
+                                           WeaponType::EctoRadiation, WeaponType::PhotonWave,
+                                           WeaponType::SingleNote, WeaponType::DualShot),
+                         [](const auto& info) { return Corvane::Core::EnumName(info.param); });
 
 }  // namespace

@@ -64,8 +64,8 @@ class PowerUpRig : public MatchRigs::HandDrivenRig {
     }
     void TearDown() override { GameScene::B = false; }
 
-    void Equip(WeaponType localWeapon, int localLevel, WeaponType opponentWeapon = WeaponType::Default,
-               int opponentLevel = 1) {
+    void Equip(WeaponType localWeapon, int localLevel,
+               WeaponType opponentWeapon = WeaponType::Default, int opponentLevel = 1) {
         links->players->PlayersDataSetup(localWeapon, opponentWeapon, localLevel, opponentLevel);
     }
 
@@ -105,7 +105,8 @@ class PowerUpRig : public MatchRigs::HandDrivenRig {
     PlayerCharacter* Shooter(bool isLocal) const { return isLocal ? local : opponent; }
 
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) rt.RunFrame(0.02);
+        for (int i = 0; i < n; ++i)
+            rt.RunFrame(0.02);
     }
     void Seconds(double s) { Steps(static_cast<int>(s / 0.02 + 0.5)); }
 };

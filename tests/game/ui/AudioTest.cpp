@@ -4,9 +4,9 @@
 
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/WavFile.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Prefabs.h"
 #include "engine/platform/settings/PrefsFacade.h"
-#include "engine/core/AssetPaths.h"
 #include "engine/ui/Easing.h"
 #include "game/ui/AudioPrefabs.h"
 #include "game/ui/S_AudioManager.h"

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/auth/SharedKeySet.h"
-#include "services/web/WebServer.h"
 #include "services/http/BlockingHttpClient.h"
+#include "services/web/WebServer.h"
 #include "tests/services/store/StoreFixture.h"
 
 namespace Services::Web::Testing {

@@ -21,11 +21,29 @@ std::string AudioRoot() {
 
 // The effect table in value order, as the audio manager names its entries.
 const char* const EffectNames[] = {
-    "Devolve_Particle", "Element_Electro", "Ice_Gun",      "Laser_Beam",     "Photon_Wave",
-    "Quantum_Freeze",   "Single_Note",     "Time_Lag",     "Ecto_Blast",     "Ecto_Radiation",
-    "Default_Gun",      "Button_Press",    "Ghost_Die",    "Player_Die",     "Combo_2",
-    "Combo_3",          "Combo_4",         "Combo_5",      "Combo_6",        "Window_Pop_Up",
-    "Chest_Drop",       "Chest_Card_Spin", "Chest_Card_Display",
+    "Devolve_Particle",
+    "Element_Electro",
+    "Ice_Gun",
+    "Laser_Beam",
+    "Photon_Wave",
+    "Quantum_Freeze",
+    "Single_Note",
+    "Time_Lag",
+    "Ecto_Blast",
+    "Ecto_Radiation",
+    "Default_Gun",
+    "Button_Press",
+    "Ghost_Die",
+    "Player_Die",
+    "Combo_2",
+    "Combo_3",
+    "Combo_4",
+    "Combo_5",
+    "Combo_6",
+    "Window_Pop_Up",
+    "Chest_Drop",
+    "Chest_Card_Spin",
+    "Chest_Card_Display",
 };
 
 struct Loudness {
@@ -104,7 +122,8 @@ double EnergyBetween(const Engine::WavData& w, float from, float to) {
     double e = 0.0;
     size_t a = static_cast<size_t>(from * w.sampleRate);
     size_t b = std::min(w.samples.size(), static_cast<size_t>(to * w.sampleRate));
-    for (size_t i = a; i < b; ++i) e += double(w.samples[i]) * w.samples[i];
+    for (size_t i = a; i < b; ++i)
+        e += double(w.samples[i]) * w.samples[i];
     return e;
 }
 
@@ -119,7 +138,7 @@ Engine::WavData Effect(const std::string& name) {
 TEST(SynthAudioFiles, EffectsHaveTheCharacterOfWhatTheyName) {
     auto gun = Effect("Default_Gun");
     EXPECT_GT(EnergyBetween(gun, 0.0f, 0.15f) / EnergyBetween(gun, 0.0f, 10.0f), 0.9);  // sharp
-    EXPECT_GT(LowShare(gun, 250.0f), 0.4);                                               // punch
+    EXPECT_GT(LowShare(gun, 250.0f), 0.4);                                              // punch
     for (const char* boom : {"Ecto_Blast", "Chest_Drop"}) {
         EXPECT_GT(LowShare(Effect(boom), 250.0f), 0.6) << boom;
     }
@@ -128,7 +147,8 @@ TEST(SynthAudioFiles, EffectsHaveTheCharacterOfWhatTheyName) {
     }
     for (const char* sustained : {"Laser_Beam", "Ecto_Radiation"}) {
         auto w = Effect(sustained);
-        double start = EnergyBetween(w, 0.0f, 0.3f) / 0.3, middle = EnergyBetween(w, 0.3f, 0.9f) / 0.6;
+        double start = EnergyBetween(w, 0.0f, 0.3f) / 0.3,
+               middle = EnergyBetween(w, 0.3f, 0.9f) / 0.6;
         EXPECT_GT(middle / start, 0.5) << sustained;  // a beam holds, it does not just hit
     }
     EXPECT_LE(Effect("Button_Press").lengthSeconds(), 0.15f);
@@ -156,7 +176,8 @@ TEST(SynthAudioFiles, TheCommittedFilesAreWhatTheSynthesiserRenders) {
         auto rendered = e.render();
         ASSERT_EQ(rendered.size(), wav->samples.size());
         double diff = 0.0;
-        for (size_t k = 0; k < rendered.size(); ++k) diff = std::max(diff, double(std::fabs(rendered[k] - wav->samples[k])));
+        for (size_t k = 0; k < rendered.size(); ++k)
+            diff = std::max(diff, double(std::fabs(rendered[k] - wav->samples[k])));
         EXPECT_LT(diff, 2.0 / 32768.0 + 1e-4);  // 16-bit rounding only
     }
     EXPECT_EQ(Synth::MusicTracks().size(), 2u);
@@ -165,12 +186,14 @@ TEST(SynthAudioFiles, TheCommittedFilesAreWhatTheSynthesiserRenders) {
 TEST(SynthAudioFiles, EffectsDifferFromEachOther) {
     // Not one beep reused: every pair of effects differs in length or content.
     std::vector<std::vector<float>> all;
-    for (const auto& e : Synth::SoundEffects()) all.push_back(e.render());
+    for (const auto& e : Synth::SoundEffects())
+        all.push_back(e.render());
     for (size_t a = 0; a < all.size(); ++a) {
         for (size_t b = a + 1; b < all.size(); ++b) {
             if (all[a].size() != all[b].size()) continue;
             double d = 0.0;
-            for (size_t k = 0; k < all[a].size(); ++k) d += std::fabs(all[a][k] - all[b][k]);
+            for (size_t k = 0; k < all[a].size(); ++k)
+                d += std::fabs(all[a][k] - all[b][k]);
             EXPECT_GT(d / static_cast<double>(all[a].size()), 0.01) << a << " and " << b;
         }
     }

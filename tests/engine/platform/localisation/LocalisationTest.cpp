@@ -45,7 +45,8 @@ TEST_F(LocalisationTest, TermsComeFromTheCurrentLanguageThenEnglishThenTheKey) {
 
 TEST_F(LocalisationTest, AMissingTermIsLoggedOnlyOnce) {
     LogCapture log;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Localisation::Get("Menu/Gone"), "Menu/Gone");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Localisation::Get("Menu/Gone"), "Menu/Gone");
     Localisation::Get("Menu/AlsoGone");
     EXPECT_EQ(log.Count("Menu/Gone"), 1);
     EXPECT_EQ(log.Count("Menu/AlsoGone"), 1);
@@ -59,9 +60,9 @@ TEST_F(LocalisationTest, PlaceholdersAreFilledFromTheArguments) {
         const char* pattern;
         const char* expected;
     };
-    for (const Case& c : {Case{"{0} x{1}", "a xb"}, Case{"{1}{0}{1}", "bab"},
-                          Case{"{2} stays", "{2} stays"}, Case{"{{0}} is literal", "{0} is literal"},
-                          Case{"{x} {", "{x} {"}, Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"{0} x{1}", "a xb"}, Case{"{1}{0}{1}", "bab"}, Case{"{2} stays", "{2} stays"},
+          Case{"{{0}} is literal", "{0} is literal"}, Case{"{x} {", "{x} {"}, Case{"", ""}}) {
         EXPECT_EQ(Localisation::Format(c.pattern, {"a", "b"}), c.expected) << c.pattern;
     }
 }
@@ -91,11 +92,11 @@ TEST_F(LocalisationTest, MalformedTablesAreRejectedWithAReason) {
         const char* json;
         const char* reason;
     };
-    for (const Case& c : {Case{"de", "{", "not valid JSON"},
-                          Case{"de", R"({"terms": []})", "\"terms\" object"},
-                          Case{"de", R"({"terms": {"A/B": 3}})", "not a string"},
-                          Case{"de", R"({"terms": {"": "x"}})", "empty term key"},
-                          Case{"../x", R"({"terms": {}})", "invalid language code"}}) {
+    for (const Case& c :
+         {Case{"de", "{", "not valid JSON"}, Case{"de", R"({"terms": []})", "\"terms\" object"},
+          Case{"de", R"({"terms": {"A/B": 3}})", "not a string"},
+          Case{"de", R"({"terms": {"": "x"}})", "empty term key"},
+          Case{"../x", R"({"terms": {}})", "invalid language code"}}) {
         std::string error;
         EXPECT_FALSE(Localisation::LoadLanguage(c.code, c.json, &error)) << c.json;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
@@ -146,34 +147,75 @@ TEST(ShippedLocalisation, EnglishCoversEveryTermTheGameUses) {
     Localisation::Clear();
     ASSERT_TRUE(Localisation::LoadFolder(Localisation::DefaultFolder()));
     const char* terms[] = {
-        "AccountLinking/AccLossDisclaimerHeader", "AccountLinking/AccLossMsgText",
-        "AccountLinking/UnlinkConfirmationMsg", "Character/BuyCharacterFailMsg",
-        "Character/BuyCharacterSuccess", "Character/ConfirmPurchaseHead",
-        "Character/ConfirmPurchaseMsg", "Chest/FailToOpenChestHeader",
-        "Chest/FailToUnlockChestHeader", "Chest/OpenChestHeader",
-        "Chest/OpenChestRewardQuantity", "Chest/OpenChestRewardQuantitySmall",
-        "Chest/UnlockChestHeader", "ErrorMsg/ConnectionTimeOutHeader",
-        "ErrorMsg/ConnectionTimeOutMsg", "ErrorMsg/FailErrorHead",
-        "ErrorMsg/FailGetLeaderboardHead", "ErrorMsg/ForceNewUpdateMsg",
-        "ErrorMsg/GeneralError", "ErrorMsg/GetNewsInfoFailHead", "ErrorMsg/GetNewsInfoFailMsg",
-        "ErrorMsg/InsufficientCoinHead", "ErrorMsg/InsufficientCoinMsg",
-        "ErrorMsg/InsufficientGemHead", "ErrorMsg/InsufficientGemMsg",
-        "ErrorMsg/NewUpdateHeader", "ErrorMsg/NewUpdateMsg", "ErrorMsg/UpgradeFailHead",
-        "General/Button/Yes", "General/Coins", "General/DcPenaltyHeader", "General/DcPenaltyMsg",
-        "General/PurchaseFailHead", "General/PurchaseSuccessHead", "General/QuitGameConfirmMsg",
-        "General/QuitGameHeader", "General/Retry", "General/TNCUrl", "InGame/InGameDcHeader",
-        "InGame/InGameDcMsg", "InGame/InGameTimesUpHeader", "Leaderboard/EntriesTrophy",
-        "Matchmaking/OpponentFoundMsg", "Matchmaking/ReplaceableTips1",
-        "Matchmaking/ReplaceableTips2", "Matchmaking/ReplaceableTips3",
-        "Menu/SaveEditChangesHead", "Menu/SaveEditChangesMsg", "Popup/UpdateNameWelcome",
-        "Shop/Bundle/ShopBundleConfirmHeader", "Shop/Bundle/ShopBundleConfirmMessage",
-        "Shop/CharacterTitleHead", "Shop/CharacterUnlocked", "Shop/Coin/ShopCoinPurchaseFailHead",
-        "Shop/Coin/ShopCoinPurchaseSuccessHead", "Shop/PremiumTitleHead",
-        "Shop/ShopPurchaseSuccess", "Weapon/CurrentWeaponProgressBarLevel",
-        "Weapon/EffectTypeGhost", "Weapon/EffectTypePercent", "Weapon/EffectTypeRadius",
-        "Weapon/EffectTypeTime", "Weapon/UpgradeToLevelDesc", "Weapon/WeaponBarProgressInfo",
-        "Weapon/WeaponInfoDescHeader", "Weapon/WeaponInfoStatHeader", "Weapon/WeaponMaxLevel",
-        "Weapon/WeaponUpgradeSuccessHead", "Weapon/WeaponUpgradeSuccessMsg",
+        "AccountLinking/AccLossDisclaimerHeader",
+        "AccountLinking/AccLossMsgText",
+        "AccountLinking/UnlinkConfirmationMsg",
+        "Character/BuyCharacterFailMsg",
+        "Character/BuyCharacterSuccess",
+        "Character/ConfirmPurchaseHead",
+        "Character/ConfirmPurchaseMsg",
+        "Chest/FailToOpenChestHeader",
+        "Chest/FailToUnlockChestHeader",
+        "Chest/OpenChestHeader",
+        "Chest/OpenChestRewardQuantity",
+        "Chest/OpenChestRewardQuantitySmall",
+        "Chest/UnlockChestHeader",
+        "ErrorMsg/ConnectionTimeOutHeader",
+        "ErrorMsg/ConnectionTimeOutMsg",
+        "ErrorMsg/FailErrorHead",
+        "ErrorMsg/FailGetLeaderboardHead",
+        "ErrorMsg/ForceNewUpdateMsg",
+        "ErrorMsg/GeneralError",
+        "ErrorMsg/GetNewsInfoFailHead",
+        "ErrorMsg/GetNewsInfoFailMsg",
+        "ErrorMsg/InsufficientCoinHead",
+        "ErrorMsg/InsufficientCoinMsg",
+        "ErrorMsg/InsufficientGemHead",
+        "ErrorMsg/InsufficientGemMsg",
+        "ErrorMsg/NewUpdateHeader",
+        "ErrorMsg/NewUpdateMsg",
+        "ErrorMsg/UpgradeFailHead",
+        "General/Button/Yes",
+        "General/Coins",
+        "General/DcPenaltyHeader",
+        "General/DcPenaltyMsg",
+        "General/PurchaseFailHead",
+        "General/PurchaseSuccessHead",
+        "General/QuitGameConfirmMsg",
+        "General/QuitGameHeader",
+        "General/Retry",
+        "General/TNCUrl",
+        "InGame/InGameDcHeader",
+        "InGame/InGameDcMsg",
+        "InGame/InGameTimesUpHeader",
+        "Leaderboard/EntriesTrophy",
+        "Matchmaking/OpponentFoundMsg",
+        "Matchmaking/ReplaceableTips1",
+        "Matchmaking/ReplaceableTips2",
+        "Matchmaking/ReplaceableTips3",
+        "Menu/SaveEditChangesHead",
+        "Menu/SaveEditChangesMsg",
+        "Popup/UpdateNameWelcome",
+        "Shop/Bundle/ShopBundleConfirmHeader",
+        "Shop/Bundle/ShopBundleConfirmMessage",
+        "Shop/CharacterTitleHead",
+        "Shop/CharacterUnlocked",
+        "Shop/Coin/ShopCoinPurchaseFailHead",
+        "Shop/Coin/ShopCoinPurchaseSuccessHead",
+        "Shop/PremiumTitleHead",
+        "Shop/ShopPurchaseSuccess",
+        "Weapon/CurrentWeaponProgressBarLevel",
+        "Weapon/EffectTypeGhost",
+        "Weapon/EffectTypePercent",
+        "Weapon/EffectTypeRadius",
+        "Weapon/EffectTypeTime",
+        "Weapon/UpgradeToLevelDesc",
+        "Weapon/WeaponBarProgressInfo",
+        "Weapon/WeaponInfoDescHeader",
+        "Weapon/WeaponInfoStatHeader",
+        "Weapon/WeaponMaxLevel",
+        "Weapon/WeaponUpgradeSuccessHead",
+        "Weapon/WeaponUpgradeSuccessMsg",
     };
     for (const char* term : terms) {
         std::string text;

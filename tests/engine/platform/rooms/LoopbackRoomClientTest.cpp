@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "common/protocol/Codec.h"
 #include "common/protocol/ServerTime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine::Rooms {
 namespace {

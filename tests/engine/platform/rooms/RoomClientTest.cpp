@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
 #include "common/protocol/Codec.h"
+#include "engine/core/Log.h"
 
 namespace Engine::Rooms {
 namespace {

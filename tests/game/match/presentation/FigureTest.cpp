@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "common/records/EnumNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "common/records/EnumNames.h"
 #include "game/match/play/PlayersManager.h"
 #include "game/match/presentation/LocalPlayerFigure.h"
 #include "game/match/presentation/OpponentPlayerFigure.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
 #include "common/records/DataFiles.h"
 #include "common/records/GameConfiguration.h"
+#include "engine/core/Log.h"
 #include "game/match/scriptable/CharactersDataScriptable.h"
 #include "game/match/scriptable/WeaponDataScriptable.h"
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/Log.h"
-#include "common/rooms/RoomService.h"
 #include "common/protocol/Codec.h"
+#include "common/rooms/RoomService.h"
+#include "engine/core/Log.h"
 
 using namespace Services::Rooms;
 
