@@ -9,6 +9,7 @@
 #include "app/mirefall/HeadlessMatch.h"
 #include "app/mirefall/LoginAutopilot.h"
 #include "app/screen/MatchScreen.h"
+#include "app/screen/RunMatchOnScreen.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -180,21 +181,7 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
             session.loop = &loop;
             // Strokes go to the drawing area of the match, once there is one.
             loop.AddPointerListener([&session](const Engine::PointerEvent& e) {
-                auto& area = session.drawArea;
-                if (!area) return;
-                switch (e.phase) {
-                    case Engine::PointerPhase::Down:
-                        area->OnPointerDown(e.pointerId, e.position);
-                        break;
-                    case Engine::PointerPhase::Drag:
-                        area->OnDrag(e.pointerId, e.position);
-                        break;
-                    case Engine::PointerPhase::Up:
-                        area->OnPointerUp(e.pointerId, e.position);
-                        break;
-                    case Engine::PointerPhase::Click:
-                        break;
-                }
+                SendPointerToDrawArea(e, session.drawArea.get());
             });
         });
         if (session.uploaded) Report(out, session);

@@ -94,6 +94,27 @@ int UndrawnFramesBeforeScreenshot(const Engine::RenderLoopOptions& loop,
     return undrawnSeconds > 0.0 ? static_cast<int>(std::floor(undrawnSeconds / loop.frameTime)) : 0;
 }
 
+void SendPointerToDrawArea(const Engine::PointerEvent& e, PatternRecognition::S_DrawArea* area) {
+    if (!area) return;
+    if (e.cancelled) {
+        if (e.phase == Engine::PointerPhase::Up) area->OnPointerUp(e.pointerId, e.position);
+        return;
+    }
+    switch (e.phase) {
+        case Engine::PointerPhase::Down:
+            area->OnPointerDown(e.pointerId, e.position);
+            break;
+        case Engine::PointerPhase::Drag:
+            area->OnDrag(e.pointerId, e.position);
+            break;
+        case Engine::PointerPhase::Up:
+            area->OnPointerUp(e.pointerId, e.position);
+            break;
+        case Engine::PointerPhase::Click:
+            break;
+    }
+}
+
 ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
                                  const Engine::RenderLoopOptions& loopOptions,
                                  const ScreenRunOptions& run) {
@@ -169,26 +190,8 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
         loopSeen = &loop;
         // Pointer events of the window (the mouse, or touches) go to the drawing area.
         Engine::Ref<PatternRecognition::S_DrawArea> area(m.drawArea);
-        loop.AddPointerListener([area](const Engine::PointerEvent& e) {
-            if (!area || e.cancelled) {
-                if (area && e.phase == Engine::PointerPhase::Up)
-                    area->OnPointerUp(e.pointerId, e.position);
-                return;
-            }
-            switch (e.phase) {
-                case Engine::PointerPhase::Down:
-                    area->OnPointerDown(e.pointerId, e.position);
-                    break;
-                case Engine::PointerPhase::Drag:
-                    area->OnDrag(e.pointerId, e.position);
-                    break;
-                case Engine::PointerPhase::Up:
-                    area->OnPointerUp(e.pointerId, e.position);
-                    break;
-                case Engine::PointerPhase::Click:
-                    break;
-            }
-        });
+        loop.AddPointerListener(
+            [area](const Engine::PointerEvent& e) { SendPointerToDrawArea(e, area.get()); });
         if (run.autoplayThroughMouse && m.drawer) {
             mouse = std::make_unique<SdlMouseInput>(loop);
             m.drawer->pointer = mouse.get();

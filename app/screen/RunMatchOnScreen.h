@@ -56,6 +56,10 @@ struct ScreenRunReport {
 int UndrawnFramesBeforeScreenshot(const Engine::RenderLoopOptions& loop,
                                   const ScreenRunOptions& run);
 
+// Hands one pointer event of the window to a match's drawing area (none: dropped). A cancelled
+// gesture still lifts its finger, so no stroke is left open.
+void SendPointerToDrawArea(const Engine::PointerEvent& e, PatternRecognition::S_DrawArea* area);
+
 ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
                                  const Engine::RenderLoopOptions& loopOptions,
                                  const ScreenRunOptions& run = {});
