@@ -3,36 +3,14 @@
 # time. Exits 77 (skipped) when clang or libFuzzer is not available.
 #   RunFuzz.sh <clang++ or empty> <build dir> <seconds> <source root>
 CXX="$1"; OUT="$2"; SECS="$3"; ROOT="$4"
-if [ -z "$CXX" ] || ! command -v "$CXX" >/dev/null 2>&1; then
-    echo "fuzz: clang++ not found, skipping"; exit 77
-fi
-mkdir -p "$OUT" || exit 1
-printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' > "$OUT/probe.cpp"
-if ! "$CXX" -fsanitize=fuzzer "$OUT/probe.cpp" -o "$OUT/probe" 2>/dev/null; then
-    echo "fuzz: clang++ cannot link libFuzzer, skipping"; exit 77
-fi
-SOURCES="$ROOT/tests/services/rooms/fuzz/PacketDecodeFuzz.cpp
-$ROOT/common/rooms/RoomService.cpp
-$ROOT/common/rooms/PeerGuard.cpp
-$ROOT/common/protocol/Codec.cpp
-$ROOT/common/protocol/MessageRules.cpp
-$ROOT/common/protocol/Messages.cpp
-$ROOT/common/protocol/Protocol.cpp
-$ROOT/common/protocol/Value.cpp
-$ROOT/engine/core/Log.cpp"
+. "$ROOT/tests/support/fuzz/FuzzTarget.sh"
+fuzz_can_build
 BIN="$OUT/packet_decode_fuzz"
-STALE=yes
-if [ -x "$BIN" ]; then
-    STALE=$(find -L $SOURCES "$ROOT/common" "$ROOT/engine/core/Log.h" -newer "$BIN" -name '*.[ch]*' | head -1)
-fi
-if [ -n "$STALE" ]; then
-    echo "fuzz: building $BIN"
-    # shellcheck disable=SC2086
-    "$CXX" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$ROOT" -DMSGPACK_NO_BOOST -DMSGPACK_DEFAULT_API_VERSION=3 $SOURCES -o "$BIN" || exit 1
-fi
-CORPUS="$OUT/corpus"
-mkdir -p "$CORPUS"
-MIREFALL_FUZZ_SEEDS="$CORPUS" ASAN_OPTIONS=detect_leaks=1 \
-    "$BIN" -max_total_time="$SECS" -error_exitcode=1 -artifact_prefix="$OUT/" -timeout=10 -rss_limit_mb=1024 -max_len=4200 \
-    -print_final_stats=1 "$CORPUS"
+fuzz_build "$BIN" "-DMSGPACK_NO_BOOST -DMSGPACK_DEFAULT_API_VERSION=3" \
+    "$ROOT/common $ROOT/engine/core/Log.h" \
+    "$ROOT/tests/services/rooms/fuzz/PacketDecodeFuzz.cpp" "$ROOT/common/rooms/RoomService.cpp" \
+    "$ROOT/common/rooms/PeerGuard.cpp" "$ROOT/common/protocol/Codec.cpp" \
+    "$ROOT/common/protocol/MessageRules.cpp" "$ROOT/common/protocol/Messages.cpp" \
+    "$ROOT/common/protocol/Protocol.cpp" "$ROOT/common/protocol/Value.cpp" \
+    "$ROOT/engine/core/Log.cpp"
+MIREFALL_FUZZ_SEEDS="$OUT/corpus" fuzz_run "$BIN" 4200
