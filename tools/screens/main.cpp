@@ -1,12 +1,22 @@
 // Renders the screenshots of the documentation offscreen with the software renderer: the match
-// screen's here, the recogniser lab's through mirefall-lab.
+// screen's here, the recogniser lab's through mirefall-lab, and the game's own scenes against
+// its services through mirefall and a mirefall-server of the tool's own.
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -26,7 +36,8 @@ namespace {
 constexpr const char* Usage =
     "usage: mirefall-screens [--out FOLDER] [--only NAME]\n"
     "  writes match-countdown.png, match-busy.png, match-board.png, match-victory.png,\n"
-    "  match-defeat.png and recognizer-lab.png into FOLDER (default docs/screenshots);\n"
+    "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png and\n"
+    "  connection-timeout.png into FOLDER (default docs/screenshots);\n"
     "  --only NAME makes just the one of that name (without .png)\n";
 
 // The results screen as the web service's record would fill it.
@@ -110,6 +121,24 @@ int Render(const Shot& shot, const std::string& folder) {
     return report.result;
 }
 
+// Runs a sibling program to its end; its output goes to ours.
+int RunChild(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        std::fprintf(stderr, "mirefall-screens: %s: %s\n", argv[0], std::strerror(errno));
+        _exit(127);
+    }
+    int status = 1;
+    if (child < 0 || waitpid(child, &status, 0) != child) status = 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 // The lab draws a circle with two patterns left out, after its batch test; its reports go to
 // a folder of their own so that nothing lands beside the pictures.
 int RenderLab(const std::string& folder) {
@@ -119,27 +148,154 @@ int RenderLab(const std::string& folder) {
         std::perror("mirefall-screens: report folder");
         return 1;
     }
-    std::vector<std::string> args = {
-        MIREFALL_LAB_EXECUTABLE, "--screenshot", path,          "--at",    "3",         "--batch",
-        "--leave-out",           "Star",         "--leave-out", "Pigtail", "--reports", reports};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        execv(argv[0], argv.data());
-        std::perror("mirefall-screens: mirefall-lab");
-        _exit(127);
-    }
-    int status = 1;
-    if (child < 0 || waitpid(child, &status, 0) != child) status = 1;
+    const int result =
+        RunChild({MIREFALL_LAB_EXECUTABLE, "--screenshot", path, "--at", "3", "--batch",
+                  "--leave-out", "Star", "--leave-out", "Pigtail", "--reports", reports});
     std::error_code ec;
     std::filesystem::remove_all(reports, ec);
-    const int result = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
     return result;
+}
+
+// The local services in a data folder of their own, as scripts/play.sh starts them; the
+// addresses come from the lines the server prints once it listens.
+struct LocalServices {
+    pid_t pid = -1;
+    int output = -1;
+    std::string web, identity;
+    std::string text;  // what it printed, shown only when it does not start
+
+    bool Start(const std::string& data) {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) return false;
+        std::fflush(stdout);
+        pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execl(MIREFALL_SERVER_EXECUTABLE, MIREFALL_SERVER_EXECUTABLE, "--rooms-port", "0",
+                  "--web-port", "0", "--identity-port", "0", "--data", data.c_str(),
+                  "--dev-providers", "--quiet", static_cast<char*>(nullptr));
+            std::perror("mirefall-screens: mirefall-server");
+            _exit(127);
+        }
+        close(out[1]);
+        output = out[0];
+        if (pid < 0) return false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (web.empty() || identity.empty()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd p{output, POLLIN, 0};
+            char buffer[512];
+            ssize_t got = 0;
+            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0 ||
+                (got = read(output, buffer, sizeof buffer)) <= 0)
+                return false;
+            text.append(buffer, static_cast<size_t>(got));
+            web = Address(text, "web listening on ");
+            identity = Address(text, "identity listening on ");
+        }
+        return true;
+    }
+
+    // The address after `prefix` on a whole line of `text`, or nothing yet.
+    static std::string Address(const std::string& text, const std::string& prefix) {
+        const size_t at = text.find(prefix);
+        const size_t end = at == std::string::npos ? at : text.find('\n', at);
+        if (end == std::string::npos) return {};
+        return text.substr(at + prefix.size(), end - at - prefix.size());
+    }
+
+    ~LocalServices() {
+        if (pid > 0 && kill(pid, SIGTERM) == 0) waitpid(pid, nullptr, 0);
+        if (output >= 0) close(output);
+    }
+};
+
+// A loopback port whose connections the kernel completes and nobody ever answers.
+struct SilentServer {
+    int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port = 0;
+
+    SilentServer() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (socket >= 0 && bind(socket, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            listen(socket, 16) == 0 &&
+            getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (socket >= 0) close(socket);
+    }
+};
+
+struct GameShot {
+    const char* name;
+    const char* at;
+    std::vector<std::string> options;
+    bool silentServices = false;  // the web service never answers
+};
+
+// The game's first scenes against the services: a fresh player each time (a data folder of
+// its own), so that it signs in as a guest and asks for a name.
+int RenderGame(const std::string& folder, const std::string& only) {
+    const std::vector<GameShot> shots = {
+        {"login-scene", "1.5", {}},
+        {"name-popup", "2.2", {"--autoplay", "--name", "ghostly"}},
+        {"connection-timeout", "31.2", {}, true},
+    };
+    char work[] = "/tmp/mirefall-screens-XXXXXX";
+    if (!mkdtemp(work)) {
+        std::perror("mirefall-screens: data folder");
+        return 1;
+    }
+    const std::string data = std::string(work) + "/server";
+    int failures = 0;
+    {
+        LocalServices services;
+        SilentServer silent;
+        if (!services.Start(data) || silent.port == 0) {
+            std::fprintf(stderr, "mirefall-screens: the local services did not start\n%s",
+                         services.text.c_str());
+            failures = 1;
+        }
+        setenv("MIREFALL_AUTH_VALUE_FILE", (data + "/web/auth_value").c_str(), 1);
+        setenv("MIREFALL_SCORE_KEY", (data + "/web/score_key.pub.pem").c_str(), 1);
+        for (const GameShot& shot : shots) {
+            if (failures || (!only.empty() && only != shot.name)) continue;
+            const std::string path = folder + "/" + shot.name + ".png";
+            setenv("MIREFALL_DATA_DIR", (std::string(work) + "/" + shot.name).c_str(), 1);
+            const std::string web =
+                shot.silentServices ? "127.0.0.1:" + std::to_string(silent.port) : services.web;
+            std::vector<std::string> args = {MIREFALL_GAME_EXECUTABLE,
+                                             "--screenshot",
+                                             path,
+                                             "--at",
+                                             shot.at,
+                                             "--services",
+                                             "http://" + web,
+                                             "--identity",
+                                             "http://" + services.identity};
+            args.insert(args.end(), shot.options.begin(), shot.options.end());
+            int result = RunChild(args);
+            if (result == 0 && !Shrink(path)) {
+                std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
+                             SDL_GetError());
+                result = 1;
+            }
+            std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
+            failures += result != 0;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(work, ec);
+    return failures;
 }
 
 }  // namespace
@@ -193,6 +349,11 @@ int main(int argc, char** argv) {
         failures += Render(*shot, folder) != 0;
     }
     if (only.empty() || only == "recognizer-lab") failures += RenderLab(folder) != 0;
+    if (only.empty() || only == "login-scene" || only == "name-popup" ||
+        only == "connection-timeout") {
+        known = true;
+        failures += RenderGame(folder, only);
+    }
     if (!known) {
         std::fprintf(stderr, "mirefall-screens: no screenshot named '%s'\n", only.c_str());
         std::fputs(Usage, stderr);

@@ -72,6 +72,7 @@ check 2 '^usage: mirefall-synth' - -- mirefall-synth
 check 0 '^usage: mirefall-screens' 0 -- mirefall-screens --help
 check 2 "no screenshot named 'nope'" - -- mirefall-screens --only nope --out .
 check 0 'match-countdown.png", "result": 0' 0 -- mirefall-screens --only match-countdown --out "$work/shots"
+check 0 'login-scene.png", "result": 0' 0 -- mirefall-screens --only login-scene --out "$work/shots"
 check 0 '^usage: mirefall-lab' 0 -- mirefall-lab --help
 check 0 '^usage: roomload' 0 -- roomload --help
 check 0 '^usage: mirefall_balance' 0 -- mirefall_balance --help
