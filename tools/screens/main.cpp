@@ -139,12 +139,21 @@ int RunChild(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// A fresh folder below the system's temporary folder; empty when none can be made.
+std::string MakeTempFolder() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = ".";
+    std::string pattern = (base / "mirefall-screens-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 // The lab draws a circle with two patterns left out, after its batch test; its reports go to
 // a folder of their own so that nothing lands beside the pictures.
 int RenderLab(const std::string& folder) {
     const std::string path = folder + "/recognizer-lab.png";
-    char reports[] = "/tmp/mirefall-screens-XXXXXX";
-    if (!mkdtemp(reports)) {
+    const std::string reports = MakeTempFolder();
+    if (reports.empty()) {
         std::perror("mirefall-screens: report folder");
         return 1;
     }
@@ -250,12 +259,12 @@ int RenderGame(const std::string& folder, const std::string& only) {
         {"name-popup", "2.2", {"--autoplay", "--name", "ghostly"}},
         {"connection-timeout", "31.2", {}, true},
     };
-    char work[] = "/tmp/mirefall-screens-XXXXXX";
-    if (!mkdtemp(work)) {
+    const std::string work = MakeTempFolder();
+    if (work.empty()) {
         std::perror("mirefall-screens: data folder");
         return 1;
     }
-    const std::string data = std::string(work) + "/server";
+    const std::string data = work + "/server";
     int failures = 0;
     {
         LocalServices services;
@@ -270,7 +279,7 @@ int RenderGame(const std::string& folder, const std::string& only) {
         for (const GameShot& shot : shots) {
             if (failures || (!only.empty() && only != shot.name)) continue;
             const std::string path = folder + "/" + shot.name + ".png";
-            setenv("MIREFALL_DATA_DIR", (std::string(work) + "/" + shot.name).c_str(), 1);
+            setenv("MIREFALL_DATA_DIR", (work + "/" + shot.name).c_str(), 1);
             const std::string web =
                 shot.silentServices ? "127.0.0.1:" + std::to_string(silent.port) : services.web;
             std::vector<std::string> args = {MIREFALL_GAME_EXECUTABLE,

@@ -21,12 +21,12 @@ Json Claims() {
             {"exp", FixedNow + 3600}};
 }
 
-std::string Part(const Json& value) {
+std::string Segment(const Json& value) {
     return Base64UrlEncode(value.dump());
 }
 
 std::string HmacToken(const Json& header, const Json& claims, const std::string& secret) {
-    std::string input = Part(header) + "." + Part(claims);
+    std::string input = Segment(header) + "." + Segment(claims);
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
@@ -113,7 +113,7 @@ TEST_F(JwtVerifierTest, RefusesForgedAndForeignTokens) {
     Json tampered = Claims();
     tampered["sub"] = "user-2";
     std::string swappedClaims =
-        good.substr(0, good.find('.')) + "." + Part(tampered) + "." + signature;
+        good.substr(0, good.find('.')) + "." + Segment(tampered) + "." + signature;
 
     struct Case {
         const char* name;
@@ -125,29 +125,30 @@ TEST_F(JwtVerifierTest, RefusesForgedAndForeignTokens) {
         {"signature of another key under a known id", SignJwt(TestKeys::Second(), "k1", Claims()),
          TokenError::BadSignature},
         {"unknown key id", SignJwt(TestKeys::First(), "k9", Claims()), TokenError::UnknownKey},
-        {"no key id", Part({{"alg", "RS256"}}) + "." + Part(Claims()) + "." + signature,
+        {"no key id", Segment({{"alg", "RS256"}}) + "." + Segment(Claims()) + "." + signature,
          TokenError::UnknownKey},
         {"alg none without signature",
-         Part({{"alg", "none"}, {"kid", "k1"}}) + "." + Part(Claims()) + ".",
+         Segment({{"alg", "none"}, {"kid", "k1"}}) + "." + Segment(Claims()) + ".",
          TokenError::UnsupportedAlgorithm},
         {"alg none with the good signature",
-         Part({{"alg", "none"}, {"kid", "k1"}}) + "." + Part(Claims()) + "." + signature,
+         Segment({{"alg", "none"}, {"kid", "k1"}}) + "." + Segment(Claims()) + "." + signature,
          TokenError::UnsupportedAlgorithm},
         {"HS256 keyed with the public key",
          HmacToken({{"alg", "HS256"}, {"kid", "k1"}}, Claims(), publicPem),
          TokenError::UnsupportedAlgorithm},
         {"alg in another case",
-         Part({{"alg", "rs256"}, {"kid", "k1"}}) + "." + Part(Claims()) + "." + signature,
+         Segment({{"alg", "rs256"}, {"kid", "k1"}}) + "." + Segment(Claims()) + "." + signature,
          TokenError::UnsupportedAlgorithm},
         {"critical extension",
-         Part({{"alg", "RS256"}, {"kid", "k1"}, {"crit", {"exp"}}}) + "." + Part(Claims()) + "." +
-             signature,
+         Segment({{"alg", "RS256"}, {"kid", "k1"}, {"crit", {"exp"}}}) + "." + Segment(Claims()) +
+             "." + signature,
          TokenError::UnsupportedAlgorithm},
         {"two parts", input, TokenError::Malformed},
         {"four parts", good + ".x", TokenError::Malformed},
         {"padding in the signature", good + "==", TokenError::Malformed},
         {"claims not an object",
-         Part({{"alg", "RS256"}, {"kid", "k1"}}) + "." + Base64UrlEncode("[1]") + "." + signature,
+         Segment({{"alg", "RS256"}, {"kid", "k1"}}) + "." + Base64UrlEncode("[1]") + "." +
+             signature,
          TokenError::Malformed},
         {"empty", "", TokenError::Malformed},
     };

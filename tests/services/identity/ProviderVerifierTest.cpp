@@ -95,12 +95,12 @@ Json Claims() {
             {"nonce", Auth::Sha256Hex("raw-nonce")}};
 }
 
-std::string Part(const Json& v) {
+std::string Segment(const Json& v) {
     return Auth::Base64UrlEncode(v.dump());
 }
 
 std::string HmacToken(const Json& claims, const std::string& secret) {
-    std::string input = Part({{"alg", "HS256"}, {"kid", "k1"}}) + "." + Part(claims);
+    std::string input = Segment({{"alg", "HS256"}, {"kid", "k1"}}) + "." + Segment(claims);
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
@@ -163,7 +163,7 @@ TEST_F(ProviderVerifierTest, RefusesEveryBadToken) {
          "INVALID_IDP_RESPONSE : token signed by an unknown key"},
         {"signed by a stranger", Auth::SignJwt(Auth::TestKeys::Second(), "k1", Claims()),
          "raw-nonce", "INVALID_IDP_RESPONSE : token signature invalid"},
-        {"alg none", Part({{"alg", "none"}, {"kid", "k1"}}) + "." + Part(Claims()) + ".",
+        {"alg none", Segment({{"alg", "none"}, {"kid", "k1"}}) + "." + Segment(Claims()) + ".",
          "raw-nonce", "INVALID_IDP_RESPONSE : token algorithm not accepted"},
         {"HS256 keyed with the public key", HmacToken(Claims(), key.PublicPem()), "raw-nonce",
          "INVALID_IDP_RESPONSE : token algorithm not accepted"},
