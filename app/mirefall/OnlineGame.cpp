@@ -22,6 +22,7 @@
 #include "game/account/IdentityServiceAdapter.h"
 #include "game/account/LoginSceneBuilder.h"
 #include "game/account/LoopbackProviderSignIn.h"
+#include "game/autoplay/Autoplayer.h"
 #include "game/backend/api/CorvaneAPI.h"
 #include "game/backend/api/CorvaneSettings.h"
 #include "game/match/assembly/MatchBuilder.h"
@@ -63,6 +64,7 @@ struct Session {
     bool screen = false;
     Engine::RenderLoop* loop = nullptr;
     Engine::Ref<PatternRecognition::S_DrawArea> drawArea;
+    Engine::Ref<Corvane::Gameplay::Autoplayer> drawer;
 };
 
 void RegisterMatch(const OnlineGameOptions& options, Session& session) {
@@ -77,6 +79,7 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
         MatchScene m = MatchBuilder::Build(match);
         if (m.end) m.end->scoreUploadClient = &session.upload;
         session.drawArea = m.drawArea;
+        session.drawer = m.drawer;
         if (session.screen) {
             MatchScreenOptions screenOptions;
             screenOptions.onProceed = [&session] {
@@ -186,6 +189,9 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
         });
         if (session.uploaded) Report(out, session);
     }
+    // The run is over: a stroke still under way is dropped, not judged by a scene being torn
+    // down around it.
+    if (session.drawer) session.drawer->pointer = nullptr;
     Corvane::Gameplay::Scene::GameScene::B = false;
     // The identity clients use the web-service client's HTTP client: they go first.
     Corvane::SDK::CorvaneFirebaseAuthManager::Instance()->SetClients(nullptr, nullptr);
