@@ -1,6 +1,5 @@
 #include "services/http/HttpServer.h"
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -190,45 +189,34 @@ class Session : public std::enable_shared_from_this<Session> {
 
 }  // namespace
 
-// One io_context per thread: a connection stays on the thread that accepted it for its whole
-// life, so its handlers need no strand and the threads do not share one reactor queue.
 struct HttpServer::Impl {
-    using WorkGuard = net::executor_work_guard<net::io_context::executor_type>;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
-    std::vector<std::unique_ptr<net::io_context>> contexts;
-    std::optional<tcp::acceptor> acceptor;
-    std::vector<WorkGuard> work;
+    net::io_context io;
+    tcp::acceptor acceptor{io};
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
     std::vector<std::thread> threads;
-    size_t nextContext = 0;
     uint16_t port = 0;
     bool running = false;
 
-    bool Stopped() const {
-        for (const auto& context : contexts)
-            if (!context->stopped()) return false;
-        return true;
-    }
-
     void Accept() {
-        auto& context = *contexts[nextContext];
-        nextContext = (nextContext + 1) % contexts.size();
-        acceptor->async_accept(context, [this](beast::error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
-            if (!ec) {
-                size_t open;
-                {
-                    std::lock_guard lock(shared->sessionsMutex);
-                    open = shared->sessions.size();
+        acceptor.async_accept(
+            net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+                if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+                if (!ec) {
+                    size_t open;
+                    {
+                        std::lock_guard lock(shared->sessionsMutex);
+                        open = shared->sessions.size();
+                    }
+                    if (open >= shared->options.maxConnections || shared->stopping) {
+                        beast::error_code ignored;
+                        socket.close(ignored);
+                    } else {
+                        std::make_shared<Session>(std::move(socket), shared)->Begin();
+                    }
                 }
-                if (open >= shared->options.maxConnections || shared->stopping) {
-                    beast::error_code ignored;
-                    socket.close(ignored);
-                } else {
-                    std::make_shared<Session>(std::move(socket), shared)->Begin();
-                }
-            }
-            Accept();
-        });
+                Accept();
+            });
     }
 };
 
@@ -236,10 +224,6 @@ HttpServer::HttpServer(HttpServerOptions options, std::shared_ptr<const HttpRout
     : _impl(std::make_unique<Impl>()) {
     _impl->shared->options = std::move(options);
     _impl->shared->router = std::move(router);
-    int count = std::max(1, _impl->shared->options.threads);
-    for (int i = 0; i < count; ++i)
-        _impl->contexts.push_back(std::make_unique<net::io_context>(1));
-    _impl->acceptor.emplace(*_impl->contexts.front());
 }
 
 HttpServer::~HttpServer() {
@@ -255,7 +239,7 @@ bool HttpServer::Start(std::string& error) {
         return false;
     }
     tcp::endpoint endpoint(address, options.port);
-    auto& acceptor = *_impl->acceptor;
+    auto& acceptor = _impl->acceptor;
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
@@ -267,11 +251,11 @@ bool HttpServer::Start(std::string& error) {
         return false;
     }
     _impl->port = acceptor.local_endpoint().port();
-    for (auto& context : _impl->contexts)
-        _impl->work.push_back(net::make_work_guard(*context));
+    _impl->work.emplace(_impl->io.get_executor());
     _impl->Accept();
-    for (auto& context : _impl->contexts)
-        _impl->threads.emplace_back([io = context.get()] { io->run(); });
+    int count = options.threads < 1 ? 1 : options.threads;
+    for (int i = 0; i < count; ++i)
+        _impl->threads.emplace_back([this] { _impl->io.run(); });
     _impl->running = true;
     return true;
 }
@@ -281,9 +265,9 @@ void HttpServer::Stop() {
     _impl->running = false;
     auto shared = _impl->shared;
     shared->stopping = true;
-    net::post(*_impl->contexts.front(), [this] {
+    net::post(_impl->io, [this] {
         beast::error_code ec;
-        _impl->acceptor->close(ec);
+        _impl->acceptor.close(ec);
     });
     std::vector<std::shared_ptr<Session>> open;
     {
@@ -296,23 +280,21 @@ void HttpServer::Stop() {
     for (auto& session : open)
         session->Shutdown();
     open.clear();
-    _impl->work.clear();
+    _impl->work.reset();
     // Sessions finish their answer and close; the threads end when no work is left. Whatever
     // is still busy after the drain time is cut off.
     auto deadline = std::chrono::steady_clock::now() + shared->options.drainTimeout;
     std::thread watchdog([this, deadline, shared] {
         while (std::chrono::steady_clock::now() < deadline) {
-            if (_impl->Stopped()) return;
+            if (_impl->io.stopped()) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        for (auto& context : _impl->contexts)
-            context->stop();
+        _impl->io.stop();
     });
     for (auto& thread : _impl->threads)
         thread.join();
     _impl->threads.clear();
-    for (auto& context : _impl->contexts)
-        context->stop();
+    _impl->io.stop();
     watchdog.join();
 }
 
