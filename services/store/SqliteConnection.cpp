@@ -120,11 +120,12 @@ void SqliteConnection::ExecuteScript(std::string_view sql) {
     }
 }
 
+// Through the statement cache: these run twice per request and need no parsing each time.
 void SqliteConnection::Begin(bool write) {
-    ExecuteScript(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    Execute(write ? "BEGIN IMMEDIATE" : "BEGIN", {});
 }
 void SqliteConnection::Commit() {
-    ExecuteScript("COMMIT");
+    Execute("COMMIT", {});
 }
 void SqliteConnection::Rollback() {
     if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -74,8 +74,16 @@ Answer WebService::AccountDetail(Call& call) {
     std::string country = call.form.Get("country").substr(0, 8);
     std::string language = call.form.Get("language").substr(0, 32);
     AccountDetails account;
-    _db->Transact([&](Connection& c) { account = BuildAccount(c, call.accountId, call.now); }, 20,
-                  Store::Database::Mode::Read);
+    std::optional<int64_t> accountId;
+    _db->Transact(
+        [&](Connection& c) {
+            accountId = AccountForToken(c, call.form.Get("token"));
+            if (accountId) account = BuildAccount(c, *accountId, call.now);
+        },
+        20, Store::Database::Mode::Read);
+    // Answered with HTTP 200 so that the client takes its lost-session road.
+    if (!accountId) return Answer::Refuse(Status::AccountNotFound, "account not found");
+    call.accountId = *accountId;
     if ((!country.empty() && country != account.country) ||
         (!language.empty() && language != account.language)) {
         _db->Query("UPDATE accounts SET country = ?, language = ? WHERE id = ?",

@@ -36,6 +36,14 @@ int64_t SystemSeconds() {
         .count();
 }
 
+constexpr const char* kTokenQuery =
+    "SELECT account_id FROM game_tokens WHERE token_hash = ? AND revoked = 0";
+
+std::optional<int64_t> AccountForToken(const Store::Result& rows) {
+    if (rows.Empty()) return std::nullopt;
+    return rows.rows[0].Int(0);
+}
+
 }  // namespace
 
 WebService::WebService(WebServiceOptions options, std::shared_ptr<Store::Database> database,
@@ -73,7 +81,7 @@ std::shared_ptr<Http::HttpRouter> WebService::MakeRouter() {
     const auto always = Access::OpenDuringMaintenance;
     Add(*router, "/game_config", &WebService::GameConfig, always);
     Add(*router, "/account_register", &WebService::Register, open);
-    Add(*router, "/account_detail", &WebService::AccountDetail, auth);
+    Add(*router, "/account_detail", &WebService::AccountDetail, Access::SelfAuthorised);
     Add(*router, "/login_free_gem", &WebService::LoginFreeGem, auth);
     Add(*router, "/update_profile_name", &WebService::UpdateProfileName, auth);
     Add(*router, "/update_profile_email", &WebService::UpdateProfileEmail, auth);
@@ -136,11 +144,12 @@ HttpResponse WebService::Serve(const HttpRequest& request, Route route, Access a
 
 std::optional<int64_t> WebService::AccountForToken(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::nullopt;
-    auto rows =
-        _db->Query("SELECT account_id FROM game_tokens WHERE token_hash = ? AND revoked = 0",
-                   {Auth::Sha256Hex(token)});
-    if (rows.Empty()) return std::nullopt;
-    return rows.rows[0].Int(0);
+    return ::Services::Web::AccountForToken(_db->Query(kTokenQuery, {Auth::Sha256Hex(token)}));
+}
+
+std::optional<int64_t> WebService::AccountForToken(Connection& c, const std::string& token) {
+    if (token.empty() || token.size() > 256) return std::nullopt;
+    return ::Services::Web::AccountForToken(c.Execute(kTokenQuery, {Auth::Sha256Hex(token)}));
 }
 
 std::string WebService::Setting(Connection& c, const std::string& name) {

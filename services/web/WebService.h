@@ -83,13 +83,16 @@ class WebService {
   private:
     struct AccountRow;
     using Route = Answer (WebService::*)(Call&);
-    enum class Access { Open, Authorised, OpenDuringMaintenance };
+    // SelfAuthorised routes find the caller's account in their own transaction (one store
+    // round fewer on the busiest reads); the others get it in `Call::accountId`.
+    enum class Access { Open, Authorised, SelfAuthorised, OpenDuringMaintenance };
     void Add(Http::HttpRouter& router, const char* path, Route route, Access access);
     Http::HttpResponse Serve(const Http::HttpRequest& request, Route route, Access access);
 
     int64_t Now() const;
     std::mt19937_64& Random();
     std::optional<int64_t> AccountForToken(const std::string& token);
+    std::optional<int64_t> AccountForToken(Store::Connection& c, const std::string& token);
     bool InMaintenance(int64_t now);
     std::string Setting(Store::Connection& c, const std::string& name);
 
