@@ -23,13 +23,22 @@ bool LoginAutopilot::Settled(const void* target) {
     return now - _since >= SettleSeconds;
 }
 
-void LoginAutopilot::Tap(Engine::GameObject& object) {
+bool LoginAutopilot::Tap(Engine::GameObject& object) {
     auto* rect = object.GetComponent<Engine::RectTransform>();
     Engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
-    if (!canvas) return;
-    Engine::EventSystem::Current().Tap(canvas->CanvasToScreen(rect->GetCanvasRect().center()));
+    if (!canvas) return false;
+    const Engine::Vector2 point = canvas->CanvasToScreen(rect->GetCanvasRect().center());
+    Engine::EventSystem& events = Engine::EventSystem::Current();
+    // A person waits until the control can be reached; so does this.
+    Engine::GameObject* top = events.RaycastTop(point);
+    bool reachable = false;
+    for (Engine::Transform* t = top ? &top->transform() : nullptr; t && !reachable; t = t->parent())
+        reachable = &t->gameObject() == &object;
+    if (!reachable) return false;
+    events.Tap(point);
     ++_taps;
     _watching = nullptr;  // the next control waits for its own moment
+    return true;
 }
 
 void LoginAutopilot::Update() {
@@ -43,7 +52,7 @@ void LoginAutopilot::Update() {
     if (auto* popup = Engine::FindObjectOfType<Corvane::SDK::UpdateNamePopup>()) {
         if (!popup->inputField || !Settled(popup)) return;
         if (!_typed) {
-            Tap(popup->inputField->gameObject());
+            if (!Tap(popup->inputField->gameObject())) return;
             Engine::EventSystem::Current().TextInput(playerName);
             _typed = true;
             return;
@@ -58,8 +67,7 @@ void LoginAutopilot::Update() {
     if (scene && scene != _guestPressedIn && scene->guestSignInButton &&
         scene->guestSignInButton->gameObject().activeInHierarchy() &&
         Settled(scene->guestSignInButton.get())) {
-        Tap(scene->guestSignInButton->gameObject());
-        _guestPressedIn = scene;
+        if (Tap(scene->guestSignInButton->gameObject())) _guestPressedIn = scene;
     }
 }
 

@@ -2,7 +2,7 @@
 // Someone at the login screens for scripted runs: presses the guest button, types a name into
 // the name popup through the event system's key input, confirms it and answers every message
 // box, each with a tap at the control's centre, once the control has been on screen a moment
-// (its opening animation over).
+// (its opening animation over) and nothing covers it (a loading screen still going away).
 
 #include <string>
 
@@ -24,7 +24,8 @@ class LoginAutopilot : public Engine::Component {
 
   private:
     bool Settled(const void* target);
-    void Tap(Engine::GameObject& object);
+    // False, and no tap, while something else lies over the control's centre.
+    bool Tap(Engine::GameObject& object);
 
     const void* _watching = nullptr;
     double _since = 0.0;

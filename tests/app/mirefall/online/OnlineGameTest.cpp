@@ -25,7 +25,10 @@ struct GameRun {
 
 class OnlineGameTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { StartServices("web"); }
+    // Services of their own, knowing nothing of earlier ones (the identity service keeps its
+    // users in memory; the web service gets a new folder).
+    void StartServices(const std::string& webFolder) {
         Services::Identity::IdentityServerOptions io;
         io.logRequests = false;
         io.threads = 2;
@@ -33,7 +36,7 @@ class OnlineGameTest : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(identity->Start(error)) << error;
         Services::Web::WebServerOptions wo;
-        wo.dataFolder = (folder.folder() / "web").string();
+        wo.dataFolder = (folder.folder() / webFolder).string();
         wo.identityKeys = std::make_shared<Auth::SharedKeySet>(identity->PublicKeys());
         wo.authHeaderValue = "online-test-secret";
         wo.logRequests = false;
@@ -41,9 +44,12 @@ class OnlineGameTest : public ::testing::Test {
         web = std::make_unique<Services::Web::WebServer>(wo);
         ASSERT_TRUE(web->Start(error)) << error;
     }
-    void TearDown() override {
+    void TearDown() override { StopServices(); }
+    void StopServices() {
         if (web) web->Stop();
         if (identity) identity->Stop();
+        web.reset();
+        identity.reset();
     }
 
     static std::string Quote(const std::string& s) { return "'" + s + "'"; }
@@ -109,6 +115,21 @@ TEST_F(OnlineGameTest, AFreshInstallSignsInNamesItselfPlaysAndUploads) {
         EXPECT_EQ(game.line.value("coins", -1), account.coins);
         EXPECT_GT(game.line.value("goldGet", 0), 0);
     }
+}
+
+// The services were reset under an install that remembers its player: the stored sign-in is
+// refused, the session is lost, and the same run signs in afresh as a guest and plays.
+TEST_F(OnlineGameTest, AnInstallWhoseServicesWereResetSignsInAfresh) {
+    ASSERT_EQ(RunGame().exitCode, 0);
+    StopServices();
+    StartServices("web-after-reset");
+    ASSERT_TRUE(web && identity);
+    GameRun game = RunGame();
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    ASSERT_TRUE(game.line.value("uploaded", false)) << game.output;
+    Account account = OnlyAccount();
+    EXPECT_EQ(account.count, 1);
+    EXPECT_EQ(game.line.value("coins", -1), account.coins);
 }
 
 }  // namespace
