@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/match/board/SceneSiblings.h"
+#include "game/match/shooting/Bullet.h"
 #include "game/powerups/EffectsManager.h"
 #include "game/ui/ParticleEffect.h"
 
@@ -43,29 +44,8 @@ void TemporaryEffect::OnLifeSpanEnds() {
 }
 
 const char* TemporaryEffect::SoundFor(Core::WeaponType weaponType) {
-    using W = Core::WeaponType;
-    switch (weaponType) {
-        case W::Default:
-        case W::DualShot:
-            return "Default_Gun";
-        case W::QuantumFreeze:
-            return "Quantum_Freeze";
-        case W::TimeLag:
-            return "Time_Lag";
-        case W::DevolveParticle:
-            return "Devolve_Particle";
-        case W::EctoBlast:
-            return "Ecto_Blast";
-        case W::LaserBeam:
-            return "Laser_Beam";
-        case W::EctoRadiation:
-            return "Ecto_Radiation";
-        case W::PhotonWave:
-            return "Photon_Wave";
-        case W::SingleNote:
-            return "Single_Note";
-    }
-    return "Default_Gun";
+    // A power-up sounds as its weapon's shot does.
+    return Bullet::ShotSfx(weaponType);
 }
 
 void TemporaryEffect::PlaySound(Core::WeaponType weaponType) {
