@@ -7,7 +7,7 @@ namespace Services::Identity {
 
 namespace {
 
-std::string Text(const nlohmann::json& claims, const char* key) {
+std::string ClaimText(const nlohmann::json& claims, const char* key) {
     auto it = claims.find(key);
     return it != claims.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -45,7 +45,7 @@ ProviderCheck OidcProviderVerifier::Verify(const IdpCredential& credential) {
         return Refuse(std::string(Messages::InvalidIdpResponse) + " : " +
                       Auth::ToText(result.error));
 
-    std::string nonce = Text(result.claims, "nonce");
+    std::string nonce = ClaimText(result.claims, "nonce");
     if (_options.requireNonce || !nonce.empty()) {
         if (credential.rawNonce.empty() || nonce.empty() ||
             !Auth::ConstantTimeEquals(Auth::Sha256Hex(credential.rawNonce), nonce))
@@ -56,8 +56,8 @@ ProviderCheck OidcProviderVerifier::Verify(const IdpCredential& credential) {
     check.ok = true;
     check.link.providerId = _options.providerId;
     check.link.federatedId = result.Subject();
-    check.link.email = Text(result.claims, "email");
-    check.link.displayName = Text(result.claims, "name");
+    check.link.email = ClaimText(result.claims, "email");
+    check.link.displayName = ClaimText(result.claims, "name");
     return check;
 }
 

@@ -7,20 +7,20 @@
 namespace Synth {
 namespace {
 
-constexpr float SR = MusicSampleRate;
+constexpr float MusicSr = MusicSampleRate;
 
 struct Song {
     float bpm;
     int bars;
     Buffer mix;
     float beat() const { return 60.0f / bpm; }
-    size_t At(float beats) const { return static_cast<size_t>(beats * beat() * SR); }
+    size_t At(float beats) const { return static_cast<size_t>(beats * beat() * MusicSr); }
     void Add(const Buffer& b, float beats, float gain) { MixWrapped(mix, b, At(beats), gain); }
 };
 
 Song MakeSong(float bpm, int bars) {
     Song s{bpm, bars, {}};
-    s.mix.assign(static_cast<size_t>(static_cast<float>(bars * 4) * s.beat() * SR), 0.0f);
+    s.mix.assign(static_cast<size_t>(static_cast<float>(bars * 4) * s.beat() * MusicSr), 0.0f);
     return s;
 }
 
@@ -39,7 +39,7 @@ Buffer Menu() {
     };
     const Bar bars[8] = {{57, true}, {53, false}, {48, false}, {55, false},
                          {57, true}, {53, false}, {52, false}, {52, false}};
-    Voice v{SR, 3};
+    Voice v{MusicSr, 3};
     for (int bar = 0; bar < 8; ++bar) {
         float b0 = static_cast<float>(bar * 4);
         const Bar& c = bars[bar];
@@ -52,11 +52,11 @@ Buffer Menu() {
         }
         s.Add(Kick(v, 0.8f), b0, 0.55f);
         s.Add(Kick(v, 0.8f), b0 + 2.5f, 0.35f);
-        Voice sn{SR, static_cast<uint32_t>(10 + bar)};
+        Voice sn{MusicSr, static_cast<uint32_t>(10 + bar)};
         s.Add(Snare(sn, 0.18f), b0 + 1, 0.25f);
         s.Add(Snare(sn, 0.18f), b0 + 3, 0.25f);
         for (int h = 0; h < 8; ++h) {
-            Voice hv{SR, static_cast<uint32_t>(100 + bar * 8 + h)};
+            Voice hv{MusicSr, static_cast<uint32_t>(100 + bar * 8 + h)};
             s.Add(Hat(hv, 0.04f), b0 + 0.5f * h, h % 2 ? 0.08f : 0.12f);
         }
     }
@@ -76,11 +76,11 @@ Buffer Menu() {
     for (const Note& n : melody) {
         s.Add(Bell(v, MidiToHz(static_cast<float>(n.midi)), n.len * s.beat() + 0.8f, 0.5f), n.at,
               0.22f);
-        s.Add(Pluck(Voice{SR, static_cast<uint32_t>(n.midi)},
+        s.Add(Pluck(Voice{MusicSr, static_cast<uint32_t>(n.midi)},
                     MidiToHz(static_cast<float>(n.midi - 12)), n.len * s.beat() + 0.3f, 0.4f),
               n.at, 0.12f);
     }
-    Echo(s.mix, SR, s.beat() * 0.75f, 0.3f, 0.18f, true);
+    Echo(s.mix, MusicSr, s.beat() * 0.75f, 0.3f, 0.18f, true);
     Normalize(s.mix, 0.85f);
     return s.mix;
 }
@@ -95,13 +95,13 @@ Buffer InGame() {
     };
     const Bar bars[8] = {{50, true}, {46, false}, {48, false}, {45, false},
                          {50, true}, {46, false}, {48, false}, {45, false}};
-    Voice v{SR, 5};
+    Voice v{MusicSr, 5};
     for (int bar = 0; bar < 8; ++bar) {
         float b0 = static_cast<float>(bar * 4);
         const Bar& c = bars[bar];
         for (int k = 0; k < 4; ++k)
             s.Add(Kick(v, 1.0f), b0 + k, 0.7f);
-        Voice sn{SR, static_cast<uint32_t>(20 + bar)};
+        Voice sn{MusicSr, static_cast<uint32_t>(20 + bar)};
         s.Add(Snare(sn, 0.2f), b0 + 1, 0.45f);
         s.Add(Snare(sn, 0.2f), b0 + 3, 0.45f);
         if (bar % 4 == 3) {
@@ -109,7 +109,7 @@ Buffer InGame() {
             s.Add(Snare(sn, 0.1f), b0 + 3.75f, 0.35f);
         }
         for (int h = 0; h < 16; ++h) {
-            Voice hv{SR, static_cast<uint32_t>(300 + bar * 16 + h)};
+            Voice hv{MusicSr, static_cast<uint32_t>(300 + bar * 16 + h)};
             s.Add(Hat(hv, h % 4 == 2 ? 0.08f : 0.03f), b0 + 0.25f * h, h % 2 ? 0.07f : 0.12f);
         }
         for (int e = 0; e < 8; ++e) {
@@ -129,7 +129,7 @@ Buffer InGame() {
                   b0 + 0.25f * a, 0.09f);
         }
     }
-    Echo(s.mix, SR, s.beat() * 0.5f, 0.25f, 0.12f, true);
+    Echo(s.mix, MusicSr, s.beat() * 0.5f, 0.25f, 0.12f, true);
     SoftClip(s.mix, 1.3f);
     Normalize(s.mix, 0.85f);
     return s.mix;

@@ -12,7 +12,7 @@ namespace {
 using Engine::Runtime;
 using Engine::RuntimeLocal;
 
-struct Counter {
+struct LocalCounter {
     int value = 0;
 };
 
@@ -25,7 +25,7 @@ struct EndProbe {
     }
 };
 
-RuntimeLocal<Counter> g_counter;
+RuntimeLocal<LocalCounter> g_counter;
 RuntimeLocal<EndProbe> g_first;
 RuntimeLocal<EndProbe> g_second;
 
@@ -42,7 +42,7 @@ TEST(RuntimeLocalTest, EachRuntimeStartsFromAFreshValue) {
 TEST(RuntimeLocalTest, TwoLiveRuntimesNeverShareAValue) {
     auto first = std::make_unique<Runtime>();
     g_counter->value = 1;
-    Counter* firstValue = &g_counter.Get();
+    LocalCounter* firstValue = &g_counter.Get();
     {
         Runtime second;
         EXPECT_EQ(g_counter.Get().value, 0);

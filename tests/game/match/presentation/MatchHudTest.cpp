@@ -24,7 +24,7 @@ using Corvane::Gameplay::UI::RoomPlayerInfo;
 
 namespace {
 
-constexpr double Frame = 1.0 / 60.0;
+constexpr double HudFrame = 1.0 / 60.0;
 
 TEST(TransformHelpersTest, DirectionOfATransformTurnedBy90DegreesPointsLeft) {
     Engine::Runtime rt;
@@ -59,7 +59,7 @@ class CameraShakeTest : public ::testing::Test {
     void SetUp() override {
         camera = Engine::GameObject::Create("Camera");
         shake = camera->AddComponent<CameraShakeEffect>();
-        rt.RunFrame(Frame);
+        rt.RunFrame(HudFrame);
     }
     // The camera's x at every frame of the given time.
     std::vector<float> Watch(double seconds, double dt = 0.005) {
@@ -110,7 +110,7 @@ TEST_F(CameraShakeTest, ShakeAskedForWhileOneRunsDoesNotRestartIt) {
 TEST_F(CameraShakeTest, SecondInstanceRemovesItself) {
     auto* second = Engine::GameObject::Create("Camera2")->AddComponent<CameraShakeEffect>();
     Engine::Ref<CameraShakeEffect> ref(second);
-    rt.RunFrame(Frame);
+    rt.RunFrame(HudFrame);
     EXPECT_FALSE(ref);
     EXPECT_EQ(CameraShakeEffect::Instance(), shake);
 }
@@ -133,7 +133,7 @@ class MatchHudTest : public ::testing::Test {
         hud->gameUiManager = gameUi;
         hud->playersManager = players;
         hud->otherPlayer = [this] { return other; };
-        rt.RunFrame(Frame);
+        rt.RunFrame(HudFrame);
     }
 
     Engine::Runtime rt;
@@ -148,10 +148,10 @@ class MatchHudTest : public ::testing::Test {
 TEST_F(MatchHudTest, WaitingPanelShowsUntilTheMatchIsSetUpThenNamesAppear) {
     other = RoomPlayerInfo{"Vex", "3"};
     EXPECT_TRUE(hud->waitingForPlayerPanel->activeSelf());
-    rt.RunFrame(Frame);
+    rt.RunFrame(HudFrame);
     EXPECT_TRUE(hud->waitingForPlayerPanel->activeSelf());
     players->PlayersDataSetup(Core::WeaponType::Default, Core::WeaponType::Default, 1, 1);
-    rt.RunFrame(Frame);
+    rt.RunFrame(HudFrame);
     EXPECT_TRUE(hud->GameReadyShown());
     EXPECT_FALSE(hud->waitingForPlayerPanel->activeSelf());
     EXPECT_EQ(hud->opponentPlayerNameText->text(), "Vex");
@@ -175,7 +175,7 @@ TEST_F(MatchHudTest, BarrierHitsFlashTheirSideAndShakeTheCamera) {
     EXPECT_TRUE(hud->playerDamagedIndicatorAnim->GetCurrentAnimatorStateInfo().IsName("Idle"));
     gameUi->ShakeCamera();
     gameUi->PlayDamageIndicator(true);
-    rt.RunFrame(Frame);
+    rt.RunFrame(HudFrame);
     EXPECT_TRUE(hud->playerDamagedIndicatorAnim->GetCurrentAnimatorStateInfo().IsName(
         "PlayerDmgIndicator"));
     EXPECT_TRUE(hud->opponentDamegedIndicatorAnim->GetCurrentAnimatorStateInfo().IsName("Idle"));
@@ -183,12 +183,12 @@ TEST_F(MatchHudTest, BarrierHitsFlashTheirSideAndShakeTheCamera) {
 
     gameUi->ShakeCamera();
     gameUi->PlayDamageIndicator(false);
-    rt.RunFrame(Frame);
+    rt.RunFrame(HudFrame);
     EXPECT_TRUE(
         hud->opponentDamegedIndicatorAnim->GetCurrentAnimatorStateInfo().IsName("OppDmgIndicator"));
     EXPECT_EQ(shake->ShakesStarted(), 1);  // the running shake is not restarted
 
-    rt.Simulate(1.0, Frame);
+    rt.Simulate(1.0, HudFrame);
     EXPECT_TRUE(hud->playerDamagedIndicatorAnim->GetCurrentAnimatorStateInfo().IsName("Idle"));
     EXPECT_TRUE(hud->opponentDamegedIndicatorAnim->GetCurrentAnimatorStateInfo().IsName("Idle"));
 }
