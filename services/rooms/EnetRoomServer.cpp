@@ -184,13 +184,15 @@ void EnetRoomServer::Service(int timeoutMs) {
 
 bool EnetRoomServer::Pump(size_t index) {
     ENetHost* host = _hosts[index];
-    enet_uint32 before = host->totalReceivedPackets;
-    // Without an event to fill, ENet reads a whole batch and queues what it finds; with one it
-    // would return after the first connect, a single datagram per pass under a burst.
-    enet_host_service(host, nullptr, 0);
-    bool more = host->totalReceivedPackets - before >= DatagramsPerRead;
     ENetEvent event;
-    while (enet_host_check_events(host, &event) > 0) {
+    // Each call hands out one event: queued ones first, without touching the socket; only when
+    // none is queued does ENet walk its peers and read, up to a batch of datagrams, stopping
+    // early at a connect. (Reading without an event to fill would not stop there, but would
+    // then drop the hello that a client sends in the same datagram as its connect's ack.)
+    for (int events = 0; events < 4096; ++events) {
+        enet_uint32 before = host->totalReceivedPackets;
+        int result = enet_host_service(host, &event, 0);
+        if (result <= 0) return host->totalReceivedPackets - before >= DatagramsPerRead;
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 OnConnect(event.peer, event.data);
@@ -215,7 +217,7 @@ bool EnetRoomServer::Pump(size_t index) {
                 break;
         }
     }
-    return more;
+    return true;
 }
 
 void EnetRoomServer::OnConnect(ENetPeer* peer, uint32_t data) {

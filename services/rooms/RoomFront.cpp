@@ -98,37 +98,31 @@ bool RoomFront::Start(std::string& error) {
 void RoomFront::Service(int timeoutMs) {
     if (!_host) return;
     ENetEvent event;
-    // The first call may wait; the rest only read what has arrived, a batch at a time.
+    // The first call may wait; then one event per call, bounded, as the room server does.
     int result = enet_host_service(_host, &event, static_cast<enet_uint32>(timeoutMs));
-    for (int round = 0; round < 64 && result >= 0; ++round) {
-        while (result > 0) {
-            switch (event.type) {
-                case ENET_EVENT_TYPE_CONNECT:
-                    OnConnect(event.peer, event.data);
-                    break;
-                case ENET_EVENT_TYPE_RECEIVE: {
-                    uint64_t id = IdOf(event.peer);
-                    if (id != 0)
-                        OnReceive(id, {event.packet->data, event.packet->dataLength},
-                                  event.channelID);
-                    enet_packet_destroy(event.packet);
-                    break;
-                }
-                case ENET_EVENT_TYPE_DISCONNECT: {
-                    uint64_t id = IdOf(event.peer);
-                    event.peer->data = nullptr;
-                    if (id != 0) OnDisconnect(id);
-                    break;
-                }
-                case ENET_EVENT_TYPE_NONE:
-                    break;
+    for (int events = 0; result > 0 && events < 4096; ++events) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                OnConnect(event.peer, event.data);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE: {
+                uint64_t id = IdOf(event.peer);
+                if (id != 0)
+                    OnReceive(id, {event.packet->data, event.packet->dataLength},
+                              event.channelID);
+                enet_packet_destroy(event.packet);
+                break;
             }
-            result = enet_host_check_events(_host, &event);
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                uint64_t id = IdOf(event.peer);
+                event.peer->data = nullptr;
+                if (id != 0) OnDisconnect(id);
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
-        enet_uint32 before = _host->totalReceivedPackets;
-        enet_host_service(_host, nullptr, 0);
-        result = enet_host_check_events(_host, &event);
-        if (result <= 0 && _host->totalReceivedPackets == before) break;
+        result = enet_host_service(_host, &event, 0);
     }
     auto now = std::chrono::steady_clock::now();
     if (now - _lastTick >= std::chrono::milliseconds(250)) {
