@@ -40,7 +40,7 @@ class Shard {
 
     // Connects (all at once or along the ramp) and pairs; true when every room of the shard
     // holds its two clients. readyAt is when the last of them became ready.
-    bool Setup(int64_t begin, int64_t deadline, int64_t& readyAt) {
+    bool Setup(int64_t begin, int64_t deadline, int64_t& readyAt, int& readyRooms) {
         int clients = _roomCount * 2;
         for (int i = 0; i < clients; ++i) {
             if (i % PeersPerHost == 0) {
@@ -68,7 +68,8 @@ class Shard {
                 if (c.phase == Phase::Waiting && c.connectAt <= now) Open(i, _options.host, c.port);
             }
             Poll();
-            if (ReadyRooms() == _roomCount) {
+            readyRooms = ReadyRooms();
+            if (readyRooms == _roomCount) {
                 readyAt = NowMicros();
                 return true;
             }
@@ -299,10 +300,11 @@ LoadResult LoadDriver::Run(const std::function<void()>& onRunStart,
     auto runMicros = static_cast<int64_t>(_options.seconds * 1e6);
     auto drainMicros = static_cast<int64_t>(_options.drainSeconds * 1e6);
     std::vector<int64_t> readyAt(shards.size(), setupBegin);
+    std::vector<int> readyRooms(shards.size(), 0);
     std::vector<std::thread> workers;
     for (size_t s = 0; s < shards.size(); ++s) {
         workers.emplace_back([&, s] {
-            if (shards[s]->Setup(setupBegin, setupDeadline, readyAt[s]))
+            if (shards[s]->Setup(setupBegin, setupDeadline, readyAt[s], readyRooms[s]))
                 ++ready;
             else
                 ++failed;
@@ -312,6 +314,8 @@ LoadResult LoadDriver::Run(const std::function<void()>& onRunStart,
     while (ready.load() + failed.load() < threads)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     result.setupComplete = failed.load() == 0;
+    for (int n : readyRooms)
+        result.roomsReadyAtSetup += n;
     result.setupSeconds =
         static_cast<double>(*std::max_element(readyAt.begin(), readyAt.end()) - setupBegin) / 1e6;
     int64_t begin = NowMicros() + 200'000;  // everyone starts together

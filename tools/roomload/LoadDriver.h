@@ -32,7 +32,8 @@ struct LoadOptions {
 
 struct LoadResult {
     bool setupComplete = false;
-    int roomsReady = 0;
+    int roomsReadyAtSetup = 0;  // when setting up ended
+    int roomsReady = 0;         // still whole at the end
     double setupSeconds = 0.0;  // from the first connect until the last room was ready
     uint64_t sent = 0;
     uint64_t received = 0;

@@ -28,7 +28,8 @@ void Usage() {
         "\n"
         "--servers K   a front and K room servers behind it; --kill-one-at S kills one server\n"
         "              S seconds into the traffic and counts its rooms apart\n"
-        "--server-cpu N  pins the started server(s) to core N (the driver: use taskset)\n"
+        "--server-cpu N[,M...]  pins the started servers to these cores in turn, the front to\n"
+        "              the last (the driver itself: use taskset)\n"
         "a server given by --connect must allow 2 x rooms connections from this address\n"
         "(mirefall-rooms --max-per-address N)\n");
 }
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     std::string server = MIREFALL_ROOMS_EXECUTABLE;
     std::string frontExecutable = MIREFALL_FRONT_EXECUTABLE;
     std::string connect;
-    int serverCpu = -1;
+    std::vector<int> serverCpus;
     int servers = 0;
     double killAt = -1;
     for (int i = 1; i < argc; ++i) {
@@ -79,8 +80,17 @@ int main(int argc, char** argv) {
             options.rampSeconds = v;
         } else if (arg == "--setup" && hasValue && ParseNumber(argv[++i], 1, 600, v)) {
             options.setupSeconds = v;
-        } else if (arg == "--server-cpu" && hasValue && ParseNumber(argv[++i], 0, 1023, v)) {
-            serverCpu = static_cast<int>(v);
+        } else if (arg == "--server-cpu" && hasValue) {
+            // One core, or a list: the room servers take them in turn, the front the last.
+            std::stringstream list(argv[++i]);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                if (!ParseNumber(item.c_str(), 0, 1023, v)) {
+                    std::fprintf(stderr, "roomload: --server-cpu takes N or N,M,...\n");
+                    return 2;
+                }
+                serverCpus.push_back(static_cast<int>(v));
+            }
         } else if (arg == "--servers" && hasValue && ParseNumber(argv[++i], 1, 16, v)) {
             servers = static_cast<int>(v);
         } else if (arg == "--kill-one-at" && hasValue && ParseNumber(argv[++i], 0, 600, v)) {
@@ -118,7 +128,8 @@ int main(int argc, char** argv) {
         args.insert(args.end(), extra.begin(), extra.end());
         auto process = std::make_unique<ServerProcess>();
         std::string error;
-        if (!process->Start(server, args, serverCpu, error)) {
+        int cpu = serverCpus.empty() ? -1 : serverCpus[rooms.size() % serverCpus.size()];
+        if (!process->Start(server, args, cpu, error)) {
             std::fprintf(stderr, "roomload: %s\n", error.c_str());
             return false;
         }
@@ -152,7 +163,7 @@ int main(int argc, char** argv) {
         if (!front.Start(frontExecutable,
                          {"--port", "0", "--max-peers", std::to_string(frontPeers),
                           "--max-per-address", std::to_string(frontPeers)},
-                         serverCpu, error)) {
+                         serverCpus.empty() ? -1 : serverCpus.back(), error)) {
             std::fprintf(stderr, "roomload: %s\n", error.c_str());
             return 1;
         }
@@ -174,7 +185,7 @@ int main(int argc, char** argv) {
                                         : "burst",
                 servers > 0 ? ("front and " + std::to_string(servers) + " servers").c_str()
                             : "one server",
-                serverCpu >= 0 ? (", pinned to core " + std::to_string(serverCpu)).c_str() : "");
+                serverCpus.empty() ? "" : ", servers pinned");
     std::fflush(stdout);
     std::vector<ProcessUsage> before(rooms.size()), after(rooms.size());
     ProcessUsage frontBefore, frontAfter;
@@ -209,8 +220,9 @@ int main(int argc, char** argv) {
     uint64_t lost = r.sent >= r.received ? r.sent - r.received : 0;
     double p50 = r.latency.PercentileMicros(0.50) / 1000.0;
     double p99 = r.latency.PercentileMicros(0.99) / 1000.0;
-    std::printf("rooms ready:        %d of %d in %.1f s%s\n", r.roomsReady, options.rooms,
+    std::printf("rooms set up:       %d of %d in %.1f s%s\n", r.roomsReadyAtSetup, options.rooms,
                 r.setupSeconds, r.setupComplete ? "" : " (setup incomplete)");
+    std::printf("rooms whole at end: %d\n", r.roomsReady);
     std::printf("messages sent:      %llu\n", static_cast<unsigned long long>(r.sent));
     std::printf("messages received:  %llu\n", static_cast<unsigned long long>(r.received));
     std::printf("lost:               %llu (%.4f %%)\n", static_cast<unsigned long long>(lost),

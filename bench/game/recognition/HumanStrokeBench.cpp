@@ -98,6 +98,5 @@ void BM_ClassifyHumanBoardOfFourReference(benchmark::State& state) {
 
 BENCHMARK(BM_ClassifyHumanBoardOfFour)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ClassifyHumanBoardOfFourReference)->Unit(benchmark::kMicrosecond);

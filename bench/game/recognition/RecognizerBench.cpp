@@ -83,10 +83,8 @@ void BM_ClassifyBoardOfFourReference(benchmark::State& state) {
 
 BENCHMARK(BM_ClassifyBoardOfFour)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ClassifyWholeStore)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ClassifyBoardOfFourReference)->Unit(benchmark::kMicrosecond);
