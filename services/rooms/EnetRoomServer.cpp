@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
@@ -109,7 +110,8 @@ bool EnetRoomServer::Start(std::string& error) {
     _dirty.assign(count, false);
     _hostPeers.assign(count, 0);
     int granted = 0;
-    enet_socket_get_option(_hosts[0]->socket, ENET_SOCKOPT_RCVBUF, &granted);
+    socklen_t size = sizeof granted;
+    getsockopt(_hosts[0]->socket, SOL_SOCKET, SO_RCVBUF, &granted, &size);
     std::string ports;
     for (uint16_t p : _ports)
         ports += (ports.empty() ? "" : ",") + std::to_string(p);

@@ -3,63 +3,36 @@
 #include <cstdio>
 #include <string>
 
+#include "services/cli/CommandLine.h"
 #include "services/rooms/RoomFront.h"
-#include "services/rooms/ServerCommandLine.h"
 
+using Services::Cli::CommandLine;
 using Services::Rooms::RoomFront;
 using Services::Rooms::RoomFrontOptions;
-using Services::Rooms::ServerCommandLine;
-
-namespace {
-
-void Usage() {
-    std::printf(
-        "usage: mirefall-roomfront [--port N] [--bind ADDRESS] [--max-peers N]\n"
-        "                          [--max-per-address N] [--servers NETWORK]\n"
-        "  --port N        UDP port, 0 for any free one (default 5050)\n"
-        "  --bind ADDRESS  IPv4 address to listen on (default 127.0.0.1)\n"
-        "  --max-peers N   clients held at once while they are sent on (default 4000)\n"
-        "  --max-per-address N  clients from one IP address (default 16)\n"
-        "  --servers NETWORK    where room servers may register from (default 127.0.0.0/8)\n"
-        "room servers join with: mirefall-rooms --front HOST:PORT\n");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     RoomFrontOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (arg == "--help" || arg == "-h") {
-            Usage();
-            return 0;
-        } else if (arg == "--port" && hasValue) {
-            auto port = ServerCommandLine::ParsePort(argv[++i]);
-            if (!port) {
-                std::fprintf(stderr, "mirefall-roomfront: bad port '%s'\n", argv[i]);
-                return 2;
-            }
-            options.port = *port;
-        } else if (arg == "--bind" && hasValue) {
-            options.bindAddress = argv[++i];
-        } else if ((arg == "--max-peers" || arg == "--max-per-address") && hasValue) {
-            auto count = ServerCommandLine::ParseCount(argv[++i], 4000);
-            if (!count || *count == 0) {
-                std::fprintf(stderr, "mirefall-roomfront: %s takes 1 to 4000\n", arg.c_str());
-                return 2;
-            }
-            (arg == "--max-peers" ? options.maxPeers : options.maxPeersPerAddress) = *count;
-        } else if (arg == "--servers" && hasValue) {
-            options.serverAddress = argv[++i];
-        } else {
-            std::fprintf(stderr, "mirefall-roomfront: unknown or incomplete option '%s'\n",
-                         arg.c_str());
-            Usage();
-            return 2;
-        }
-    }
-    auto& stopSignal = ServerCommandLine::InstallStopSignals();
+    int64_t maxPeers = static_cast<int64_t>(options.maxPeers);
+    int64_t perAddress = static_cast<int64_t>(options.maxPeersPerAddress);
+    CommandLine line("mirefall-roomfront", "[options]   (room servers join with "
+                                           "mirefall-rooms --front HOST:PORT)");
+    line.AddPort("--port", "UDP port, 0 for any free one (default 5050)", &options.port);
+    line.AddText("--bind", "ADDRESS", "IPv4 address to listen on (default 127.0.0.1)",
+                 &options.bindAddress);
+    line.AddInt("--max-peers", "clients held at once while they are sent on (default 4000)", 1,
+                4000, &maxPeers);
+    line.AddInt("--max-per-address", "clients from one IP address (default 16)", 1, 4000,
+                &perAddress);
+    line.AddText("--servers", "NETWORK",
+                 "where room servers may register from (default 127.0.0.0/8)",
+                 &options.serverAddress);
+    auto outcome = line.Parse(argc, argv);
+    if (outcome == CommandLine::Outcome::Help) return 0;
+    if (outcome == CommandLine::Outcome::Error) return 2;
+    options.maxPeers = static_cast<size_t>(maxPeers);
+    options.maxPeersPerAddress = static_cast<size_t>(perAddress);
+
+    auto& stop = CommandLine::InstallStopSignals();
     RoomFront front(options);
     std::string error;
     if (!front.Start(error)) {
@@ -68,7 +41,7 @@ int main(int argc, char** argv) {
     }
     std::printf("front listening on %s:%u\n", front.bindAddress().c_str(), front.port());
     std::fflush(stdout);
-    while (!stopSignal)
+    while (!stop)
         front.Service(20);
     front.Stop();
     std::printf("front stopped\n");

@@ -165,8 +165,9 @@ void RoomFront::OnConnect(ENetPeer* peer, uint32_t data) {
         enet_peer_disconnect_now(peer, static_cast<enet_uint32>(DisconnectReason::ProtocolMismatch));
         return;
     }
-    size_t clients = _peers.size() - _servers;
-    bool full = kind == Kind::Client ? clients >= _options.maxPeers : _servers >= _options.maxServers;
+    // A full front turns no client away: its clients leave within moments, and ENet lets a
+    // connect that finds no free slot wait for one (it resends the connect for seconds).
+    bool full = kind == Kind::Server && _servers >= _options.maxServers;
     size_t& fromAddress = _peersPerAddress[peer->address.host];
     if (full || (kind == Kind::Client && fromAddress >= _options.maxPeersPerAddress)) {
         ++_stats.refused;

@@ -6,7 +6,8 @@
 // their own connect magic, register and report their load (FrontDirectory decides).
 //
 // Clients are held only until they have been sent on, so the front needs far fewer slots than
-// the servers behind it. It checks clients as a room server does: the connect magic, a packet
+// the servers behind it, and a burst beyond its slots waits in ENet's connect retries instead
+// of being told ServerFull. It checks clients as a room server does: the connect magic, a packet
 // budget and strikes for bad packets (PeerGuard), a hello deadline and an idle limit.
 
 #include <atomic>

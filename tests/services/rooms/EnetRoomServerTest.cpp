@@ -293,6 +293,10 @@ TEST(EnetRoomServerTest, TheExecutablesServeOnTheNamedPortAndStopCleanly) {
     std::vector<std::vector<std::string>> commands = {
         {MIREFALL_ROOMS_EXECUTABLE, "--port", "0"},
         {MIREFALL_SERVER_EXECUTABLE, "--rooms-port", "0"},
+        // The front welcomes clients too, before it sends them on.
+        {MIREFALL_FRONT_EXECUTABLE, "--port", "0"},
+        // A server on several ports names the first one first.
+        {MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--hosts", "3"},
     };
     for (const auto& command : commands) {
         ChildProcess child(command);
@@ -314,9 +318,46 @@ TEST(EnetRoomServerTest, TheExecutablesServeOnTheNamedPortAndStopCleanly) {
     }
 }
 
-TEST(EnetRoomServerTest, RefusesABadPortOnTheCommandLine) {
-    ChildProcess child({MIREFALL_ROOMS_EXECUTABLE, "--port", "70000"});
-    EXPECT_EQ(child.ReadLine(), "");
+TEST(EnetRoomServerTest, RefusesBadValuesOnTheCommandLine) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{MIREFALL_ROOMS_EXECUTABLE, "--port", "70000"},
+          {MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--hosts", "0"},
+          {MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--front", "127.0.0.1"},
+          {MIREFALL_FRONT_EXECUTABLE, "--port", "70000"},
+          {MIREFALL_FRONT_EXECUTABLE, "--port", "0", "--servers", "not-a-network"}}) {
+        ChildProcess child(command);
+        EXPECT_EQ(child.ReadLine(), "") << command.back();
+    }
+}
+
+TEST(EnetRoomServerTest, ManyPeersSpreadOverSeveralHostsShareTheRooms) {
+    EnetRoomServerOptions options;
+    options.maxPeers = 20;
+    options.hosts = 2;
+    options.maxPeersPerAddress = 100;
+    ServerThread server(options);
+    ASSERT_EQ(server.ports().size(), 2u);
+    // Each host holds half of the slots; the two players of a room sit on different ones.
+    Crowd first(12, server.ports()[0]);
+    ASSERT_TRUE(first.Settle());
+    EXPECT_EQ(first.Welcomed(), 10u);
+    EXPECT_EQ(first.RefusedAs(DisconnectReason::ServerFull), 2u);
+    RawPeer bo;
+    ASSERT_TRUE(bo.Connect(server.ports()[1], ConnectMagic));
+    RawPeer& ana = *first.peers[0];
+    ana.Send(Codec::Encode(ClientMessage(CreateRoom{.requestId = 1})));
+    ASSERT_TRUE(PollUntil([&] { ana.Poll(); }, [&] { return ana.Got<JoinedRoom>(); }));
+    std::string room;
+    for (const auto& m : ana.received)
+        if (auto j = std::get_if<JoinedRoom>(&m)) room = j->roomName;
+    bo.Send(Codec::Encode(ClientMessage(Hello{.nickname = "bo"})));
+    bo.Send(Codec::Encode(ClientMessage(JoinRoom{.requestId = 1, .roomName = room})));
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            ana.Poll();
+            bo.Poll();
+        },
+        [&] { return bo.Got<JoinedRoom>() && ana.Got<PlayerJoined>(); }));
 }
 
 }  // namespace
