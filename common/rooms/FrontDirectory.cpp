@@ -67,8 +67,7 @@ const FrontServerState* FrontDirectory::Find(LinkId link) const {
 }
 
 bool FrontDirectory::Live(const FrontServerState& server, uint32_t nowMs) const {
-    return ServerTime::Difference(nowMs, server.lastReportMs) <
-           static_cast<int32_t>(_staleAfterMs);
+    return ServerTime::Difference(nowMs, server.lastReportMs) < static_cast<int32_t>(_staleAfterMs);
 }
 
 FrontEndpoint FrontDirectory::SendTo(FrontServerState& server) {

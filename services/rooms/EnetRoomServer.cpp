@@ -169,9 +169,8 @@ void EnetRoomServer::Service(int timeoutMs) {
         _lastTick = now;
         _rooms.Tick();
     }
-    if (_front) _front->Service(Load(), [this](const std::string& tag) {
-        _rooms.SetNamePrefix(tag);
-    });
+    if (_front)
+        _front->Service(Load(), [this](const std::string& tag) { _rooms.SetNamePrefix(tag); });
     // Answers go out now, from every host that has some.
     for (size_t i = 0; i < _hosts.size(); ++i) {
         if (!_dirty[i]) continue;

@@ -55,8 +55,8 @@ void FrontLink::Connect() {
     if (_peer) enet_peer_timeout(_peer, 0, 2000, 4000);
     _connected = false;
     _registered = false;
-    _nextAttempt = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(_options.retryIntervalMs);
+    _nextAttempt =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(_options.retryIntervalMs);
 }
 
 void FrontLink::SendMessage(const std::vector<uint8_t>& packet) {
@@ -73,9 +73,8 @@ void FrontLink::Service(const EnetRoomServerLoad& load,
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 _connected = true;
-                ServerRegister request{.tag = _tag,
-                                       .host = _options.advertisedHost,
-                                       .maxPeers = _options.maxPeers};
+                ServerRegister request{
+                    .tag = _tag, .host = _options.advertisedHost, .maxPeers = _options.maxPeers};
                 for (uint16_t p : _options.ports)
                     request.ports.push_back(p);
                 SendMessage(FrontCodec::Encode(request));
@@ -83,8 +82,8 @@ void FrontLink::Service(const EnetRoomServerLoad& load,
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 std::string error;
-                auto message = FrontCodec::Decode({event.packet->data, event.packet->dataLength},
-                                                  error);
+                auto message =
+                    FrontCodec::Decode({event.packet->data, event.packet->dataLength}, error);
                 enet_packet_destroy(event.packet);
                 if (auto* granted = message ? std::get_if<ServerRegistered>(&*message) : nullptr) {
                     if (granted->tag != _tag)

@@ -38,7 +38,8 @@ class FrontLink {
 
     bool Start(std::string& error);
     // Keeps the link up and reports; onTag runs when the front grants a tag.
-    void Service(const EnetRoomServerLoad& load, const std::function<void(const std::string&)>& onTag);
+    void Service(const EnetRoomServerLoad& load,
+                 const std::function<void(const std::string&)>& onTag);
 
     bool registered() const { return _registered; }
     const std::string& tag() const { return _tag; }

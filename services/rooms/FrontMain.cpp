@@ -14,8 +14,9 @@ int main(int argc, char** argv) {
     RoomFrontOptions options;
     int64_t maxPeers = static_cast<int64_t>(options.maxPeers);
     int64_t perAddress = static_cast<int64_t>(options.maxPeersPerAddress);
-    CommandLine line("mirefall-roomfront", "[options]   (room servers join with "
-                                           "mirefall-rooms --front HOST:PORT)");
+    CommandLine line("mirefall-roomfront",
+                     "[options]   (room servers join with "
+                     "mirefall-rooms --front HOST:PORT)");
     line.AddPort("--port", "UDP port, 0 for any free one (default 5050)", &options.port);
     line.AddText("--bind", "ADDRESS", "IPv4 address to listen on (default 127.0.0.1)",
                  &options.bindAddress);

@@ -84,9 +84,9 @@ bool RoomFront::Start(std::string& error) {
     _host->maximumPacketSize = Limits::MaxClientPacketBytes * 2;
     _host->maximumWaitingData = Limits::MaxClientPacketBytes * 16;
     _host->checksum = enet_crc32;
-    _host->duplicatePeers = std::min<size_t>(
-        std::max(_options.maxPeersPerAddress, _options.maxServers) + 16,
-        ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    _host->duplicatePeers =
+        std::min<size_t>(std::max(_options.maxPeersPerAddress, _options.maxServers) + 16,
+                         ENET_PROTOCOL_MAXIMUM_PEER_ID);
     EnetLibrary::SetBuffers(_host, _options.socketBufferBytes);
     ENetAddress bound{};
     _port = enet_socket_get_address(_host->socket, &bound) == 0 ? bound.port : _options.port;
@@ -108,8 +108,7 @@ void RoomFront::Service(int timeoutMs) {
             case ENET_EVENT_TYPE_RECEIVE: {
                 uint64_t id = IdOf(event.peer);
                 if (id != 0)
-                    OnReceive(id, {event.packet->data, event.packet->dataLength},
-                              event.channelID);
+                    OnReceive(id, {event.packet->data, event.packet->dataLength}, event.channelID);
                 enet_packet_destroy(event.packet);
                 break;
             }
@@ -162,7 +161,8 @@ void RoomFront::OnConnect(ENetPeer* peer, uint32_t data) {
     } else if (data == FrontServerMagic && FromServerAddress(peer->address.host)) {
         kind = Kind::Server;
     } else {
-        enet_peer_disconnect_now(peer, static_cast<enet_uint32>(DisconnectReason::ProtocolMismatch));
+        enet_peer_disconnect_now(peer,
+                                 static_cast<enet_uint32>(DisconnectReason::ProtocolMismatch));
         return;
     }
     // A full front turns no client away: its clients leave within moments, and ENet lets a
@@ -275,8 +275,7 @@ void RoomFront::OnServer(uint64_t id, Peer& peer, std::span<const uint8_t> packe
             Drop(id, DisconnectReason::ProtocolViolation);
             return;
         }
-        Engine::Log::Info("rooms front: room server '" + tag + "' at " + reg->host +
-                          " registered");
+        Engine::Log::Info("rooms front: room server '" + tag + "' at " + reg->host + " registered");
         SendRaw(peer, FrontCodec::Encode(ServerRegistered{.tag = tag}));
     } else if (auto* load = message ? std::get_if<ServerLoad>(&*message) : nullptr) {
         if (!_directory.Report(id, *load, now)) Drop(id, DisconnectReason::ProtocolViolation);

@@ -96,8 +96,8 @@ double Percentile(std::vector<double> values, double p) {
 
 // What the summary needs of one match, small and flat so a worker process can hand it back.
 struct MatchFacts {
-    int64_t order = 0;  // the match's place in a run of one process
-    int8_t winner = 0;  // 1 local, -1 bot, 0 draw or none
+    int64_t order = 0;    // the match's place in a run of one process
+    int8_t winner = 0;    // 1 local, -1 bot, 0 draw or none
     int8_t endCause = 0;  // 1 hit points, 2 time, 3 unfinished, 0 other
     bool invariantsHeld = true;
     float lengthSeconds = 0.0f;
@@ -107,8 +107,10 @@ struct MatchFacts {
         MatchFacts f;
         f.order = order;
         f.winner = r.winner == "local" ? 1 : r.winner == "bot" ? -1 : 0;
-        f.endCause = r.endCause == "hit points" ? 1 : r.endCause == "time" ? 2
-                     : r.endCause == "unfinished" ? 3 : 0;
+        f.endCause = r.endCause == "hit points"   ? 1
+                     : r.endCause == "time"       ? 2
+                     : r.endCause == "unfinished" ? 3
+                                                  : 0;
         f.invariantsHeld =
             r.endCount == 1 && r.hpOnlyFell && r.ghostsLeft == 0 && r.activeGhosts == 0;
         f.lengthSeconds = static_cast<float>(r.lengthSeconds);
@@ -299,8 +301,11 @@ int main(int argc, char** argv) {
                 options.configuration = configuration;
                 options.tables = &tables;
                 Balance::BalanceReport report = Balance::BalanceMatch::Play(options);
-                int64_t order = (static_cast<int64_t>(unit.mode) * static_cast<int64_t>(skills.size()) +
-                                 static_cast<int64_t>(unit.skill)) * seeds + k;
+                int64_t order =
+                    (static_cast<int64_t>(unit.mode) * static_cast<int64_t>(skills.size()) +
+                     static_cast<int64_t>(unit.skill)) *
+                        seeds +
+                    k;
                 std::string line = "{\"mode\": \"" + modes[unit.mode] +
                                    "\", \"match\": " + report.ToJson() + "}\n";
                 sink(MatchFacts::Of(report, order), line);

@@ -9,8 +9,7 @@
 
 namespace Balance {
 
-std::string ForkedWorkers::Run(size_t workers, size_t streams, const Work& work,
-                               const Read& read) {
+std::string ForkedWorkers::Run(size_t workers, size_t streams, const Work& work, const Read& read) {
     std::error_code ec;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path(ec) / "mirefall-balance-XXXXXX";

@@ -118,8 +118,8 @@ class Shard {
             (onLost ? result.sentOnLost : result.sent) += c.sent;
             (onLost ? result.receivedOnLost : result.received) += c.received;
             result.outOfOrder += c.outOfOrder;
-            if (c.phase == Phase::Gone) ++(onLost ? result.clientsDisconnectedOnLost
-                                                  : result.clientsDisconnected);
+            if (c.phase == Phase::Gone)
+                ++(onLost ? result.clientsDisconnectedOnLost : result.clientsDisconnected);
             if (onLost && c.creator) ++result.roomsOnLost;
         }
         result.latency.Merge(_latency);

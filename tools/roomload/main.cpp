@@ -45,10 +45,11 @@ bool ParseNumber(const char* text, double min, double max, double& out) {
 void PrintUsage(const char* what, const ProcessUsage& before, const ProcessUsage& after,
                 double seconds) {
     double cpu = after.cpuSeconds - before.cpuSeconds;
-    std::printf("%-20s cpu %.2f s over %.1f s (%.1f %% of one core), memory %.1f MiB resident, "
-                "%.1f MiB peak\n",
-                what, cpu, seconds, seconds > 0 ? 100.0 * cpu / seconds : 0.0,
-                after.rssKiB / 1024.0, after.peakRssKiB / 1024.0);
+    std::printf(
+        "%-20s cpu %.2f s over %.1f s (%.1f %% of one core), memory %.1f MiB resident, "
+        "%.1f MiB peak\n",
+        what, cpu, seconds, seconds > 0 ? 100.0 * cpu / seconds : 0.0, after.rssKiB / 1024.0,
+        after.peakRssKiB / 1024.0);
 }
 
 }  // namespace
@@ -121,10 +122,14 @@ int main(int argc, char** argv) {
     int clients = options.rooms * 2;
     auto startRooms = [&](int peers, const std::vector<std::string>& extra) {
         size_t hosts = static_cast<size_t>((peers + 3999) / 4000);
-        std::vector<std::string> args = {"--port",   "0",
-                                         "--max-peers", std::to_string(peers),
-                                         "--max-per-address", std::to_string(peers),
-                                         "--hosts", std::to_string(hosts)};
+        std::vector<std::string> args = {"--port",
+                                         "0",
+                                         "--max-peers",
+                                         std::to_string(peers),
+                                         "--max-per-address",
+                                         std::to_string(peers),
+                                         "--hosts",
+                                         std::to_string(hosts)};
         args.insert(args.end(), extra.begin(), extra.end());
         auto process = std::make_unique<ServerProcess>();
         std::string error;
@@ -178,14 +183,13 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
 
-    std::printf("roomload: %d rooms x 2 clients, %.1f msg/s each, %.0f s, %s, %s%s\n",
-                options.rooms, options.messagesPerSecond, options.seconds,
-                options.rampSeconds > 0 ? ("ramp of " + std::to_string(options.rampSeconds) +
-                                           " s").c_str()
-                                        : "burst",
-                servers > 0 ? ("front and " + std::to_string(servers) + " servers").c_str()
-                            : "one server",
-                serverCpus.empty() ? "" : ", servers pinned");
+    std::printf(
+        "roomload: %d rooms x 2 clients, %.1f msg/s each, %.0f s, %s, %s%s\n", options.rooms,
+        options.messagesPerSecond, options.seconds,
+        options.rampSeconds > 0 ? ("ramp of " + std::to_string(options.rampSeconds) + " s").c_str()
+                                : "burst",
+        servers > 0 ? ("front and " + std::to_string(servers) + " servers").c_str() : "one server",
+        serverCpus.empty() ? "" : ", servers pinned");
     std::fflush(stdout);
     std::vector<ProcessUsage> before(rooms.size()), after(rooms.size());
     ProcessUsage frontBefore, frontAfter;
@@ -230,11 +234,12 @@ int main(int argc, char** argv) {
     std::printf("out of order:       %llu\n", static_cast<unsigned long long>(r.outOfOrder));
     std::printf("clients dropped:    %d\n", r.clientsDisconnected);
     if (killed < rooms.size())
-        std::printf("killed server:      %d rooms, %d of their clients disconnected, %llu of "
-                    "%llu messages arrived\n",
-                    r.roomsOnLost, r.clientsDisconnectedOnLost,
-                    static_cast<unsigned long long>(r.receivedOnLost),
-                    static_cast<unsigned long long>(r.sentOnLost));
+        std::printf(
+            "killed server:      %d rooms, %d of their clients disconnected, %llu of "
+            "%llu messages arrived\n",
+            r.roomsOnLost, r.clientsDisconnectedOnLost,
+            static_cast<unsigned long long>(r.receivedOnLost),
+            static_cast<unsigned long long>(r.sentOnLost));
     std::printf("relay latency:      p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", p50, p99,
                 r.latency.MaxMicros() / 1000.0);
     if (connect.empty()) {

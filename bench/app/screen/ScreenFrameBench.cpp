@@ -80,9 +80,9 @@ void BM_BusyScreenFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         runtime.RunFrame(1.0 / 60.0);
-        frameMs.push_back(std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - begin)
-                              .count());
+        frameMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count());
     }
     if (!frameMs.empty()) {
         double sum = 0.0;

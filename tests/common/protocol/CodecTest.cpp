@@ -92,9 +92,9 @@ TEST(CodecTest, ServerMessagesSurviveAndKeepIntegerWidths) {
     EXPECT_EQ(std::get<Redirect>(*decoded).host, "10.1.2.3");
     EXPECT_EQ(std::get<Redirect>(*decoded).port, 5056u);
     // A redirect to nowhere is refused before the client acts on it.
-    for (const Redirect& bad : {Redirect{.host = "10.1.2.3", .port = 0},
-                                Redirect{.host = "10.1.2.3", .port = 70000},
-                                Redirect{.host = std::string(40, '1'), .port = 5056}})
+    for (const Redirect& bad :
+         {Redirect{.host = "10.1.2.3", .port = 0}, Redirect{.host = "10.1.2.3", .port = 70000},
+          Redirect{.host = std::string(40, '1'), .port = 5056}})
         EXPECT_FALSE(Codec::DecodeServer(Codec::Encode(ServerMessage(bad)), error));
 }
 

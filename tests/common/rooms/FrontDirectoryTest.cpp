@@ -9,7 +9,8 @@ namespace {
 
 ServerRegister Server(const std::string& host, std::vector<uint32_t> ports, uint32_t maxPeers,
                       const std::string& tag = "") {
-    return ServerRegister{.tag = tag, .host = host, .ports = std::move(ports), .maxPeers = maxPeers};
+    return ServerRegister{
+        .tag = tag, .host = host, .ports = std::move(ports), .maxPeers = maxPeers};
 }
 
 TEST(FrontDirectoryTest, NewRoomsGoToTheLeastLoadedShareAndABurstSpreads) {
@@ -44,10 +45,11 @@ TEST(FrontDirectoryTest, JoinsFollowTheTagAndASilentServerIsAvoided) {
         uint32_t now;
         std::optional<uint16_t> port;
     };
-    for (const Case& c : {Case{a + "xxxxxxxxxxxxxx", 900, 6000}, Case{b + "xxxxxxxxxxxxxx", 900, 7000},
-                          Case{b + "xxxxxxxxxxxxxx", 1500, std::nullopt},  // b went silent
-                          Case{"zzxxxxxxxxxxxxxx", 900, std::nullopt},     // no such server
-                          Case{a, 900, std::nullopt}}) {                   // a bare tag
+    for (const Case& c :
+         {Case{a + "xxxxxxxxxxxxxx", 900, 6000}, Case{b + "xxxxxxxxxxxxxx", 900, 7000},
+          Case{b + "xxxxxxxxxxxxxx", 1500, std::nullopt},  // b went silent
+          Case{"zzxxxxxxxxxxxxxx", 900, std::nullopt},     // no such server
+          Case{a, 900, std::nullopt}}) {                   // a bare tag
         SCOPED_TRACE(c.room + " at " + std::to_string(c.now));
         auto to = directory.Locate(c.room, c.now);
         ASSERT_EQ(to.has_value(), c.port.has_value());
@@ -89,12 +91,10 @@ TEST(FrontCodecTest, MessagesTravelWholeAndBadPacketsAreRefused) {
     };
     std::vector<uint8_t> badTag = FrontCodec::Encode(ServerRegistered{.tag = "ab"});
     badTag.back() = 'A';
-    for (const Case& c : {Case{"empty", {}},
-                          Case{"not an array", {0x01}},
-                          Case{"unknown type", {0x91, 0x09}},
-                          Case{"missing fields", {0x92, 0x01, 0x00}},
-                          Case{"capital in a tag", badTag},
-                          Case{"port zero", FrontCodec::Encode(Server("127.0.0.1", {0}, 1))}}) {
+    for (const Case& c :
+         {Case{"empty", {}}, Case{"not an array", {0x01}}, Case{"unknown type", {0x91, 0x09}},
+          Case{"missing fields", {0x92, 0x01, 0x00}}, Case{"capital in a tag", badTag},
+          Case{"port zero", FrontCodec::Encode(Server("127.0.0.1", {0}, 1))}}) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(FrontCodec::Decode(c.packet, error));
         EXPECT_FALSE(error.empty());

@@ -105,8 +105,7 @@ class Cluster {
 
 // Two players of one room, both meeting the front first.
 struct Pair {
-    explicit Pair(uint16_t frontPort)
-        : creator(Endpoint(frontPort)), joiner(Endpoint(frontPort)) {
+    explicit Pair(uint16_t frontPort) : creator(Endpoint(frontPort)), joiner(Endpoint(frontPort)) {
         joiner.RpcReceived.Add([this](const RpcCall&) { ++rpcsAtJoiner; });
     }
     static EnetEndpoint Endpoint(uint16_t port) {
@@ -157,9 +156,8 @@ void SetUpRooms(Cluster& cluster, std::vector<std::unique_ptr<Pair>>& pairs, siz
 
 TEST(RoomFrontTest, SendsNewRoomsAcrossTheServersAndJoinersToTheirRoomsServer) {
     Cluster cluster(2);
-    ASSERT_TRUE(PollUntil([] {}, [&] {
-        return !cluster.TagOf(0).empty() && !cluster.TagOf(1).empty();
-    }));
+    ASSERT_TRUE(
+        PollUntil([] {}, [&] { return !cluster.TagOf(0).empty() && !cluster.TagOf(1).empty(); }));
     std::vector<std::unique_ptr<Pair>> pairs;
     SetUpRooms(cluster, pairs, 4);
     if (HasFatalFailure()) return;
@@ -178,9 +176,8 @@ TEST(RoomFrontTest, SendsNewRoomsAcrossTheServersAndJoinersToTheirRoomsServer) {
 
 TEST(RoomFrontTest, AServerThatDiesEndsItsMatchesAndNewRoomsAvoidIt) {
     Cluster cluster(2);
-    ASSERT_TRUE(PollUntil([] {}, [&] {
-        return !cluster.TagOf(0).empty() && !cluster.TagOf(1).empty();
-    }));
+    ASSERT_TRUE(
+        PollUntil([] {}, [&] { return !cluster.TagOf(0).empty() && !cluster.TagOf(1).empty(); }));
     std::vector<std::unique_ptr<Pair>> pairs;
     SetUpRooms(cluster, pairs, 2);
     if (HasFatalFailure()) return;
