@@ -105,6 +105,20 @@ class RawPeer {
     ENetPeer* _peer = nullptr;
 };
 
+// The welcomed creator opens a room, the joiner says hello and joins it; the room's name, or
+// empty when either step did not happen in time.
+std::string PairUp(RawPeer& creator, RawPeer& joiner) {
+    creator.Send(Codec::Encode(ClientMessage(CreateRoom{.requestId = 1})));
+    if (!PollUntil([&] { creator.Poll(); }, [&] { return creator.Got<JoinedRoom>(); })) return {};
+    std::string room;
+    for (const auto& m : creator.received)
+        if (auto j = std::get_if<JoinedRoom>(&m)) room = j->roomName;
+    joiner.Send(Codec::Encode(ClientMessage(Hello{.nickname = "bo"})));
+    joiner.Send(Codec::Encode(ClientMessage(JoinRoom{.requestId = 1, .roomName = room})));
+    if (!PollUntil([&] { joiner.Poll(); }, [&] { return joiner.Got<JoinedRoom>(); })) return {};
+    return room;
+}
+
 TEST(EnetRoomServerTest, RefusesConnectionsWithoutTheMagic) {
     ServerThread server;
     RawPeer peer;
@@ -219,14 +233,7 @@ TEST(EnetRoomServerTest, ForgedDisconnectsWithoutTheConnectionsIdAreIgnored) {
     ASSERT_TRUE(ana.Connect(server.port(), ConnectMagic));
     ASSERT_TRUE(bo.Connect(server.port(), ConnectMagic));
     ana.Send(Codec::Encode(ClientMessage(Hello{.nickname = "ana"})));
-    ana.Send(Codec::Encode(ClientMessage(CreateRoom{.requestId = 1})));
-    ASSERT_TRUE(PollUntil([&] { ana.Poll(); }, [&] { return ana.Got<JoinedRoom>(); }));
-    std::string room;
-    for (const auto& m : ana.received)
-        if (auto j = std::get_if<JoinedRoom>(&m)) room = j->roomName;
-    bo.Send(Codec::Encode(ClientMessage(Hello{.nickname = "bo"})));
-    bo.Send(Codec::Encode(ClientMessage(JoinRoom{.requestId = 1, .roomName = room})));
-    ASSERT_TRUE(PollUntil([&] { bo.Poll(); }, [&] { return bo.Got<JoinedRoom>(); }));
+    ASSERT_FALSE(PairUp(ana, bo).empty());
 
     // 32 guesses of the connection id, then a ping that must still be answered.
     for (uint32_t guess = 0; guess < 32; ++guess)
@@ -345,19 +352,8 @@ TEST(EnetRoomServerTest, ManyPeersSpreadOverSeveralHostsShareTheRooms) {
     RawPeer bo;
     ASSERT_TRUE(bo.Connect(server.ports()[1], ConnectMagic));
     RawPeer& ana = *first.peers[0];
-    ana.Send(Codec::Encode(ClientMessage(CreateRoom{.requestId = 1})));
-    ASSERT_TRUE(PollUntil([&] { ana.Poll(); }, [&] { return ana.Got<JoinedRoom>(); }));
-    std::string room;
-    for (const auto& m : ana.received)
-        if (auto j = std::get_if<JoinedRoom>(&m)) room = j->roomName;
-    bo.Send(Codec::Encode(ClientMessage(Hello{.nickname = "bo"})));
-    bo.Send(Codec::Encode(ClientMessage(JoinRoom{.requestId = 1, .roomName = room})));
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            ana.Poll();
-            bo.Poll();
-        },
-        [&] { return bo.Got<JoinedRoom>() && ana.Got<PlayerJoined>(); }));
+    ASSERT_FALSE(PairUp(ana, bo).empty());
+    EXPECT_TRUE(PollUntil([&] { ana.Poll(); }, [&] { return ana.Got<PlayerJoined>(); }));
 }
 
 }  // namespace

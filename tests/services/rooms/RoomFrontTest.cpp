@@ -70,6 +70,15 @@ class Cluster {
         });
         return tag;
     }
+    // Waits until every server holds a tag from the front.
+    bool AllRegistered() {
+        return PollUntil([] {},
+                         [&] {
+                             for (size_t i = 0; i < _servers.size(); ++i)
+                                 if (TagOf(i).empty()) return false;
+                             return true;
+                         });
+    }
     void Silence(size_t server) {
         Do([&] { _silent[server] = true; });
     }
@@ -156,8 +165,7 @@ void SetUpRooms(Cluster& cluster, std::vector<std::unique_ptr<Pair>>& pairs, siz
 
 TEST(RoomFrontTest, SendsNewRoomsAcrossTheServersAndJoinersToTheirRoomsServer) {
     Cluster cluster(2);
-    ASSERT_TRUE(
-        PollUntil([] {}, [&] { return !cluster.TagOf(0).empty() && !cluster.TagOf(1).empty(); }));
+    ASSERT_TRUE(cluster.AllRegistered());
     std::vector<std::unique_ptr<Pair>> pairs;
     SetUpRooms(cluster, pairs, 4);
     if (HasFatalFailure()) return;
@@ -176,8 +184,7 @@ TEST(RoomFrontTest, SendsNewRoomsAcrossTheServersAndJoinersToTheirRoomsServer) {
 
 TEST(RoomFrontTest, AServerThatDiesEndsItsMatchesAndNewRoomsAvoidIt) {
     Cluster cluster(2);
-    ASSERT_TRUE(
-        PollUntil([] {}, [&] { return !cluster.TagOf(0).empty() && !cluster.TagOf(1).empty(); }));
+    ASSERT_TRUE(cluster.AllRegistered());
     std::vector<std::unique_ptr<Pair>> pairs;
     SetUpRooms(cluster, pairs, 2);
     if (HasFatalFailure()) return;
