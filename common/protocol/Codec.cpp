@@ -148,6 +148,12 @@ void Fields(V& v, RpcMessage& m) {
     v(m.method);
     v(m.args);
 }
+template <class V>
+void Fields(V& v, Redirect& m) {
+    v(m.requestId);
+    v(m.host);
+    v(m.port);
+}
 
 // Counts the fields of a message type.
 struct Counter {

@@ -216,6 +216,9 @@ std::string MessageRules::Check(const ServerMessage& message) {
             } else if constexpr (std::is_same_v<T, RpcMessage>) {
                 return FirstError(CheckIdentifier(m.component), CheckIdentifier(m.method),
                                   CheckArguments(m.args));
+            } else if constexpr (std::is_same_v<T, Redirect>) {
+                if (m.port == 0 || m.port > 65535) return "redirect to no port";
+                return CheckText(m.host, 15, "redirect host");
             } else {
                 return {};
             }

@@ -154,9 +154,17 @@ struct RpcMessage {
     std::vector<Value> args{};
 };
 
+// From a front that holds no rooms itself: the answer to a create or join is the room server
+// to ask instead. The client connects there and sends the same request again.
+struct Redirect {
+    uint32_t requestId = 0;
+    std::string host{};  // an IPv4 address
+    uint32_t port = 0;
+};
+
 using ServerMessage =
     std::variant<Welcome, Pong, JoinedRoom, OperationFailed, LeftRoom, PlayerJoined, PlayerLeft,
-                 PlayerChanged, RoomChanged, EventMessage, RpcMessage>;
+                 PlayerChanged, RoomChanged, EventMessage, RpcMessage, Redirect>;
 
 inline constexpr uint8_t ServerMessageIdBase = 64;
 

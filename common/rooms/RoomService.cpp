@@ -316,8 +316,8 @@ PlayerState RoomService::StateOf(const Peer& peer) const {
 std::string RoomService::NewRoomName() {
     static constexpr char Alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (;;) {
-        std::string name;
-        for (int i = 0; i < 16; ++i)
+        std::string name = _namePrefix;
+        while (name.size() < RoomNameLength)
             name += Alphabet[_entropy() % 36];
         if (!_rooms.contains(name)) return name;
     }

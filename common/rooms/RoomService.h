@@ -54,6 +54,7 @@ struct RoomServiceStats {
 class RoomService {
   public:
     using ClockMs = std::function<uint32_t()>;
+    static constexpr size_t RoomNameLength = 16;
 
     RoomService(RoomServiceHost& host, ClockMs clock, RoomServiceOptions options = {});
 
@@ -70,6 +71,10 @@ class RoomService {
     const RoomServiceStats& stats() const { return _stats; }
     // The room a peer is in, empty when none.
     std::string RoomOf(PeerId peer) const;
+    // Names of rooms created from now on start with this tag (a front routes joins by it);
+    // the names keep their length, the random rest is shorter by the tag.
+    void SetNamePrefix(std::string prefix) { _namePrefix = std::move(prefix); }
+    const std::string& namePrefix() const { return _namePrefix; }
 
   private:
     struct Peer {
@@ -125,6 +130,7 @@ class RoomService {
     std::unordered_map<PeerId, Peer> _peers;
     std::unordered_map<std::string, Room> _rooms;
     std::random_device _entropy;  // room names are the only key to a hidden room
+    std::string _namePrefix;
     RoomServiceStats _stats;
 };
 

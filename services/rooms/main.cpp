@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "services/rooms/EnetRoomServer.h"
+#include "services/rooms/FrontLink.h"
 #include "services/rooms/ServerCommandLine.h"
 
 using Services::Rooms::EnetRoomServer;
@@ -17,10 +19,15 @@ namespace {
 void Usage() {
     std::printf(
         "usage: mirefall-rooms [--port N] [--bind ADDRESS] [--max-peers N] [--max-per-address N]\n"
-        "                      [--idle-seconds N] [--batch-us N]\n"
-        "  --port N        UDP port, 0 for any free one (default 5055)\n"
+        "                      [--idle-seconds N] [--batch-us N] [--hosts N]\n"
+        "                      [--front HOST:PORT [--advertise ADDRESS]]\n"
+        "  --port N        UDP port of the first host, 0 for free ones (default 5055)\n"
         "  --bind ADDRESS  IPv4 address to listen on (default 127.0.0.1)\n"
-        "  --max-peers N   connections served at once (default 4000, at most 4079)\n"
+        "  --max-peers N   connections served at once (default 4000, at most 64000)\n"
+        "  --hosts N       ENet hosts (ports) to serve them on, 4000 peers at most each\n"
+        "                  (default: as many as --max-peers needs; ports N, N+1, ...)\n"
+        "  --front HOST:PORT    register with a front (mirefall-roomfront), report load to it\n"
+        "  --advertise ADDRESS  the IPv4 address the front sends clients to (default --bind)\n"
         "  --max-per-address N  connections from one IP address (default 16)\n"
         "  --idle-seconds N     seconds a connection may stay in no room (default 30, 0: no "
         "limit)\n"
@@ -32,6 +39,7 @@ void Usage() {
 
 int main(int argc, char** argv) {
     EnetRoomServerOptions options;
+    Services::Rooms::FrontLinkOptions front;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -70,6 +78,28 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.service.idleTimeoutMs = static_cast<uint32_t>(*seconds * 1000);
+        } else if (arg == "--hosts" && hasValue) {
+            auto count = ServerCommandLine::ParseCount(argv[++i], EnetRoomServer::MostHosts);
+            if (!count || *count == 0) {
+                std::fprintf(stderr, "mirefall-rooms: --hosts takes 1 to %zu\n",
+                             EnetRoomServer::MostHosts);
+                return 2;
+            }
+            options.hosts = *count;
+        } else if (arg == "--front" && hasValue) {
+            std::string text = argv[++i];
+            auto colon = text.rfind(':');
+            auto port = colon == std::string::npos
+                            ? std::nullopt
+                            : ServerCommandLine::ParsePort(text.substr(colon + 1));
+            if (!port || *port == 0) {
+                std::fprintf(stderr, "mirefall-rooms: --front takes HOST:PORT\n");
+                return 2;
+            }
+            front.frontHost = text.substr(0, colon);
+            front.frontPort = *port;
+        } else if (arg == "--advertise" && hasValue) {
+            front.advertisedHost = argv[++i];
         } else if (arg == "--batch-us" && hasValue) {
             auto micros = ServerCommandLine::ParseCount(argv[++i], 10'000);
             if (!micros) {
@@ -92,8 +122,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirefall-rooms: %s\n", error.c_str());
         return 1;
     }
-    // The first line on stdout names the port, for scripts that asked for any free one.
+    if (front.frontPort != 0 && !server.JoinFront(front, error)) {
+        std::fprintf(stderr, "mirefall-rooms: %s\n", error.c_str());
+        return 1;
+    }
+    // The first line on stdout names the port, for scripts that asked for any free one; a
+    // second one lists every port when there are several.
     std::printf("rooms listening on %s:%u\n", server.bindAddress().c_str(), server.port());
+    if (server.ports().size() > 1) {
+        std::printf("rooms ports:");
+        for (uint16_t p : server.ports())
+            std::printf(" %u", p);
+        std::printf("\n");
+    }
     std::fflush(stdout);
     while (!stopSignal)
         server.Service(20);

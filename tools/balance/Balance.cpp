@@ -5,12 +5,13 @@
 //
 // With --weapons it reports instead how often each power-up weapon wins against the default
 // weapon (at average skill unless --skills says otherwise), held by either side, with
-// confidence intervals; the matches run in up to eight worker processes. --config plays with
+// confidence intervals. In every mode the matches run in up to eight worker processes
+// (--jobs; a learning bot's series stays whole in one of them). --config plays with
 // another game configuration file instead of the authored one, to try tuning values.
 //
 //   mirefall_balance [--seeds N] [--first-seed S] [--skills 0,0.5,1] [--mode fresh|learned|both]
 //                    [--bot-reaction MIN,MAX] [--json FILE] [--config FILE]
-//                    [--weapons [--weapon-set A,B] [--levels 1,5] [--jobs J]]
+//                    [--jobs J] [--weapons [--weapon-set A,B] [--levels 1,5]]
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/bot/FakeAiLearnStore.h"
 #include "tools/balance/BalanceMatch.h"
+#include "tools/balance/ForkedWorkers.h"
 #include "tools/balance/WeaponBalance.h"
 
 namespace {
@@ -92,23 +94,50 @@ double Percentile(std::vector<double> values, double p) {
     return values[low] + (values[high] - values[low]) * (index - static_cast<double>(low));
 }
 
+// What the summary needs of one match, small and flat so a worker process can hand it back.
+struct MatchFacts {
+    int64_t order = 0;    // the match's place in a run of one process
+    int8_t winner = 0;    // 1 local, -1 bot, 0 draw or none
+    int8_t endCause = 0;  // 1 hit points, 2 time, 3 unfinished, 0 other
+    bool invariantsHeld = true;
+    float lengthSeconds = 0.0f;
+    int32_t localKills = 0, botKills = 0, strokes = 0, localMisses = 0;
+
+    static MatchFacts Of(const Balance::BalanceReport& r, int64_t order) {
+        MatchFacts f;
+        f.order = order;
+        f.winner = r.winner == "local" ? 1 : r.winner == "bot" ? -1 : 0;
+        f.endCause = r.endCause == "hit points"   ? 1
+                     : r.endCause == "time"       ? 2
+                     : r.endCause == "unfinished" ? 3
+                                                  : 0;
+        f.invariantsHeld =
+            r.endCount == 1 && r.hpOnlyFell && r.ghostsLeft == 0 && r.activeGhosts == 0;
+        f.lengthSeconds = static_cast<float>(r.lengthSeconds);
+        f.localKills = r.localKills;
+        f.botKills = r.botKills;
+        f.strokes = r.strokes;
+        f.localMisses = r.localMisses;
+        return f;
+    }
+};
+
 struct Summary {
     int matches = 0, wins = 0, losses = 0, draws = 0, byHp = 0, byTime = 0, unfinished = 0;
     int decidedBefore60 = 0, invariantFailures = 0;
     double localKills = 0, botKills = 0, strokes = 0, strokesMissed = 0;
     std::vector<double> lengths;
 
-    void Add(const Balance::BalanceReport& r) {
+    void Add(const MatchFacts& r) {
         ++matches;
-        wins += r.winner == "local";
-        losses += r.winner == "bot";
-        draws += r.winner == "draw";
-        byHp += r.endCause == "hit points";
-        byTime += r.endCause == "time";
-        unfinished += r.endCause == "unfinished";
-        if (r.endCause == "hit points" && r.lengthSeconds < 60.0) ++decidedBefore60;
-        if (r.endCount != 1 || !r.hpOnlyFell || r.ghostsLeft != 0 || r.activeGhosts != 0)
-            ++invariantFailures;
+        wins += r.winner == 1;
+        losses += r.winner == -1;
+        draws += r.winner == 0;
+        byHp += r.endCause == 1;
+        byTime += r.endCause == 2;
+        unfinished += r.endCause == 3;
+        if (r.endCause == 1 && r.lengthSeconds < 60.0f) ++decidedBefore60;
+        if (!r.invariantsHeld) ++invariantFailures;
         localKills += r.localKills;
         botKills += r.botKills;
         strokes += r.strokes;
@@ -190,8 +219,8 @@ int main(int argc, char** argv) {
             std::puts(
                 "usage: mirefall_balance [--seeds N] [--first-seed S] [--skills 0,0.5,1] "
                 "[--mode fresh|learned|both] [--bot-reaction MIN,MAX] [--json FILE]\n"
-                "                        [--config FILE] [--weapons [--weapon-set A,B] "
-                "[--levels 1,5] [--jobs J]]");
+                "                        [--config FILE] [--jobs J] [--weapons [--weapon-set A,B] "
+                "[--levels 1,5]]");
             return 0;
         } else {
             return Fail("unknown argument " + arg + " (see --help)");
@@ -240,25 +269,86 @@ int main(int argc, char** argv) {
     std::vector<std::string> modes;
     if (mode == "fresh" || mode == "both") modes.push_back("fresh");
     if (mode == "learned" || mode == "both") modes.push_back("learned");
+    // The units a worker takes whole: a fresh match stands alone, but a learning bot's series
+    // must run in order in one process. Matches are numbered in the order one process would
+    // play them, so the report reads the same however many workers played it.
+    struct Unit {
+        size_t mode, skill;
+        long first, count;
+    };
+    std::vector<Unit> units;
+    for (size_t m = 0; m < modes.size(); ++m)
+        for (size_t s = 0; s < skills.size(); ++s) {
+            if (modes[m] == "fresh")
+                for (long k = 0; k < seeds; ++k)
+                    units.push_back({m, s, k, 1});
+            else
+                units.push_back({m, s, 0, seeds});
+        }
     const Corvane::Gameplay::MatchTables tables = Corvane::Gameplay::MatchTables::Load();
-    for (const std::string& m : modes) {
-        for (float skill : skills) {
-            // Never the player's own stored settings: a folder of its own per run.
+    auto play = [&](size_t first, size_t stride, auto&& sink) {
+        for (size_t u = first; u < units.size(); u += stride) {
+            const Unit& unit = units[u];
+            // Never the player's own stored settings: a folder of its own per unit.
             Engine::TemporarySettings settings;
-            Summary summary;
-            for (long k = 0; k < seeds; ++k) {
-                if (m == "fresh")
+            for (long k = unit.first; k < unit.first + unit.count; ++k) {
+                if (modes[unit.mode] == "fresh")
                     Engine::PlayerPrefs::DeleteKey(Corvane::Gameplay::FakeAiLearnStore::Key);
                 Balance::BalanceOptions options;
                 options.seed = static_cast<int32_t>(firstSeed + k);
-                options.skill = skill;
+                options.skill = skills[unit.skill];
                 options.botReaction = botReaction;
                 options.configuration = configuration;
                 options.tables = &tables;
                 Balance::BalanceReport report = Balance::BalanceMatch::Play(options);
-                summary.Add(report);
-                if (json)
-                    json << "{\"mode\": \"" << m << "\", \"match\": " << report.ToJson() << "}\n";
+                int64_t order =
+                    (static_cast<int64_t>(unit.mode) * static_cast<int64_t>(skills.size()) +
+                     static_cast<int64_t>(unit.skill)) *
+                        seeds +
+                    k;
+                std::string line = "{\"mode\": \"" + modes[unit.mode] +
+                                   "\", \"match\": " + report.ToJson() + "}\n";
+                sink(MatchFacts::Of(report, order), line);
+            }
+        }
+    };
+    std::vector<std::pair<MatchFacts, std::string>> played;
+    size_t workers = std::min<size_t>(static_cast<size_t>(jobs), units.size());
+    if (workers <= 1) {
+        play(0, 1, [&](const MatchFacts& f, const std::string& line) {
+            played.emplace_back(f, json ? line : std::string());
+        });
+    } else {
+        std::string error = Balance::ForkedWorkers::Run(
+            workers, 2,
+            [&](size_t w, std::vector<std::ofstream>& out) {
+                play(w, workers, [&](const MatchFacts& f, const std::string& line) {
+                    out[0].write(reinterpret_cast<const char*>(&f), sizeof f);
+                    if (json) out[1] << line;
+                });
+                return true;
+            },
+            [&](size_t, std::vector<std::ifstream>& in) {
+                MatchFacts f;
+                while (in[0].read(reinterpret_cast<char*>(&f), sizeof f)) {
+                    std::string line;
+                    if (json && std::getline(in[1], line)) line += "\n";
+                    played.emplace_back(f, line);
+                }
+            });
+        if (!error.empty()) return Fail(error);
+        if (played.size() != static_cast<size_t>(seeds) * modes.size() * skills.size())
+            return Fail("only " + std::to_string(played.size()) + " matches came back");
+    }
+    std::sort(played.begin(), played.end(),
+              [](const auto& a, const auto& b) { return a.first.order < b.first.order; });
+    size_t next = 0;
+    for (const std::string& m : modes) {
+        for (float skill : skills) {
+            Summary summary;
+            for (long k = 0; k < seeds && next < played.size(); ++k, ++next) {
+                summary.Add(played[next].first);
+                if (json) json << played[next].second;
             }
             summary.Print(m.c_str(), skill);
         }

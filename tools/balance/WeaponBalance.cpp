@@ -1,18 +1,15 @@
 #include "tools/balance/WeaponBalance.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/bot/FakeAiLearnStore.h"
+#include "tools/balance/ForkedWorkers.h"
 
 namespace Balance {
 
@@ -178,67 +175,25 @@ WeaponRunResult WeaponBalance::Run(const WeaponRunOptions& options) {
         return result;
     }
 
-    // Each worker writes its outcomes (and, asked, its match lines) to files of its own in a
-    // fresh folder; they are read once every worker has ended.
-    std::error_code ec;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path(ec) / "mirefall-balance-XXXXXX";
-    std::string pattern = folder.string();
-    if (ec || !mkdtemp(pattern.data())) {
-        result.error = "cannot make a folder for the workers' results";
-        return result;
-    }
-    folder = pattern;
-    auto outcomesFile = [&](size_t w) { return folder / ("outcomes-" + std::to_string(w)); };
-    auto linesFile = [&](size_t w) { return folder / ("matches-" + std::to_string(w)); };
-
-    std::fflush(nullptr);
-    std::vector<pid_t> children;
-    for (size_t w = 0; w < workers; ++w) {
-        pid_t pid = fork();
-        if (pid < 0) {
-            result.error = "cannot start a worker process";
-            break;
-        }
-        if (pid == 0) {
-            int status = 0;
-            try {
-                std::ofstream outcomes(outcomesFile(w), std::ios::binary);
-                std::ofstream lines;
-                if (json) lines.open(linesFile(w));
-                PlayJobs(options, result.cases, jobs, w, workers,
-                         [&](const WeaponOutcome& o, const WeaponCase& c, const BalanceReport& r) {
-                             outcomes.write(reinterpret_cast<const char*>(&o), sizeof o);
-                             if (lines) lines << JsonLine(c, r);
-                         });
-                outcomes.close();
-                lines.close();
-                status = outcomes.fail() ? 1 : 0;
-            } catch (...) {
-                status = 1;
-            }
-            std::fflush(nullptr);
-            _exit(status);
-        }
-        children.push_back(pid);
-    }
-    for (size_t w = 0; w < children.size(); ++w) {
-        int status = 0;
-        if (waitpid(children[w], &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            result.error = "worker " + std::to_string(w) + " failed";
-    }
-    for (size_t w = 0; w < children.size(); ++w) {
-        std::ifstream outcomes(outcomesFile(w), std::ios::binary);
-        WeaponOutcome o;
-        while (outcomes.read(reinterpret_cast<char*>(&o), sizeof o))
-            if (o.caseIndex >= 0 && static_cast<size_t>(o.caseIndex) < result.tallies.size())
-                result.tallies[static_cast<size_t>(o.caseIndex)].Add(o);
-        if (json) {
-            std::ifstream lines(linesFile(w));
-            json << lines.rdbuf();
-        }
-    }
-    std::filesystem::remove_all(folder, ec);
+    // Each worker writes its outcomes (and, asked, its match lines) to files of its own.
+    std::string error = ForkedWorkers::Run(
+        workers, 2,
+        [&](size_t w, std::vector<std::ofstream>& out) {
+            PlayJobs(options, result.cases, jobs, w, workers,
+                     [&](const WeaponOutcome& o, const WeaponCase& c, const BalanceReport& r) {
+                         out[0].write(reinterpret_cast<const char*>(&o), sizeof o);
+                         if (json) out[1] << JsonLine(c, r);
+                     });
+            return true;
+        },
+        [&](size_t, std::vector<std::ifstream>& in) {
+            WeaponOutcome o;
+            while (in[0].read(reinterpret_cast<char*>(&o), sizeof o))
+                if (o.caseIndex >= 0 && static_cast<size_t>(o.caseIndex) < result.tallies.size())
+                    result.tallies[static_cast<size_t>(o.caseIndex)].Add(o);
+            if (json) json << in[1].rdbuf();
+        });
+    if (!error.empty()) result.error = error;
     int played = 0;
     for (const WeaponTally& t : result.tallies)
         played += t.matches;

@@ -1,5 +1,6 @@
 #include "tools/roomload/ServerProcess.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +17,8 @@ ServerProcess::~ServerProcess() {
     Stop();
 }
 
-bool ServerProcess::Start(const std::string& executable, int maxPeers, std::string& error) {
-    std::string peers = std::to_string(maxPeers);
+bool ServerProcess::Start(const std::string& executable, const std::vector<std::string>& args,
+                          int cpu, std::string& error) {
     int fds[2];
     if (pipe(fds) != 0) {
         error = "pipe failed";
@@ -29,16 +30,25 @@ bool ServerProcess::Start(const std::string& executable, int maxPeers, std::stri
         return false;
     }
     if (_pid == 0) {
+        if (cpu >= 0) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(cpu, &set);
+            sched_setaffinity(0, sizeof set, &set);
+        }
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
-        execl(executable.c_str(), executable.c_str(), "--port", "0", "--max-peers", peers.c_str(),
-              "--max-per-address", peers.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(executable.c_str(), argv.data());
         _exit(127);
     }
     close(fds[1]);
     FILE* out = fdopen(fds[0], "r");
-    char line[256] = {};
+    char line[512] = {};
     bool got = out && std::fgets(line, sizeof(line), out);
     // The server's stdout is not read further; keep the pipe open so it can still write.
     unsigned port = 0;
@@ -48,7 +58,18 @@ bool ServerProcess::Start(const std::string& executable, int maxPeers, std::stri
         Stop();
         return false;
     }
-    _port = static_cast<uint16_t>(port);
+    _ports = {static_cast<uint16_t>(port)};
+    // A server on several ports lists them all on its second line.
+    bool several = false;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--hosts" && args[i + 1] != "1") several = true;
+    if (several && std::fgets(line, sizeof(line), out)) {
+        _ports.clear();
+        std::istringstream list(std::strchr(line, ':') ? std::strchr(line, ':') + 1 : line);
+        unsigned p = 0;
+        while (list >> p)
+            if (p > 0 && p <= 65535) _ports.push_back(static_cast<uint16_t>(p));
+    }
     return true;
 }
 
@@ -78,6 +99,13 @@ ProcessUsage ServerProcess::Usage() const {
         if (line.rfind("VmHWM:", 0) == 0) usage.peakRssKiB = std::stoll(line.substr(6));
     }
     return usage;
+}
+
+void ServerProcess::Kill() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    waitpid(_pid, nullptr, 0);
+    _pid = -1;
 }
 
 int ServerProcess::Stop() {

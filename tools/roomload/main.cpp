@@ -1,10 +1,14 @@
 // roomload: the room service under the load of many concurrent matches. By default it starts
-// its own server (mirefall-rooms) on a free loopback port and reports that process's CPU and
-// memory; with --connect it loads a server that is already running.
+// its own server (mirefall-rooms) on free loopback ports and reports that process's CPU and
+// memory; with --servers K it starts a front (mirefall-roomfront) and K room servers behind
+// it, and the clients meet the front first; with --connect it loads a server already running.
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "tools/roomload/LoadDriver.h"
 #include "tools/roomload/ServerProcess.h"
@@ -16,10 +20,16 @@ namespace {
 void Usage() {
     std::printf(
         "usage: roomload [--rooms N] [--rate MSG_PER_S] [--seconds S] [--threads N]\n"
-        "                [--server PATH | --connect HOST:PORT]\n"
+        "                [--ramp S] [--setup S] [--server-cpu N] [--servers K [--kill-one-at S]]\n"
+        "                [--server PATH] [--front PATH] [--connect HOST:PORT[,PORT...]]\n"
         "defaults: 1000 rooms of 2 clients, 10 messages/s per client, 60 s, 2 threads,\n"
-        "          server " MIREFALL_ROOMS_EXECUTABLE
+        "          every client at once (--ramp S spreads the connects over S seconds),\n"
+        "          60 s for every room to come up, server " MIREFALL_ROOMS_EXECUTABLE
         "\n"
+        "--servers K   a front and K room servers behind it; --kill-one-at S kills one server\n"
+        "              S seconds into the traffic and counts its rooms apart\n"
+        "--server-cpu N[,M...]  pins the started servers to these cores in turn, the front to\n"
+        "              the last (the driver itself: use taskset)\n"
         "a server given by --connect must allow 2 x rooms connections from this address\n"
         "(mirefall-rooms --max-per-address N)\n");
 }
@@ -32,12 +42,26 @@ bool ParseNumber(const char* text, double min, double max, double& out) {
     return true;
 }
 
+void PrintUsage(const char* what, const ProcessUsage& before, const ProcessUsage& after,
+                double seconds) {
+    double cpu = after.cpuSeconds - before.cpuSeconds;
+    std::printf(
+        "%-20s cpu %.2f s over %.1f s (%.1f %% of one core), memory %.1f MiB resident, "
+        "%.1f MiB peak\n",
+        what, cpu, seconds, seconds > 0 ? 100.0 * cpu / seconds : 0.0, after.rssKiB / 1024.0,
+        after.peakRssKiB / 1024.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     LoadOptions options;
     std::string server = MIREFALL_ROOMS_EXECUTABLE;
+    std::string frontExecutable = MIREFALL_FRONT_EXECUTABLE;
     std::string connect;
+    std::vector<int> serverCpus;
+    int servers = 0;
+    double killAt = -1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         double v = 0;
@@ -45,7 +69,7 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
-        } else if (arg == "--rooms" && hasValue && ParseNumber(argv[++i], 1, 2000, v)) {
+        } else if (arg == "--rooms" && hasValue && ParseNumber(argv[++i], 1, 30000, v)) {
             options.rooms = static_cast<int>(v);
         } else if (arg == "--rate" && hasValue && ParseNumber(argv[++i], 0.1, 100, v)) {
             options.messagesPerSecond = v;
@@ -53,8 +77,29 @@ int main(int argc, char** argv) {
             options.seconds = v;
         } else if (arg == "--threads" && hasValue && ParseNumber(argv[++i], 1, 16, v)) {
             options.threads = static_cast<int>(v);
+        } else if (arg == "--ramp" && hasValue && ParseNumber(argv[++i], 0, 600, v)) {
+            options.rampSeconds = v;
+        } else if (arg == "--setup" && hasValue && ParseNumber(argv[++i], 1, 600, v)) {
+            options.setupSeconds = v;
+        } else if (arg == "--server-cpu" && hasValue) {
+            // One core, or a list: the room servers take them in turn, the front the last.
+            std::stringstream list(argv[++i]);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                if (!ParseNumber(item.c_str(), 0, 1023, v)) {
+                    std::fprintf(stderr, "roomload: --server-cpu takes N or N,M,...\n");
+                    return 2;
+                }
+                serverCpus.push_back(static_cast<int>(v));
+            }
+        } else if (arg == "--servers" && hasValue && ParseNumber(argv[++i], 1, 16, v)) {
+            servers = static_cast<int>(v);
+        } else if (arg == "--kill-one-at" && hasValue && ParseNumber(argv[++i], 0, 600, v)) {
+            killAt = v;
         } else if (arg == "--server" && hasValue) {
             server = argv[++i];
+        } else if (arg == "--front" && hasValue) {
+            frontExecutable = argv[++i];
         } else if (arg == "--connect" && hasValue) {
             connect = argv[++i];
         } else {
@@ -63,58 +108,151 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (options.rampSeconds >= options.setupSeconds) {
+        std::fprintf(stderr, "roomload: --ramp must be shorter than --setup\n");
+        return 2;
+    }
+    if (killAt >= 0 && servers < 2) {
+        std::fprintf(stderr, "roomload: --kill-one-at needs --servers 2 or more\n");
+        return 2;
+    }
 
-    ServerProcess process;
-    if (connect.empty()) {
+    ServerProcess front;
+    std::vector<std::unique_ptr<ServerProcess>> rooms;
+    int clients = options.rooms * 2;
+    auto startRooms = [&](int peers, const std::vector<std::string>& extra) {
+        size_t hosts = static_cast<size_t>((peers + 3999) / 4000);
+        std::vector<std::string> args = {"--port",
+                                         "0",
+                                         "--max-peers",
+                                         std::to_string(peers),
+                                         "--max-per-address",
+                                         std::to_string(peers),
+                                         "--hosts",
+                                         std::to_string(hosts)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto process = std::make_unique<ServerProcess>();
         std::string error;
-        // As many connection slots as the load needs, plus a few: ENet walks every slot.
-        if (!process.Start(server, options.rooms * 2 + 16, error)) {
+        int cpu = serverCpus.empty() ? -1 : serverCpus[rooms.size() % serverCpus.size()];
+        if (!process->Start(server, args, cpu, error)) {
             std::fprintf(stderr, "roomload: %s\n", error.c_str());
-            return 1;
+            return false;
         }
-        options.port = process.port();
-    } else {
+        rooms.push_back(std::move(process));
+        return true;
+    };
+    if (!connect.empty()) {
         auto colon = connect.rfind(':');
-        double port = 0;
-        if (colon == std::string::npos ||
-            !ParseNumber(connect.substr(colon + 1).c_str(), 1, 65535, port)) {
-            std::fprintf(stderr, "roomload: --connect takes HOST:PORT\n");
+        if (colon == std::string::npos) {
+            std::fprintf(stderr, "roomload: --connect takes HOST:PORT[,PORT...]\n");
             return 2;
         }
         options.host = connect.substr(0, colon);
-        options.port = static_cast<uint16_t>(port);
+        std::stringstream list(connect.substr(colon + 1));
+        std::string item;
+        while (std::getline(list, item, ',')) {
+            double port = 0;
+            if (!ParseNumber(item.c_str(), 1, 65535, port)) {
+                std::fprintf(stderr, "roomload: --connect takes HOST:PORT[,PORT...]\n");
+                return 2;
+            }
+            options.ports.push_back(static_cast<uint16_t>(port));
+        }
+    } else if (servers == 0) {
+        // As many connection slots as the load needs, plus a few: ENet walks every slot.
+        if (!startRooms(clients + 16, {})) return 1;
+        options.ports = rooms[0]->ports();
+    } else {
+        std::string error;
+        int frontPeers = std::min(4000, clients);
+        if (!front.Start(frontExecutable,
+                         {"--port", "0", "--max-peers", std::to_string(frontPeers),
+                          "--max-per-address", std::to_string(frontPeers)},
+                         serverCpus.empty() ? -1 : serverCpus.back(), error)) {
+            std::fprintf(stderr, "roomload: %s\n", error.c_str());
+            return 1;
+        }
+        // Room for an uneven spread: half as much again as a fair share.
+        int share = clients / servers + clients / (2 * servers) + 16;
+        for (int s = 0; s < servers; ++s)
+            if (!startRooms(share, {"--front", "127.0.0.1:" + std::to_string(front.port())}))
+                return 1;
+        options.ports = {front.port()};
+        options.viaFront = true;
+        // The servers register within a second; give them two.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
     }
 
-    std::printf("roomload: %d rooms x 2 clients, %.1f msg/s each, %.0f s, server %s:%u\n",
-                options.rooms, options.messagesPerSecond, options.seconds, options.host.c_str(),
-                options.port);
+    std::printf(
+        "roomload: %d rooms x 2 clients, %.1f msg/s each, %.0f s, %s, %s%s\n", options.rooms,
+        options.messagesPerSecond, options.seconds,
+        options.rampSeconds > 0 ? ("ramp of " + std::to_string(options.rampSeconds) + " s").c_str()
+                                : "burst",
+        servers > 0 ? ("front and " + std::to_string(servers) + " servers").c_str() : "one server",
+        serverCpus.empty() ? "" : ", servers pinned");
     std::fflush(stdout);
-    ProcessUsage before, after;
+    std::vector<ProcessUsage> before(rooms.size()), after(rooms.size());
+    ProcessUsage frontBefore, frontAfter;
+    std::set<uint16_t> killedPorts;
+    size_t killed = rooms.size();
     LoadDriver driver(options);
-    LoadResult r = driver.Run([&] { before = process.Usage(); }, [&] { after = process.Usage(); });
-    if (connect.empty()) process.Stop();
+    LoadResult r = driver.Run(
+        [&] {
+            for (size_t i = 0; i < rooms.size(); ++i)
+                before[i] = rooms[i]->Usage();
+            frontBefore = front.Usage();
+        },
+        [&] {
+            for (size_t i = 0; i < rooms.size(); ++i)
+                if (i != killed) after[i] = rooms[i]->Usage();
+            frontAfter = front.Usage();
+        },
+        [&](double seconds) {
+            if (killAt < 0 || killed < rooms.size() || seconds < killAt) return;
+            killed = rooms.size() - 1;
+            for (uint16_t p : rooms[killed]->ports())
+                killedPorts.insert(p);
+            rooms[killed]->Kill();
+            std::printf("killed room server %zu at %.1f s\n", killed + 1, seconds);
+            std::fflush(stdout);
+        },
+        [&] { return killedPorts; });
+    front.Stop();
+    for (auto& process : rooms)
+        process->Stop();
 
     uint64_t lost = r.sent >= r.received ? r.sent - r.received : 0;
     double p50 = r.latency.PercentileMicros(0.50) / 1000.0;
     double p99 = r.latency.PercentileMicros(0.99) / 1000.0;
-    std::printf("rooms ready:        %d of %d%s\n", r.roomsReady, options.rooms,
-                r.setupComplete ? "" : " (setup incomplete)");
+    std::printf("rooms set up:       %d of %d in %.1f s%s\n", r.roomsReadyAtSetup, options.rooms,
+                r.setupSeconds, r.setupComplete ? "" : " (setup incomplete)");
+    std::printf("rooms whole at end: %d\n", r.roomsReady);
     std::printf("messages sent:      %llu\n", static_cast<unsigned long long>(r.sent));
     std::printf("messages received:  %llu\n", static_cast<unsigned long long>(r.received));
     std::printf("lost:               %llu (%.4f %%)\n", static_cast<unsigned long long>(lost),
                 r.sent ? 100.0 * static_cast<double>(lost) / static_cast<double>(r.sent) : 0.0);
     std::printf("out of order:       %llu\n", static_cast<unsigned long long>(r.outOfOrder));
     std::printf("clients dropped:    %d\n", r.clientsDisconnected);
+    if (killed < rooms.size())
+        std::printf(
+            "killed server:      %d rooms, %d of their clients disconnected, %llu of "
+            "%llu messages arrived\n",
+            r.roomsOnLost, r.clientsDisconnectedOnLost,
+            static_cast<unsigned long long>(r.receivedOnLost),
+            static_cast<unsigned long long>(r.sentOnLost));
     std::printf("relay latency:      p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", p50, p99,
                 r.latency.MaxMicros() / 1000.0);
     if (connect.empty()) {
-        double cpu = after.cpuSeconds - before.cpuSeconds;
-        std::printf("server cpu:         %.2f s over %.1f s (%.1f %% of one core)\n", cpu,
-                    r.runSeconds, r.runSeconds > 0 ? 100.0 * cpu / r.runSeconds : 0.0);
-        std::printf("server memory:      %.1f MiB resident at the end, %.1f MiB peak\n",
-                    after.rssKiB / 1024.0, after.peakRssKiB / 1024.0);
+        if (servers > 0) PrintUsage("front:", frontBefore, frontAfter, r.runSeconds);
+        for (size_t i = 0; i < rooms.size(); ++i) {
+            std::string name = "room server " + std::to_string(i + 1) + ":";
+            if (i == killed)
+                std::printf("%-20s killed\n", name.c_str());
+            else
+                PrintUsage(name.c_str(), before[i], after[i], r.runSeconds);
+        }
     }
     bool goal = r.setupComplete && lost == 0 && r.outOfOrder == 0 && p99 <= 5.0;
-    std::printf("goal (nothing lost, p99 <= 5 ms): %s\n", goal ? "met" : "NOT met");
+    std::printf("goal (every room up, nothing lost, p99 <= 5 ms): %s\n", goal ? "met" : "NOT met");
     return goal ? 0 : 3;
 }

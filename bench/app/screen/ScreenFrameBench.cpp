@@ -1,10 +1,15 @@
 // Frame time of the match screen in a busy moment, drawn by the software renderer at the
 // phone's full 1080x1920: more than 40 ghosts on the board, a power-up running on each side
 // (QuantumFreeze on the local lanes, TimeLag on the opponent's), figures, bullets and the
-// heads-up layer. Each iteration is one whole frame (simulation and drawing); the median
-// is what to read.
+// heads-up layer. Each iteration is one whole frame (simulation and drawing); besides the
+// mean, the counters give the mean and the 99th percentile of the frames of each run, since
+// a few slow frames are what a player notices. Repeat with --benchmark_repetitions=N.
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "app/mirefall/HeadlessMatch.h"
 #include "app/screen/MatchScreen.h"
@@ -70,8 +75,25 @@ void BM_BusyScreenFrame(benchmark::State& state) {
     runtime.Simulate(0.2);
     int ghosts = GhostsShown(m.root);
     int frames = loop.renderer()->frameCount();
-    for (auto _ : state)
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
         runtime.RunFrame(1.0 / 60.0);
+        frameMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count());
+    }
+    if (!frameMs.empty()) {
+        double sum = 0.0;
+        for (double ms : frameMs)
+            sum += ms;
+        std::sort(frameMs.begin(), frameMs.end());
+        size_t p99 = std::min(frameMs.size() - 1, (frameMs.size() * 99 + 99) / 100 - 1);
+        state.counters["frameMeanMs"] = sum / static_cast<double>(frameMs.size());
+        state.counters["frameP99Ms"] = frameMs[p99];
+        state.counters["frameMaxMs"] = frameMs.back();
+    }
     state.counters["ghosts"] = ghosts;
     state.counters["ghostsAtEnd"] = GhostsShown(m.root);
     state.counters["framesDrawn"] = loop.renderer()->frameCount() - frames;
@@ -82,7 +104,6 @@ void BM_BusyScreenFrame(benchmark::State& state) {
 
 BENCHMARK(BM_BusyScreenFrame)
     ->Iterations(120)
-    ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 

@@ -82,7 +82,6 @@ void BM_BusyFrameSoftware1080x1920(benchmark::State& state) {
 BENCHMARK(BM_BusyFrameSoftware1080x1920)
     ->Arg(All)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BusyFrameSoftware1080x1920)
     ->Arg(All | Faded)
@@ -91,7 +90,6 @@ BENCHMARK(BM_BusyFrameSoftware1080x1920)
     ->Arg(Texts)
     ->Arg(Trails)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

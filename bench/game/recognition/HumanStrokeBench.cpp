@@ -96,8 +96,5 @@ void BM_ClassifyHumanBoardOfFourReference(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ClassifyHumanBoardOfFour)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClassifyHumanBoardOfFour)->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ClassifyHumanBoardOfFourReference)->Unit(benchmark::kMicrosecond);

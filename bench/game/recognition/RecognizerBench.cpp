@@ -81,12 +81,6 @@ void BM_ClassifyBoardOfFourReference(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ClassifyBoardOfFour)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ClassifyWholeStore)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClassifyBoardOfFour)->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClassifyWholeStore)->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ClassifyBoardOfFourReference)->Unit(benchmark::kMicrosecond);

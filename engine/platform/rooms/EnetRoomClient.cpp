@@ -62,18 +62,30 @@ double EnetRoomClient::LocalSeconds() const {
 }
 
 bool EnetRoomClient::OpenTransport(DisconnectCause& failure) {
+    return OpenTo(_endpoint.Host, _endpoint.Port, failure);
+}
+
+bool EnetRoomClient::RedirectTransport(const std::string& host, uint16_t port) {
+    if (_peer && _connected)
+        enet_peer_disconnect_now(_peer,
+                                 static_cast<enet_uint32>(Wire::DisconnectReason::ClientLogic));
+    DisconnectCause failure = DisconnectCause::None;
+    return OpenTo(host, port, failure);
+}
+
+bool EnetRoomClient::OpenTo(const std::string& host, uint16_t port, DisconnectCause& failure) {
     Destroy();
     if (!EnsureEnet()) {
         failure = DisconnectCause::ExceptionOnConnect;
         return false;
     }
     ENetAddress address{};
-    if (enet_address_set_host(&address, _endpoint.Host.c_str()) != 0) {
-        Log::Error("RoomClient: cannot resolve " + _endpoint.Host);
+    if (enet_address_set_host(&address, host.c_str()) != 0) {
+        Log::Error("RoomClient: cannot resolve " + host);
         failure = DisconnectCause::ServerAddressInvalid;
         return false;
     }
-    address.port = _endpoint.Port;
+    address.port = port;
     _host = enet_host_create(nullptr, 1, Wire::ChannelCount, 0, 0);
     if (!_host) {
         failure = DisconnectCause::ExceptionOnConnect;

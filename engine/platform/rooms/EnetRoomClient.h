@@ -1,5 +1,8 @@
 #pragma once
 // The room client over ENet: one UDP connection to a room server, polled on the main loop.
+// The endpoint may be a front: it then sends the client on to the room server holding (or
+// about to hold) its room, and the connection moves there; the next Connect starts at the
+// endpoint again.
 // The local clock is the steady real clock unless another is given (the service's clock
 // runs in real time, so a client on a virtual clock only stays in sync if its frames do too).
 
@@ -36,9 +39,11 @@ class EnetRoomClient final : public RoomClient {
     void PollTransport() override;
     void CloseTransport() override;
     double LocalSeconds() const override;
+    bool RedirectTransport(const std::string& host, uint16_t port) override;
 
   private:
     void Destroy();
+    bool OpenTo(const std::string& host, uint16_t port, DisconnectCause& failure);
 
     EnetEndpoint _endpoint;
     RealClock _ownClock;

@@ -77,6 +77,8 @@ bool RoomClient::Connect(const ConnectSettings& settings) {
                           .IsLocal = true};
     _room.reset();
     _pending = Pending::None;
+    _redirected.reset();
+    _pendingMessage.reset();
     _lastCause = DisconnectCause::None;
     _clock.Reset();
     _state = ClientState::Connecting;
@@ -101,6 +103,7 @@ bool RoomClient::CreateRoom(const RoomOptions& options) {
                        .isOpen = options.IsOpen,
                        .properties = options.CustomRoomProperties};
     if (!Send(m)) return false;
+    _pendingMessage = m;
     _pending = Pending::Create;
     _pendingRequest = m.requestId;
     _state = ClientState::Joining;
@@ -113,6 +116,7 @@ bool RoomClient::JoinRoom(const std::string& roomName) {
         return false;
     Wire::JoinRoom m{.requestId = _nextRequest++, .roomName = roomName};
     if (!Send(m)) return false;
+    _pendingMessage = m;
     _pending = Pending::Join;
     _pendingRequest = m.requestId;
     _state = ClientState::Joining;
@@ -247,11 +251,54 @@ double RoomClient::Time() {
 
 // ---- transport events -------------------------------------------------------------------
 
+bool RoomClient::RedirectTransport(const std::string&, uint16_t) {
+    return false;
+}
+
 void RoomClient::TransportConnected() {
-    if (_state != ClientState::Connecting) return;
-    Send(Wire::Hello{.nickname = _settings.NickName,
-                     .properties = _settings.PlayerProperties,
+    if (_state != ClientState::Connecting && !_redirected) return;
+    // The player as it stands now: a redirected client may have changed it at the front.
+    Send(Wire::Hello{.nickname = _localPlayer.NickName,
+                     .properties = _localPlayer.CustomProperties,
                      .clientTime = LocalMs()});
+}
+
+void RoomClient::FollowRedirect(const Wire::Redirect& redirect) {
+    if (_state != ClientState::Joining || redirect.requestId != _pendingRequest ||
+        !_pendingMessage || _redirected)
+        return;
+    Log::Info("RoomClient: sent on to " + redirect.host + ":" + std::to_string(redirect.port));
+    _redirected = _pendingMessage;
+    if (RedirectTransport(redirect.host, static_cast<uint16_t>(redirect.port))) return;
+    _redirected.reset();
+    auto pending = std::exchange(_pending, Pending::None);
+    _state = ClientState::ConnectedToMaster;
+    const std::string why = "cannot follow the front to its room server";
+    if (pending == Pending::Create)
+        CreateRoomFailed.Invoke(ErrorCode::InvalidRequest, why);
+    else
+        JoinRoomFailed.Invoke(ErrorCode::InvalidRequest, why);
+}
+
+void RoomClient::OnWelcome(const Wire::Welcome& m) {
+    bool redirected = _redirected.has_value();
+    if (_state != ClientState::Connecting && !redirected) return;
+    uint32_t now = LocalMs();
+    double rtt = ServerTime::Difference(now, m.clientTime) / 1000.0;
+    double local = LocalSeconds();
+    // Another server keeps another clock.
+    if (redirected) _clock.Reset();
+    _clock.AddSample(local - rtt, m.serverTime, local);
+    _fastPingsLeft = FastPings;
+    _nextPingAt = LocalSeconds();
+    if (redirected) {
+        auto request = std::move(*_redirected);
+        _redirected.reset();
+        Send(request);
+        return;
+    }
+    _state = ClientState::ConnectedToMaster;
+    ConnectedToMaster.Invoke();
 }
 
 void RoomClient::TransportReceived(std::span<const uint8_t> packet) {
@@ -278,6 +325,8 @@ void RoomClient::Finish(DisconnectCause cause) {
     bool wasInRoom = _room.has_value();
     _room.reset();
     _pending = Pending::None;
+    _redirected.reset();
+    _pendingMessage.reset();
     _localPlayer.ActorNumber = 0;
     _state = ClientState::Disconnected;
     _lastCause = cause;
@@ -292,15 +341,9 @@ void RoomClient::Handle(const Wire::ServerMessage& message) {
         [this](const auto& m) {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, Wire::Welcome>) {
-                if (_state != ClientState::Connecting) return;
-                uint32_t now = LocalMs();
-                double rtt = ServerTime::Difference(now, m.clientTime) / 1000.0;
-                double local = LocalSeconds();
-                _clock.AddSample(local - rtt, m.serverTime, local);
-                _state = ClientState::ConnectedToMaster;
-                _fastPingsLeft = FastPings;
-                _nextPingAt = LocalSeconds();
-                ConnectedToMaster.Invoke();
+                OnWelcome(m);
+            } else if constexpr (std::is_same_v<M, Wire::Redirect>) {
+                FollowRedirect(m);
             } else if constexpr (std::is_same_v<M, Wire::Pong>) {
                 double rtt = ServerTime::Difference(LocalMs(), m.clientTime) / 1000.0;
                 double local = LocalSeconds();

@@ -111,6 +111,9 @@ class RoomClient {
     virtual void CloseTransport() = 0;
     // A monotonic local clock, seconds.
     virtual double LocalSeconds() const = 0;
+    // Leaves the current server for the one a front named and starts connecting there; it
+    // reports TransportConnected once connected. False when this transport cannot.
+    virtual bool RedirectTransport(const std::string& host, uint16_t port);
 
     void TransportConnected();
     void TransportReceived(std::span<const uint8_t> packet);
@@ -124,6 +127,8 @@ class RoomClient {
     void SendPing();
     void Handle(const Services::Rooms::ServerMessage& message);
     void EnterRoom(const Services::Rooms::JoinedRoom& joined);
+    void FollowRedirect(const Services::Rooms::Redirect& redirect);
+    void OnWelcome(const Services::Rooms::Welcome& welcome);
     Player* FindPlayer(int32_t actor);
     uint32_t LocalMs() const;
     void Finish(DisconnectCause cause);
@@ -139,6 +144,10 @@ class RoomClient {
     // A close that happened outside Service() is reported at the next Service().
     std::optional<DisconnectCause> _deferredClose;
     bool _inService = false;
+
+    // A front's redirect is being followed: the request to send again once welcomed there.
+    std::optional<Services::Rooms::ClientMessage> _redirected;
+    std::optional<Services::Rooms::ClientMessage> _pendingMessage;
 
     ClockSync _clock;
     double _pingInterval = 1.0;

@@ -84,6 +84,18 @@ TEST(CodecTest, ServerMessagesSurviveAndKeepIntegerWidths) {
     decoded = Codec::DecodeServer(Codec::Encode(ServerMessage(joined)), error);
     ASSERT_TRUE(decoded) << error;
     EXPECT_EQ(std::get<JoinedRoom>(*decoded).players.at(0).nickname, "Ana");
+
+    decoded = Codec::DecodeServer(
+        Codec::Encode(ServerMessage(Redirect{.requestId = 4, .host = "10.1.2.3", .port = 5056})),
+        error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(std::get<Redirect>(*decoded).host, "10.1.2.3");
+    EXPECT_EQ(std::get<Redirect>(*decoded).port, 5056u);
+    // A redirect to nowhere is refused before the client acts on it.
+    for (const Redirect& bad :
+         {Redirect{.host = "10.1.2.3", .port = 0}, Redirect{.host = "10.1.2.3", .port = 70000},
+          Redirect{.host = std::string(40, '1'), .port = 5056}})
+        EXPECT_FALSE(Codec::DecodeServer(Codec::Encode(ServerMessage(bad)), error));
 }
 
 TEST(CodecTest, ClientAndServerMessagesDoNotDecodeAsEachOther) {

@@ -83,6 +83,14 @@ TEST_F(RoomServiceTest, WelcomesWithTheServiceClock) {
     EXPECT_EQ(pong[0].serverTime, 0xFFFFF000u + 5000u);
 }
 
+TEST_F(RoomServiceTest, NamesCarryTheTagAFrontGrantedAtTheSameLength) {
+    service.SetNamePrefix("k7");
+    Connect(1);
+    std::string name = CreateRoomFor(1);
+    EXPECT_EQ(name.size(), RoomService::RoomNameLength);
+    EXPECT_EQ(name.rfind("k7", 0), 0u) << name;
+}
+
 TEST_F(RoomServiceTest, CreatesHiddenRoomsWithServiceNamesAndJoinsByName) {
     Pair();
     EXPECT_EQ(room.size(), 16u);

@@ -105,6 +105,20 @@ class RawPeer {
     ENetPeer* _peer = nullptr;
 };
 
+// The welcomed creator opens a room, the joiner says hello and joins it; the room's name, or
+// empty when either step did not happen in time.
+std::string PairUp(RawPeer& creator, RawPeer& joiner) {
+    creator.Send(Codec::Encode(ClientMessage(CreateRoom{.requestId = 1})));
+    if (!PollUntil([&] { creator.Poll(); }, [&] { return creator.Got<JoinedRoom>(); })) return {};
+    std::string room;
+    for (const auto& m : creator.received)
+        if (auto j = std::get_if<JoinedRoom>(&m)) room = j->roomName;
+    joiner.Send(Codec::Encode(ClientMessage(Hello{.nickname = "bo"})));
+    joiner.Send(Codec::Encode(ClientMessage(JoinRoom{.requestId = 1, .roomName = room})));
+    if (!PollUntil([&] { joiner.Poll(); }, [&] { return joiner.Got<JoinedRoom>(); })) return {};
+    return room;
+}
+
 TEST(EnetRoomServerTest, RefusesConnectionsWithoutTheMagic) {
     ServerThread server;
     RawPeer peer;
@@ -219,14 +233,7 @@ TEST(EnetRoomServerTest, ForgedDisconnectsWithoutTheConnectionsIdAreIgnored) {
     ASSERT_TRUE(ana.Connect(server.port(), ConnectMagic));
     ASSERT_TRUE(bo.Connect(server.port(), ConnectMagic));
     ana.Send(Codec::Encode(ClientMessage(Hello{.nickname = "ana"})));
-    ana.Send(Codec::Encode(ClientMessage(CreateRoom{.requestId = 1})));
-    ASSERT_TRUE(PollUntil([&] { ana.Poll(); }, [&] { return ana.Got<JoinedRoom>(); }));
-    std::string room;
-    for (const auto& m : ana.received)
-        if (auto j = std::get_if<JoinedRoom>(&m)) room = j->roomName;
-    bo.Send(Codec::Encode(ClientMessage(Hello{.nickname = "bo"})));
-    bo.Send(Codec::Encode(ClientMessage(JoinRoom{.requestId = 1, .roomName = room})));
-    ASSERT_TRUE(PollUntil([&] { bo.Poll(); }, [&] { return bo.Got<JoinedRoom>(); }));
+    ASSERT_FALSE(PairUp(ana, bo).empty());
 
     // 32 guesses of the connection id, then a ping that must still be answered.
     for (uint32_t guess = 0; guess < 32; ++guess)
@@ -293,6 +300,10 @@ TEST(EnetRoomServerTest, TheExecutablesServeOnTheNamedPortAndStopCleanly) {
     std::vector<std::vector<std::string>> commands = {
         {MIREFALL_ROOMS_EXECUTABLE, "--port", "0"},
         {MIREFALL_SERVER_EXECUTABLE, "--rooms-port", "0"},
+        // The front welcomes clients too, before it sends them on.
+        {MIREFALL_FRONT_EXECUTABLE, "--port", "0"},
+        // A server on several ports names the first one first.
+        {MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--hosts", "3"},
     };
     for (const auto& command : commands) {
         ChildProcess child(command);
@@ -314,9 +325,35 @@ TEST(EnetRoomServerTest, TheExecutablesServeOnTheNamedPortAndStopCleanly) {
     }
 }
 
-TEST(EnetRoomServerTest, RefusesABadPortOnTheCommandLine) {
-    ChildProcess child({MIREFALL_ROOMS_EXECUTABLE, "--port", "70000"});
-    EXPECT_EQ(child.ReadLine(), "");
+TEST(EnetRoomServerTest, RefusesBadValuesOnTheCommandLine) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{MIREFALL_ROOMS_EXECUTABLE, "--port", "70000"},
+          {MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--hosts", "0"},
+          {MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--front", "127.0.0.1"},
+          {MIREFALL_FRONT_EXECUTABLE, "--port", "70000"},
+          {MIREFALL_FRONT_EXECUTABLE, "--port", "0", "--servers", "not-a-network"}}) {
+        ChildProcess child(command);
+        EXPECT_EQ(child.ReadLine(), "") << command.back();
+    }
+}
+
+TEST(EnetRoomServerTest, ManyPeersSpreadOverSeveralHostsShareTheRooms) {
+    EnetRoomServerOptions options;
+    options.maxPeers = 20;
+    options.hosts = 2;
+    options.maxPeersPerAddress = 100;
+    ServerThread server(options);
+    ASSERT_EQ(server.ports().size(), 2u);
+    // Each host holds half of the slots; the two players of a room sit on different ones.
+    Crowd first(12, server.ports()[0]);
+    ASSERT_TRUE(first.Settle());
+    EXPECT_EQ(first.Welcomed(), 10u);
+    EXPECT_EQ(first.RefusedAs(DisconnectReason::ServerFull), 2u);
+    RawPeer bo;
+    ASSERT_TRUE(bo.Connect(server.ports()[1], ConnectMagic));
+    RawPeer& ana = *first.peers[0];
+    ASSERT_FALSE(PairUp(ana, bo).empty());
+    EXPECT_TRUE(PollUntil([&] { ana.Poll(); }, [&] { return ana.Got<PlayerJoined>(); }));
 }
 
 }  // namespace

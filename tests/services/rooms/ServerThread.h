@@ -32,6 +32,7 @@ class ServerThread {
         if (_thread.joinable()) _thread.join();
     }
     uint16_t port() const { return _server.port(); }
+    const std::vector<uint16_t>& ports() const { return _server.ports(); }
 
   private:
     Services::Rooms::EnetRoomServer _server;

@@ -1,0 +1,224 @@
+#include "services/rooms/RoomFront.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/platform/rooms/EnetRoomClient.h"
+#include "services/rooms/EnetRoomServer.h"
+#include "services/rooms/FrontLink.h"
+#include "tests/services/rooms/ServerThread.h"
+
+namespace Services::Rooms {
+namespace {
+
+using Engine::Rooms::ClientState;
+using Engine::Rooms::DisconnectCause;
+using Engine::Rooms::EnetEndpoint;
+using Engine::Rooms::EnetRoomClient;
+using Engine::Rooms::ReceiverGroup;
+using Engine::Rooms::RpcCall;
+using RoomsTesting::PollUntil;
+
+// A front and its room servers on loopback, all served by one thread; a server can be made
+// to fall silent, as a killed process would, without telling anyone.
+class Cluster {
+  public:
+    explicit Cluster(size_t servers) {
+        RoomFrontOptions frontOptions;
+        frontOptions.port = 0;
+        frontOptions.staleAfterMs = 600;
+        _front = std::make_unique<RoomFront>(frontOptions);
+        std::string error;
+        if (!_front->Start(error)) throw std::runtime_error(error);
+        for (size_t i = 0; i < servers; ++i) {
+            EnetRoomServerOptions options;
+            options.port = 0;
+            auto server = std::make_unique<EnetRoomServer>(options);
+            if (!server->Start(error)) throw std::runtime_error(error);
+            FrontLinkOptions link{.frontPort = _front->port(), .reportIntervalMs = 100};
+            if (!server->JoinFront(link, error)) throw std::runtime_error(error);
+            _servers.push_back(std::move(server));
+            _silent.push_back(false);
+        }
+        _thread = std::thread([this] { Loop(); });
+    }
+    ~Cluster() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _thread.join();
+    }
+    uint16_t frontPort() const { return _front->port(); }
+
+    // Runs fn on the service thread between two passes.
+    void Do(const std::function<void()>& fn) {
+        std::unique_lock lock(_mutex);
+        _task = fn;
+        _done.wait(lock, [&] { return !_task; });
+    }
+    std::string TagOf(size_t server) {
+        std::string tag;
+        Do([&] {
+            if (_servers[server]->front() && _servers[server]->front()->registered())
+                tag = _servers[server]->front()->tag();
+        });
+        return tag;
+    }
+    // Waits until every server holds a tag from the front.
+    bool AllRegistered() {
+        return PollUntil([] {},
+                         [&] {
+                             for (size_t i = 0; i < _servers.size(); ++i)
+                                 if (TagOf(i).empty()) return false;
+                             return true;
+                         });
+    }
+    void Silence(size_t server) {
+        Do([&] { _silent[server] = true; });
+    }
+
+  private:
+    void Loop() {
+        for (;;) {
+            {
+                std::lock_guard lock(_mutex);
+                if (_stop) return;
+                if (_task) {
+                    _task();
+                    _task = nullptr;
+                    _done.notify_all();
+                }
+            }
+            _front->Service(0);
+            for (size_t i = 0; i < _servers.size(); ++i)
+                if (!_silent[i]) _servers[i]->Service(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::unique_ptr<RoomFront> _front;
+    std::vector<std::unique_ptr<EnetRoomServer>> _servers;
+    std::vector<bool> _silent;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _done;
+    std::function<void()> _task;
+    bool _stop = false;
+};
+
+// Two players of one room, both meeting the front first.
+struct Pair {
+    explicit Pair(uint16_t frontPort) : creator(Endpoint(frontPort)), joiner(Endpoint(frontPort)) {
+        joiner.RpcReceived.Add([this](const RpcCall&) { ++rpcsAtJoiner; });
+    }
+    static EnetEndpoint Endpoint(uint16_t port) {
+        return EnetEndpoint{.Port = port, .TimeoutMinimumMs = 300, .TimeoutMaximumMs = 800};
+    }
+    void Poll() {
+        creator.Service();
+        joiner.Service();
+    }
+    std::string Room() const { return creator.CurrentRoom() ? creator.CurrentRoom()->Name : ""; }
+
+    EnetRoomClient creator;
+    EnetRoomClient joiner;
+    int rpcsAtJoiner = 0;
+};
+
+bool PollAll(std::vector<std::unique_ptr<Pair>>& pairs, const std::function<bool()>& done,
+             double seconds = 5.0) {
+    return PollUntil(
+        [&] {
+            for (auto& p : pairs)
+                p->Poll();
+        },
+        done, seconds);
+}
+
+// Creates the rooms through the front, one after the other, then has the joiners follow.
+void SetUpRooms(Cluster& cluster, std::vector<std::unique_ptr<Pair>>& pairs, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        pairs.push_back(std::make_unique<Pair>(cluster.frontPort()));
+        Pair& p = *pairs.back();
+        ASSERT_TRUE(p.creator.Connect({.NickName = "c" + std::to_string(i)}));
+        ASSERT_TRUE(p.joiner.Connect({.NickName = "j" + std::to_string(i)}));
+        ASSERT_TRUE(PollAll(pairs, [&] {
+            return p.creator.IsConnectedAndReady() && p.joiner.IsConnectedAndReady();
+        }));
+        // The name is set at the front and must reach the room server with the client.
+        ASSERT_TRUE(p.creator.SetNickName("creator" + std::to_string(i)));
+        ASSERT_TRUE(p.creator.CreateRoom({}));
+        ASSERT_TRUE(PollAll(pairs, [&] { return p.creator.InRoom(); }));
+        ASSERT_TRUE(p.joiner.JoinRoom(p.Room()));
+        ASSERT_TRUE(PollAll(pairs, [&] {
+            return p.joiner.InRoom() && p.creator.CurrentRoom()->PlayerCount() == 2;
+        }));
+        EXPECT_EQ(p.joiner.PlayerListOthers().at(0).NickName, "creator" + std::to_string(i));
+    }
+}
+
+TEST(RoomFrontTest, SendsNewRoomsAcrossTheServersAndJoinersToTheirRoomsServer) {
+    Cluster cluster(2);
+    ASSERT_TRUE(cluster.AllRegistered());
+    std::vector<std::unique_ptr<Pair>> pairs;
+    SetUpRooms(cluster, pairs, 4);
+    if (HasFatalFailure()) return;
+    size_t onFirst = 0;
+    for (auto& p : pairs)
+        onFirst += p->Room().rfind(cluster.TagOf(0), 0) == 0;
+    EXPECT_EQ(onFirst, 2u) << "four new rooms spread over two equal servers";
+    for (auto& p : pairs)
+        p->creator.SendRpc("LoadProbe", "Relay", {}, ReceiverGroup::Others);
+    EXPECT_TRUE(PollAll(pairs, [&] {
+        for (auto& p : pairs)
+            if (p->rpcsAtJoiner != 1) return false;
+        return true;
+    }));
+}
+
+TEST(RoomFrontTest, AServerThatDiesEndsItsMatchesAndNewRoomsAvoidIt) {
+    Cluster cluster(2);
+    ASSERT_TRUE(cluster.AllRegistered());
+    std::vector<std::unique_ptr<Pair>> pairs;
+    SetUpRooms(cluster, pairs, 2);
+    if (HasFatalFailure()) return;
+    std::string deadTag = cluster.TagOf(1);
+    Pair& dying = pairs[0]->Room().rfind(deadTag, 0) == 0 ? *pairs[0] : *pairs[1];
+    Pair& living = &dying == pairs[0].get() ? *pairs[1] : *pairs[0];
+    std::string deadRoom = dying.Room();
+    cluster.Silence(1);
+
+    // The dead server's players leave by the disconnection road; the others play on.
+    std::vector<DisconnectCause> causes;
+    dying.creator.Disconnected.Add([&](DisconnectCause c) { causes.push_back(c); });
+    dying.joiner.Disconnected.Add([&](DisconnectCause c) { causes.push_back(c); });
+    ASSERT_TRUE(PollAll(pairs, [&] { return causes.size() == 2; }));
+    EXPECT_EQ(causes[0], DisconnectCause::ClientTimeout);
+    EXPECT_EQ(causes[1], DisconnectCause::ClientTimeout);
+    living.creator.SendRpc("LoadProbe", "Relay", {}, ReceiverGroup::Others);
+    EXPECT_TRUE(PollAll(pairs, [&] { return living.rpcsAtJoiner == 1; }));
+
+    // New rooms go to the living server; the dead one's room is no longer found.
+    std::vector<std::unique_ptr<Pair>> later;
+    SetUpRooms(cluster, later, 2);
+    if (HasFatalFailure()) return;
+    for (auto& p : later)
+        EXPECT_EQ(p->Room().rfind(cluster.TagOf(0), 0), 0u) << p->Room();
+    EnetRoomClient lost(Pair::Endpoint(cluster.frontPort()));
+    bool failed = false;
+    lost.JoinRoomFailed.Add([&](Engine::Rooms::ErrorCode, const std::string&) { failed = true; });
+    ASSERT_TRUE(lost.Connect({.NickName = "late"}));
+    ASSERT_TRUE(PollUntil([&] { lost.Service(); }, [&] { return lost.IsConnectedAndReady(); }));
+    ASSERT_TRUE(lost.JoinRoom(deadRoom));
+    EXPECT_TRUE(PollUntil([&] { lost.Service(); }, [&] { return failed; }));
+    EXPECT_EQ(lost.State(), ClientState::ConnectedToMaster);
+}
+
+}  // namespace
+}  // namespace Services::Rooms
