@@ -12,19 +12,37 @@
 
 namespace Services::Store {
 
+Row::Row(std::vector<std::optional<std::string>> values) {
+    _values.reserve(values.size());
+    for (auto& value : values)
+        if (value)
+            _values.emplace_back(std::move(*value));
+        else
+            _values.emplace_back(std::monostate{});
+}
+
 int64_t Row::Int(size_t column) const {
-    const auto& value = _values.at(column);
-    return value ? std::stoll(*value) : 0;
+    const Value& value = _values.at(column);
+    if (auto* number = std::get_if<int64_t>(&value)) return *number;
+    if (auto* real = std::get_if<double>(&value)) return static_cast<int64_t>(*real);
+    if (auto* text = std::get_if<std::string>(&value)) return std::stoll(*text);
+    return 0;
 }
 
 double Row::Real(size_t column) const {
-    const auto& value = _values.at(column);
-    return value ? std::stod(*value) : 0.0;
+    const Value& value = _values.at(column);
+    if (auto* real = std::get_if<double>(&value)) return *real;
+    if (auto* number = std::get_if<int64_t>(&value)) return static_cast<double>(*number);
+    if (auto* text = std::get_if<std::string>(&value)) return std::stod(*text);
+    return 0.0;
 }
 
 std::string Row::Text(size_t column) const {
-    const auto& value = _values.at(column);
-    return value ? *value : std::string();
+    const Value& value = _values.at(column);
+    if (auto* text = std::get_if<std::string>(&value)) return *text;
+    if (auto* number = std::get_if<int64_t>(&value)) return std::to_string(*number);
+    if (auto* real = std::get_if<double>(&value)) return std::to_string(*real);
+    return {};
 }
 
 // Connections made on demand up to a limit; a caller waits for a free one beyond it.
@@ -162,7 +180,8 @@ void Database::Transact(const std::function<void(Connection&)>& work, int attemp
 Result Database::Query(std::string_view sql, std::initializer_list<Value> params) {
     auto connection = _pool->Acquire();
     try {
-        Result result = connection->Execute(sql, std::vector<Value>(params));
+        Result result =
+            connection->Execute(sql, std::span<const Value>(params.begin(), params.size()));
         _pool->Release(std::move(connection));
         return result;
     } catch (...) {

@@ -158,21 +158,29 @@ std::string WebService::Setting(Connection& c, const std::string& name) {
 }
 
 bool WebService::InMaintenance(int64_t now) {
-    auto steady = std::chrono::steady_clock::now();
-    std::lock_guard lock(_maintenance.mutex);
-    // Every request asks; the store is asked at most once per cache period.
-    if (!_maintenance.read || steady - _maintenance.readAt >= _options.settingsCache) {
-        auto rows = _db->Query(
-            "SELECT name, value FROM service_settings WHERE name IN ('maintenance_start', "
-            "'maintenance_end')");
-        _maintenance.start = _maintenance.end = 0;
-        for (const auto& row : rows.rows)
-            (row.Text(0) == "maintenance_start" ? _maintenance.start : _maintenance.end) =
-                std::stoll(row.Text(1));
-        _maintenance.readAt = steady;
-        _maintenance.read = true;
+    auto& cache = _maintenance;
+    auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+    auto period =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(_options.settingsCache)
+            .count();
+    // Every request asks; the store is asked at most once per cache period, by one thread
+    // while the others wait for its answer.
+    if (steady - cache.readAt.load(std::memory_order_acquire) >= period) {
+        std::lock_guard lock(cache.refresh);
+        if (steady - cache.readAt.load(std::memory_order_acquire) >= period) {
+            auto rows = _db->Query(
+                "SELECT name, value FROM service_settings WHERE name IN ('maintenance_start', "
+                "'maintenance_end')");
+            int64_t start = 0, end = 0;
+            for (const auto& row : rows.rows)
+                (row.Text(0) == "maintenance_start" ? start : end) = std::stoll(row.Text(1));
+            cache.start.store(start, std::memory_order_relaxed);
+            cache.end.store(end, std::memory_order_relaxed);
+            cache.readAt.store(steady, std::memory_order_release);
+        }
     }
-    return _maintenance.start > 0 && now >= _maintenance.start && now < _maintenance.end;
+    int64_t start = cache.start.load(std::memory_order_relaxed);
+    return start > 0 && now >= start && now < cache.end.load(std::memory_order_relaxed);
 }
 
 WebService::AccountRow WebService::LockAccount(Connection& c, int64_t accountId) {
@@ -194,9 +202,12 @@ PlayerWeaponDetails WebService::WeaponDetails(WeaponType type, int level, int ca
 }
 
 int64_t WebService::Rank(Connection& c, int64_t trophies, int64_t accountId) {
-    auto rows =
-        c.Execute("SELECT COUNT(*) FROM accounts WHERE trophies > ? OR (trophies = ? AND id < ?)",
-                  {trophies, trophies, accountId});
+    // Two counts, each an exact range of the (trophies, id) index; one OR would walk every
+    // account with as many trophies.
+    auto rows = c.Execute(
+        "SELECT (SELECT COUNT(*) FROM accounts WHERE trophies > ?) + (SELECT COUNT(*) FROM "
+        "accounts WHERE trophies = ? AND id < ?)",
+        {trophies, trophies, accountId});
     return rows.rows.at(0).Int(0) + 1;
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -145,11 +146,11 @@ class WebService {
     std::shared_ptr<const Auth::JwtVerifier> _identity;
     std::string _expectedAuthHeader;
     struct MaintenanceCache {
-        std::mutex mutex;
-        bool read = false;
-        std::chrono::steady_clock::time_point readAt;
-        int64_t start = 0;
-        int64_t end = 0;
+        std::mutex refresh;
+        // Steady-clock ticks of the last read; the lowest value means never read.
+        std::atomic<int64_t> readAt{std::numeric_limits<int64_t>::min() / 2};
+        std::atomic<int64_t> start{0};
+        std::atomic<int64_t> end{0};
     } _maintenance;
 };
 
