@@ -6,6 +6,7 @@
 #include "common/records/DataJson.h"
 #include "services/web/AccountRow.h"
 #include "services/web/FormValues.h"
+#include "services/web/RecordText.h"
 #include "services/web/WebService.h"
 #include "services/web/WebStatus.h"
 
@@ -92,7 +93,7 @@ Answer WebService::AccountDetail(Call& call) {
         account.country = country.empty() ? account.country : country;
         account.language = language.empty() ? account.language : language;
     }
-    return Answer::Ok(WriteRecord(account));
+    return Answer::OkText(WriteRecordTextDirect(account));
 }
 
 Answer WebService::UpdateProfileName(Call& call) {

@@ -10,6 +10,7 @@
 #include "common/auth/Crypto.h"
 #include "engine/core/Log.h"
 #include "services/web/AccountRow.h"
+#include "services/web/RecordText.h"
 #include "services/web/WebStatus.h"
 
 namespace Services::Web {
@@ -113,11 +114,25 @@ std::shared_ptr<Http::HttpRouter> WebService::MakeRouter() {
 
 HttpResponse WebService::Serve(const HttpRequest& request, Route route, Access access) {
     auto reply = [](Answer answer, int httpStatus = 200) {
-        Json body = {
-            {"status", answer.status}, {"description", answer.description}, {"message", ""}};
-        if (answer.data) body["data"] = std::move(*answer.data);
-        return HttpResponse::Json(body.dump(-1, ' ', false, Json::error_handler_t::replace),
-                                  httpStatus);
+        std::string body;
+        if (answer.dataText) body.reserve(answer.dataText->size() + 96);
+        RecordText text(body);
+        body += '{';
+        text.Key("status");
+        text.Integer(answer.status);
+        text.Key("description");
+        text.String(answer.description);
+        text.Key("message");
+        text.String("");
+        if (answer.dataText) {
+            text.Key("data");
+            body += *answer.dataText;
+        } else if (answer.data) {
+            text.Key("data");
+            body += answer.data->dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+        body += '}';
+        return HttpResponse::Json(std::move(body), httpStatus);
     };
     std::string error;
     auto form = Http::FormData::Parse(request.body, _options.formLimits, error);

@@ -69,10 +69,15 @@ class WebService {
         int status = 200;
         std::string description;
         std::optional<Corvane::Core::Json> data;
-        static Answer Ok(Corvane::Core::Json data) { return {200, "", std::move(data)}; }
-        static Answer Ok() { return {200, "", std::nullopt}; }
+        // The payload already written as JSON text (the busiest answers skip the tree).
+        std::optional<std::string> dataText;
+        static Answer Ok(Corvane::Core::Json data) { return {200, "", std::move(data), {}}; }
+        static Answer OkText(std::string dataText) {
+            return {200, "", std::nullopt, std::move(dataText)};
+        }
+        static Answer Ok() { return {200, "", std::nullopt, {}}; }
         static Answer Refuse(int status, std::string description) {
-            return {status, std::move(description), std::nullopt};
+            return {status, std::move(description), std::nullopt, {}};
         }
     };
 
