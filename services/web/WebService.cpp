@@ -89,7 +89,7 @@ std::shared_ptr<Http::HttpRouter> WebService::MakeRouter() {
     Add(*router, "/link_firebase_messaging", &WebService::LinkFirebaseMessaging, auth);
     Add(*router, "/firebase_campaign", &WebService::Acknowledge, auth);
     Add(*router, "/upload_score", &WebService::UploadScore, auth);
-    Add(*router, "/log_player_activity", &WebService::Acknowledge, auth);
+    Add(*router, "/log_player_activity", &WebService::LogPlayerActivity, auth);
     Add(*router, "/purchase_item", &WebService::PurchaseItem, auth);
     Add(*router, "/unlock_chest", &WebService::UnlockChest, auth);
     Add(*router, "/open_chest", &WebService::OpenChest, auth);

@@ -125,6 +125,7 @@ class WebService {
     Answer UpdateProfileEmail(Call& call);
     Answer LinkFirebaseMessaging(Call& call);
     Answer Acknowledge(Call& call);
+    Answer LogPlayerActivity(Call& call);
     Answer UploadScore(Call& call);
     Answer PurchaseItem(Call& call);
     Answer UnlockChest(Call& call);
