@@ -354,6 +354,12 @@ int main(int argc, char** argv) {
                    {"p99ms", Percentile(all, 0.99)},
                    {"errors", errorCount},
                    {"serviceCpuPercent", cpuPercent}};
+    // Fairness: how many requests the least and the most served connection had answered.
+    auto [fewest, most] =
+        std::minmax_element(latencies.begin(), latencies.end(),
+                            [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    result["connectionRequestsMin"] = fewest->size();
+    result["connectionRequestsMax"] = most->size();
     if (scenario == "session")
         result["sessionsPerMinute"] = static_cast<double>(unitCount) / elapsed * 60.0;
     std::printf("%s\n", result.dump().c_str());
