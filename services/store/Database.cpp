@@ -100,6 +100,33 @@ class Database::Pool {
 
 namespace {
 
+// A writer's turn at the store's one write lock, for as long as its transaction runs. A
+// transaction begun inside another one on the same thread has the turn already.
+class WriterTurn {
+  public:
+    explicit WriterTurn(std::mutex* writers) {
+        if (writers && _depth == 0) _lock = std::unique_lock<std::mutex>(*writers);
+        if (writers) _counted = ++_depth > 0;
+    }
+    ~WriterTurn() {
+        Leave();
+        if (_counted) --_depth;
+    }
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+    // Before waiting to try again, so the others go first.
+    void Leave() {
+        if (_lock.owns_lock()) _lock.unlock();
+    }
+
+  private:
+    static thread_local int _depth;
+    std::unique_lock<std::mutex> _lock;
+    bool _counted = false;
+};
+
+thread_local int WriterTurn::_depth = 0;
+
 std::string MaskPassword(const std::string& url) {
     // postgresql://user:secret@host/db -> postgresql://user:***@host/db
     size_t scheme = url.find("://");
@@ -113,7 +140,10 @@ std::string MaskPassword(const std::string& url) {
 }  // namespace
 
 Database::Database(Dialect dialect, std::string displayName, std::unique_ptr<Pool> pool)
-    : _dialect(dialect), _displayName(std::move(displayName)), _pool(std::move(pool)) {}
+    : _dialect(dialect),
+      _displayName(std::move(displayName)),
+      _pool(std::move(pool)),
+      _writers(dialect == Dialect::Sqlite ? std::make_unique<std::mutex>() : nullptr) {}
 
 Database::~Database() = default;
 
@@ -153,6 +183,7 @@ std::unique_ptr<Database> Database::Open(const std::string& url, size_t poolSize
 void Database::Transact(const std::function<void(Connection&)>& work, int attempts, Mode mode) {
     thread_local std::minstd_rand jitter(std::random_device{}());
     for (int attempt = 1;; ++attempt) {
+        WriterTurn writer(mode == Mode::Write ? _writers.get() : nullptr);
         auto connection = _pool->Acquire();
         try {
             connection->Begin(mode == Mode::Write);
@@ -165,6 +196,7 @@ void Database::Transact(const std::function<void(Connection&)>& work, int attemp
             _pool->Release(std::move(connection));
             if (e.kind() != StoreError::Kind::Conflict || attempt >= attempts) throw;
             _pool->conflicts.fetch_add(1, std::memory_order_relaxed);
+            writer.Leave();
             // Spread the retries out so the conflicting transactions do not meet again.
             int spread = std::min(attempt, 8) * 2;
             std::this_thread::sleep_for(

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -121,6 +122,9 @@ class Database {
     Dialect _dialect;
     std::string _displayName;
     std::unique_ptr<Pool> _pool;
+    // SQLite has one writer at a time; this process's writers queue here instead of sleeping
+    // in SQLite's busy handler, which wakes them milliseconds after the lock is free.
+    std::unique_ptr<std::mutex> _writers;
 };
 
 }  // namespace Services::Store
