@@ -1,6 +1,11 @@
 #include "services/http/HttpServer.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -43,6 +48,8 @@ class Session : public std::enable_shared_from_this<Session> {
         beast::error_code ec;
         auto remote = _stream.socket().remote_endpoint(ec);
         if (!ec) _remote = remote.address().to_string();
+        // Answers are written whole; waiting for more bytes to fill a segment only adds delay.
+        _stream.socket().set_option(tcp::no_delay(true), ec);
     }
 
     ~Session() {
@@ -127,47 +134,78 @@ class Session : public std::enable_shared_from_this<Session> {
         Respond(std::move(response), request.method, request.path, keepAlive, started);
     }
 
-    void Respond(HttpResponse response, const std::string& method, const std::string& path,
+    void Respond(HttpResponse response, std::string_view method, std::string_view path,
                  bool keepAlive, std::chrono::steady_clock::time_point started) {
         _busy = true;
-        auto& out = _response;
-        out = {};
-        out.version(11);
-        out.result(static_cast<unsigned>(response.status));
-        out.set(http::field::content_type, response.contentType);
-        out.set(http::field::server, _shared->options.serviceName);
-        for (auto& [name, value] : response.headers)
-            out.set(name, value);
-        out.body() = std::move(response.body);
-        out.keep_alive(keepAlive && !_shared->stopping);
-        out.prepare_payload();
-        int status = response.status;
+        _keepAlive = keepAlive && !_shared->stopping;
+        WriteHead(response);
+        _body = std::move(response.body);
         _shared->served.fetch_add(1, std::memory_order_relaxed);
+        if (_shared->options.logRequests) {
+            _logMethod.assign(method);
+            _logPath.assign(path);
+            _logStatus = response.status;
+            _logStarted = started;
+        }
         _stream.expires_after(_shared->options.requestTimeout);
-        http::async_write(_stream, out,
-                          [self = shared_from_this(), method, path, status, started](
-                              beast::error_code ec, size_t) {
-                              self->_busy = false;
-                              if (self->_shared->options.logRequests)
-                                  self->LogRequest(method, path, status, started);
-                              if (ec || !self->_response.keep_alive()) {
-                                  self->Close();
-                                  return;
-                              }
-                              self->Read();
-                          });
+        // Head and body leave in one gathered write: one system call, one segment when small.
+        std::array<net::const_buffer, 2> buffers{net::buffer(_head), net::buffer(_body)};
+        net::async_write(_stream, buffers,
+                         [self = shared_from_this()](beast::error_code ec, size_t) {
+                             self->_busy = false;
+                             if (self->_shared->options.logRequests) self->LogRequest();
+                             if (ec || !self->_keepAlive) {
+                                 self->Close();
+                                 return;
+                             }
+                             self->Read();
+                         });
     }
 
-    void LogRequest(const std::string& method, const std::string& path, int status,
-                    std::chrono::steady_clock::time_point started) {
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                .count();
+    // The status line and headers, written into a buffer the connection keeps between answers.
+    void WriteHead(const HttpResponse& response) {
+        auto status = static_cast<unsigned>(response.status);
+        _head.clear();
+        _head += "HTTP/1.1 ";
+        AppendNumber(status);
+        _head += ' ';
+        auto reason = http::obsolete_reason(static_cast<http::status>(status));
+        _head.append(reason.data(), reason.size());
+        _head += "\r\nServer: ";
+        _head += _shared->options.serviceName;
+        _head += "\r\nContent-Type: ";
+        _head += response.contentType;
+        _head += "\r\nContent-Length: ";
+        AppendNumber(response.body.size());
+        for (const auto& [name, value] : response.headers) {
+            // A header line never carries a line break, whatever a handler put into it.
+            if (name.find_first_of("\r\n:") != std::string::npos ||
+                value.find_first_of("\r\n") != std::string::npos)
+                continue;
+            _head += "\r\n";
+            _head += name;
+            _head += ": ";
+            _head += value;
+        }
+        if (!_keepAlive) _head += "\r\nConnection: close";
+        _head += "\r\n\r\n";
+    }
+
+    void AppendNumber(size_t value) {
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        _head.append(digits, end);
+    }
+
+    void LogRequest() {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              _logStarted)
+                        .count();
         nlohmann::json line = {
             {"service", _shared->options.serviceName},
-            {"method", method},
-            {"path", path},
-            {"status", status},
+            {"method", _logMethod},
+            {"path", _logPath},
+            {"status", _logStatus},
             {"ms", static_cast<double>(static_cast<int64_t>(ms * 1000)) / 1000.0}};
         Engine::Log::Info(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
@@ -182,7 +220,13 @@ class Session : public std::enable_shared_from_this<Session> {
     std::shared_ptr<Shared> _shared;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
-    http::response<http::string_body> _response;
+    std::string _head;
+    std::string _body;
+    bool _keepAlive = true;
+    std::string _logMethod;
+    std::string _logPath;
+    int _logStatus = 0;
+    std::chrono::steady_clock::time_point _logStarted;
     std::string _remote;
     bool _busy = false;
 };
@@ -253,7 +297,7 @@ bool HttpServer::Start(std::string& error) {
     _impl->port = acceptor.local_endpoint().port();
     _impl->work.emplace(_impl->io.get_executor());
     _impl->Accept();
-    int count = options.threads < 1 ? 1 : options.threads;
+    int count = ThreadsFor(options.threads);
     for (int i = 0; i < count; ++i)
         _impl->threads.emplace_back([this] { _impl->io.run(); });
     _impl->running = true;
@@ -296,6 +340,20 @@ void HttpServer::Stop() {
     _impl->threads.clear();
     _impl->io.stop();
     watchdog.join();
+}
+
+int HttpServer::UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int HttpServer::ThreadsFor(int threads) {
+    return threads > 0 ? threads : UsableCores();
 }
 
 uint16_t HttpServer::port() const {

@@ -18,7 +18,8 @@ namespace Services::Http {
 struct HttpServerOptions {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 0;  // 0: any free port
-    int threads = 8;
+    // 0: one per core this process may run on (its CPU affinity, not the machine's count).
+    int threads = 0;
     size_t maxHeaderBytes = 8 * 1024;
     size_t maxBodyBytes = 64 * 1024;
     size_t maxConnections = 10'000;
@@ -48,6 +49,11 @@ class HttpServer {
     // Requests answered since the start.
     uint64_t requestsServed() const;
     size_t openConnections() const;
+
+    // Cores this process may run on; at least 1.
+    static int UsableCores();
+    // `threads`, or UsableCores() for 0.
+    static int ThreadsFor(int threads);
 
   private:
     struct Impl;

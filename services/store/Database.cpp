@@ -12,19 +12,37 @@
 
 namespace Services::Store {
 
+Row::Row(std::vector<std::optional<std::string>> values) {
+    _values.reserve(values.size());
+    for (auto& value : values)
+        if (value)
+            _values.emplace_back(std::move(*value));
+        else
+            _values.emplace_back(std::monostate{});
+}
+
 int64_t Row::Int(size_t column) const {
-    const auto& value = _values.at(column);
-    return value ? std::stoll(*value) : 0;
+    const Value& value = _values.at(column);
+    if (auto* number = std::get_if<int64_t>(&value)) return *number;
+    if (auto* real = std::get_if<double>(&value)) return static_cast<int64_t>(*real);
+    if (auto* text = std::get_if<std::string>(&value)) return std::stoll(*text);
+    return 0;
 }
 
 double Row::Real(size_t column) const {
-    const auto& value = _values.at(column);
-    return value ? std::stod(*value) : 0.0;
+    const Value& value = _values.at(column);
+    if (auto* real = std::get_if<double>(&value)) return *real;
+    if (auto* number = std::get_if<int64_t>(&value)) return static_cast<double>(*number);
+    if (auto* text = std::get_if<std::string>(&value)) return std::stod(*text);
+    return 0.0;
 }
 
 std::string Row::Text(size_t column) const {
-    const auto& value = _values.at(column);
-    return value ? *value : std::string();
+    const Value& value = _values.at(column);
+    if (auto* text = std::get_if<std::string>(&value)) return *text;
+    if (auto* number = std::get_if<int64_t>(&value)) return std::to_string(*number);
+    if (auto* real = std::get_if<double>(&value)) return std::to_string(*real);
+    return {};
 }
 
 // Connections made on demand up to a limit; a caller waits for a free one beyond it.
@@ -82,6 +100,33 @@ class Database::Pool {
 
 namespace {
 
+// A writer's turn at the store's one write lock, for as long as its transaction runs. A
+// transaction begun inside another one on the same thread has the turn already.
+class WriterTurn {
+  public:
+    explicit WriterTurn(std::mutex* writers) {
+        if (writers && _depth == 0) _lock = std::unique_lock<std::mutex>(*writers);
+        if (writers) _counted = ++_depth > 0;
+    }
+    ~WriterTurn() {
+        Leave();
+        if (_counted) --_depth;
+    }
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+    // Before waiting to try again, so the others go first.
+    void Leave() {
+        if (_lock.owns_lock()) _lock.unlock();
+    }
+
+  private:
+    static thread_local int _depth;
+    std::unique_lock<std::mutex> _lock;
+    bool _counted = false;
+};
+
+thread_local int WriterTurn::_depth = 0;
+
 std::string MaskPassword(const std::string& url) {
     // postgresql://user:secret@host/db -> postgresql://user:***@host/db
     size_t scheme = url.find("://");
@@ -95,7 +140,10 @@ std::string MaskPassword(const std::string& url) {
 }  // namespace
 
 Database::Database(Dialect dialect, std::string displayName, std::unique_ptr<Pool> pool)
-    : _dialect(dialect), _displayName(std::move(displayName)), _pool(std::move(pool)) {}
+    : _dialect(dialect),
+      _displayName(std::move(displayName)),
+      _pool(std::move(pool)),
+      _writers(dialect == Dialect::Sqlite ? std::make_unique<std::mutex>() : nullptr) {}
 
 Database::~Database() = default;
 
@@ -135,6 +183,7 @@ std::unique_ptr<Database> Database::Open(const std::string& url, size_t poolSize
 void Database::Transact(const std::function<void(Connection&)>& work, int attempts, Mode mode) {
     thread_local std::minstd_rand jitter(std::random_device{}());
     for (int attempt = 1;; ++attempt) {
+        WriterTurn writer(mode == Mode::Write ? _writers.get() : nullptr);
         auto connection = _pool->Acquire();
         try {
             connection->Begin(mode == Mode::Write);
@@ -147,6 +196,7 @@ void Database::Transact(const std::function<void(Connection&)>& work, int attemp
             _pool->Release(std::move(connection));
             if (e.kind() != StoreError::Kind::Conflict || attempt >= attempts) throw;
             _pool->conflicts.fetch_add(1, std::memory_order_relaxed);
+            writer.Leave();
             // Spread the retries out so the conflicting transactions do not meet again.
             int spread = std::min(attempt, 8) * 2;
             std::this_thread::sleep_for(
@@ -162,7 +212,8 @@ void Database::Transact(const std::function<void(Connection&)>& work, int attemp
 Result Database::Query(std::string_view sql, std::initializer_list<Value> params) {
     auto connection = _pool->Acquire();
     try {
-        Result result = connection->Execute(sql, std::vector<Value>(params));
+        Result result =
+            connection->Execute(sql, std::span<const Value>(params.begin(), params.size()));
         _pool->Release(std::move(connection));
         return result;
     } catch (...) {

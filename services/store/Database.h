@@ -9,7 +9,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,18 +34,28 @@ class StoreError : public std::runtime_error {
     Kind _kind;
 };
 
-// One result row; values are read by column index.
+// One result row; values are read by column index. A back end keeps a value as it came (a
+// whole number stays a number, so reading it needs no parsing); each reader converts.
 class Row {
   public:
-    explicit Row(std::vector<std::optional<std::string>> values) : _values(std::move(values)) {}
-    bool IsNull(size_t column) const { return !_values.at(column).has_value(); }
+    explicit Row(std::vector<Value> values) : _values(std::move(values)) {}
+    explicit Row(std::vector<std::optional<std::string>> values);
+    bool IsNull(size_t column) const {
+        return std::holds_alternative<std::monostate>(_values.at(column));
+    }
     int64_t Int(size_t column) const;
     double Real(size_t column) const;
     std::string Text(size_t column) const;
     size_t size() const { return _values.size(); }
 
   private:
-    std::vector<std::optional<std::string>> _values;
+    std::vector<Value> _values;
+};
+
+// Looks a statement cache up by the SQL text without copying it.
+struct SqlTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
 };
 
 struct Result {
@@ -56,9 +68,9 @@ struct Result {
 class Connection {
   public:
     virtual ~Connection() = default;
-    virtual Result Execute(std::string_view sql, const std::vector<Value>& params) = 0;
+    virtual Result Execute(std::string_view sql, std::span<const Value> params) = 0;
     Result Execute(std::string_view sql, std::initializer_list<Value> params = {}) {
-        return Execute(sql, std::vector<Value>(params));
+        return Execute(sql, std::span<const Value>(params.begin(), params.size()));
     }
     // Runs text without parameters that may hold several statements (schema changes).
     virtual void ExecuteScript(std::string_view sql) = 0;
@@ -110,6 +122,9 @@ class Database {
     Dialect _dialect;
     std::string _displayName;
     std::unique_ptr<Pool> _pool;
+    // SQLite has one writer at a time; this process's writers queue here instead of sleeping
+    // in SQLite's busy handler, which wakes them milliseconds after the lock is free.
+    std::unique_ptr<std::mutex> _writers;
 };
 
 }  // namespace Services::Store

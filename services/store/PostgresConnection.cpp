@@ -77,16 +77,15 @@ std::string PostgresConnection::NumberPlaceholders(std::string_view sql) {
     return out;
 }
 
-Result PostgresConnection::Execute(std::string_view sql, const std::vector<Value>& params) {
-    std::string key(sql);
-    auto found = _prepared.find(key);
+Result PostgresConnection::Execute(std::string_view sql, std::span<const Value> params) {
+    auto found = _prepared.find(sql);
     if (found == _prepared.end()) {
         std::string name = "s" + std::to_string(_prepared.size());
         ResultHolder prepared{
             PQprepare(_connection, name.c_str(), NumberPlaceholders(sql).c_str(), 0, nullptr)};
         if (PQresultStatus(prepared.result) != PGRES_COMMAND_OK)
             Throw(prepared.result, _connection, "prepare");
-        found = _prepared.emplace(std::move(key), std::move(name)).first;
+        found = _prepared.emplace(std::string(sql), std::move(name)).first;
     }
     std::vector<std::string> texts(params.size());
     std::vector<const char*> pointers(params.size(), nullptr);

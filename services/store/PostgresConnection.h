@@ -18,7 +18,7 @@ class PostgresConnection : public Connection {
     static std::unique_ptr<PostgresConnection> Open(const std::string& url, std::string& error);
     ~PostgresConnection() override;
 
-    Result Execute(std::string_view sql, const std::vector<Value>& params) override;
+    Result Execute(std::string_view sql, std::span<const Value> params) override;
     void ExecuteScript(std::string_view sql) override;
     Dialect dialect() const override { return Dialect::Postgres; }
     bool Healthy() const override;
@@ -35,7 +35,8 @@ class PostgresConnection : public Connection {
     explicit PostgresConnection(pg_conn* connection) : _connection(connection) {}
 
     pg_conn* _connection;
-    std::unordered_map<std::string, std::string> _prepared;  // SQL -> statement name
+    // SQL -> statement name
+    std::unordered_map<std::string, std::string, SqlTextHash, std::equal_to<>> _prepared;
 };
 
 }  // namespace Services::Store

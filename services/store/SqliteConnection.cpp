@@ -46,18 +46,17 @@ void SqliteConnection::Fail(int code, std::string_view during) {
 }
 
 sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql) {
-    std::string key(sql);
-    auto found = _statements.find(key);
+    auto found = _statements.find(sql);
     if (found != _statements.end()) return found->second;
     sqlite3_stmt* statement = nullptr;
     int code = sqlite3_prepare_v3(_db, sql.data(), static_cast<int>(sql.size()),
                                   SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     if (code != SQLITE_OK) Fail(code, "prepare");
-    _statements.emplace(std::move(key), statement);
+    _statements.emplace(std::string(sql), statement);
     return statement;
 }
 
-Result SqliteConnection::Execute(std::string_view sql, const std::vector<Value>& params) {
+Result SqliteConnection::Execute(std::string_view sql, std::span<const Value> params) {
     sqlite3_stmt* statement = Prepare(sql);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
@@ -90,11 +89,14 @@ Result SqliteConnection::Execute(std::string_view sql, const std::vector<Value>&
             sqlite3_reset(statement);
             Fail(code, "step");
         }
-        std::vector<std::optional<std::string>> values;
+        std::vector<Value> values;
         values.reserve(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c) {
-            if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
-                values.emplace_back(std::nullopt);
+            int type = sqlite3_column_type(statement, c);
+            if (type == SQLITE_NULL) {
+                values.emplace_back(std::monostate{});
+            } else if (type == SQLITE_INTEGER) {
+                values.emplace_back(static_cast<int64_t>(sqlite3_column_int64(statement, c)));
             } else {
                 auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
                 values.emplace_back(

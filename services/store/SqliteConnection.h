@@ -19,7 +19,7 @@ class SqliteConnection : public Connection {
     static std::unique_ptr<SqliteConnection> Open(const std::string& path, std::string& error);
     ~SqliteConnection() override;
 
-    Result Execute(std::string_view sql, const std::vector<Value>& params) override;
+    Result Execute(std::string_view sql, std::span<const Value> params) override;
     void ExecuteScript(std::string_view sql) override;
     Dialect dialect() const override { return Dialect::Sqlite; }
 
@@ -34,7 +34,7 @@ class SqliteConnection : public Connection {
     [[noreturn]] void Fail(int code, std::string_view during);
 
     sqlite3* _db;
-    std::unordered_map<std::string, sqlite3_stmt*> _statements;
+    std::unordered_map<std::string, sqlite3_stmt*, SqlTextHash, std::equal_to<>> _statements;
 };
 
 }  // namespace Services::Store

@@ -6,6 +6,8 @@
 #include "common/records/DataJson.h"
 #include "services/web/AccountRow.h"
 #include "services/web/FormValues.h"
+#include "services/web/RecordText.h"
+#include "services/web/Utf8Text.h"
 #include "services/web/WebService.h"
 #include "services/web/WebStatus.h"
 
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int64_t kFreeGemPeriod = 24 * 3600;
 constexpr int kFreeGems = 5;
+constexpr size_t kMaxActivityCode = 256;
+constexpr size_t kMaxApiUrl = 2048;
 
 bool LooksLikeEmail(const std::string& email) {
     size_t at = email.find('@');
@@ -92,7 +96,7 @@ Answer WebService::AccountDetail(Call& call) {
         account.country = country.empty() ? account.country : country;
         account.language = language.empty() ? account.language : language;
     }
-    return Answer::Ok(WriteRecord(account));
+    return Answer::OkText(WriteRecordTextDirect(account));
 }
 
 Answer WebService::UpdateProfileName(Call& call) {
@@ -134,6 +138,27 @@ Answer WebService::LinkFirebaseMessaging(Call& call) {
 }
 
 Answer WebService::Acknowledge(Call&) {
+    return Answer::Ok();
+}
+
+// The client's failure reports and action logs, kept for support as they came (the "json"
+// field is a prefix and a log, not always JSON). A missing code or address is stored empty,
+// as the client sends them when it has none.
+Answer WebService::LogPlayerActivity(Call& call) {
+    std::string code = call.form.Get("activity_code");
+    std::string apiUrl = call.form.Get("api_url");
+    const std::string* json = call.form.Find("json");
+    if (!json) return Answer::Refuse(Status::InvalidParams, "json is missing");
+    if (code.size() > kMaxActivityCode || apiUrl.size() > kMaxApiUrl)
+        return Answer::Refuse(Status::InvalidParams,
+                              "activity_code takes at most " + std::to_string(kMaxActivityCode) +
+                                  " bytes, api_url " + std::to_string(kMaxApiUrl));
+    if (!IsStorableText(code) || !IsStorableText(apiUrl) || !IsStorableText(*json))
+        return Answer::Refuse(Status::InvalidParams, "activity fields must be UTF-8 text");
+    _db->Query(
+        "INSERT INTO player_activity (account_id, activity_code, api_url, json, received_at) "
+        "VALUES (?, ?, ?, ?, ?)",
+        {call.accountId, code, apiUrl, *json, call.now});
     return Answer::Ok();
 }
 

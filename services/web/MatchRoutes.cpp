@@ -8,6 +8,7 @@
 #include "common/records/DataJson.h"
 #include "services/web/AccountRow.h"
 #include "services/web/FormValues.h"
+#include "services/web/Utf8Text.h"
 #include "services/web/WebService.h"
 #include "services/web/WebStatus.h"
 
@@ -21,6 +22,18 @@ using Answer = WebService::Answer;
 namespace {
 
 const char* kTutorialRoom = "Tutorial match";
+
+// "s" seals "app_key=" and the app-integrity value the anti-tamper measure keeps on the
+// device: visible ASCII, empty while the device has computed none.
+std::optional<std::string> AppKey(const std::string& sealedText) {
+    constexpr std::string_view prefix = "app_key=";
+    if (!sealedText.starts_with(prefix) || sealedText.size() > prefix.size() + 512)
+        return std::nullopt;
+    std::string value = sealedText.substr(prefix.size());
+    for (unsigned char c : value)
+        if (c <= ' ' || c > '~') return std::nullopt;
+    return value;
+}
 
 bool ValidRoomName(const std::string& room) {
     if (room.empty() || room.size() > 64) return false;
@@ -164,6 +177,11 @@ Answer WebService::UploadScore(Call& call) {
     auto appKey = _cipher->Decrypt(call.form.Get("s"));
     if (!code || !version || !appKey)
         return Answer::Refuse(Status::InvalidParams, "upload fields cannot be read");
+    auto integrity = AppKey(*appKey);
+    if (!integrity) return Answer::Refuse(Status::InvalidParams, "upload field s is malformed");
+    const std::string session = call.form.Get("json");
+    if (!IsStorableText(session))
+        return Answer::Refuse(Status::InvalidParams, "upload json must be UTF-8 text");
     std::string error;
     auto fields = Http::FormData::Parse(*code, Http::FormLimits{16, 32, 128}, error);
     if (!fields) return Answer::Refuse(Status::InvalidParams, "upload code is malformed");
@@ -189,9 +207,11 @@ Answer WebService::UploadScore(Call& call) {
     try {
         _db->Transact([&](Connection& c) {
             AccountRow me = LockAccount(c, call.accountId);
+            std::string digest = Auth::Sha256Hex(*sealed);
             c.Execute(
-                "INSERT INTO score_uploads (digest, account_id, uploaded_at) VALUES (?, ?, ?)",
-                {Auth::Sha256Hex(*sealed), call.accountId, call.now});
+                "INSERT INTO score_uploads (digest, account_id, uploaded_at, session_json, "
+                "app_key) VALUES (?, ?, ?, ?, ?)",
+                {digest, call.accountId, call.now, session, *integrity});
             auto found = c.Execute(
                 "SELECT m.id, m.state, m.bot_trophy, m.tutorial FROM matches m JOIN match_players "
                 "p "
@@ -239,6 +259,7 @@ Answer WebService::UploadScore(Call& call) {
                  tutorial ? int64_t{-1} : me.tutorialPhase, call.accountId});
             c.Execute("UPDATE match_players SET uploaded = 1 WHERE match_id = ? AND account_id = ?",
                       {match, call.accountId});
+            c.Execute("UPDATE score_uploads SET match_id = ? WHERE digest = ?", {match, digest});
             if (*opponentLeft && *won && !againstBot) {
                 int64_t penalty = GameRules::DisconnectionPenalty();
                 c.Execute(

@@ -104,6 +104,21 @@ CREATE TABLE score_uploads (
     uploaded_at BIGINT NOT NULL
 )
 )"},
+        {2, "activity logs, and what a score upload carried besides its result",
+         R"(
+CREATE TABLE player_activity (
+    id {ID},
+    account_id BIGINT NOT NULL REFERENCES accounts (id),
+    activity_code TEXT NOT NULL,
+    api_url TEXT NOT NULL DEFAULT '',
+    json TEXT NOT NULL,
+    received_at BIGINT NOT NULL
+);
+CREATE INDEX player_activity_account ON player_activity (account_id, received_at);
+ALTER TABLE score_uploads ADD COLUMN match_id BIGINT;
+ALTER TABLE score_uploads ADD COLUMN session_json TEXT NOT NULL DEFAULT '';
+ALTER TABLE score_uploads ADD COLUMN app_key TEXT NOT NULL DEFAULT ''
+)"},
     };
     return migrations;
 }

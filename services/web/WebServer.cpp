@@ -44,8 +44,8 @@ std::shared_ptr<Store::Database> WebServer::OpenDatabase(WebServerOptions& optio
     fs::permissions(options.dataFolder, fs::perms::owner_all, fs::perm_options::replace, ec);
     std::string url = options.databaseUrl.empty() ? "sqlite:" + options.dataFolder + "/web.db"
                                                   : options.databaseUrl;
-    std::shared_ptr<Store::Database> database =
-        Store::Database::Open(url, static_cast<size_t>(std::max(2, options.threads + 2)), error);
+    std::shared_ptr<Store::Database> database = Store::Database::Open(
+        url, static_cast<size_t>(Http::HttpServer::ThreadsFor(options.threads) + 2), error);
     if (!database) return nullptr;
     try {
         for (int version : Store::Migrations::Apply(*database, WebSchema(), "web"))

@@ -19,7 +19,7 @@ namespace Services::Web {
 struct WebServerOptions {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 0;
-    int threads = 8;
+    int threads = 0;             // 0: one per core the process may run on
     std::string dataFolder;      // empty: the user's data folder
     std::string databaseUrl;     // empty: sqlite:DATA/web.db
     std::string gameConfigPath;  // empty: the shipped default

@@ -10,6 +10,7 @@
 #include "common/auth/Crypto.h"
 #include "engine/core/Log.h"
 #include "services/web/AccountRow.h"
+#include "services/web/RecordText.h"
 #include "services/web/WebStatus.h"
 
 namespace Services::Web {
@@ -88,7 +89,7 @@ std::shared_ptr<Http::HttpRouter> WebService::MakeRouter() {
     Add(*router, "/link_firebase_messaging", &WebService::LinkFirebaseMessaging, auth);
     Add(*router, "/firebase_campaign", &WebService::Acknowledge, auth);
     Add(*router, "/upload_score", &WebService::UploadScore, auth);
-    Add(*router, "/log_player_activity", &WebService::Acknowledge, auth);
+    Add(*router, "/log_player_activity", &WebService::LogPlayerActivity, auth);
     Add(*router, "/purchase_item", &WebService::PurchaseItem, auth);
     Add(*router, "/unlock_chest", &WebService::UnlockChest, auth);
     Add(*router, "/open_chest", &WebService::OpenChest, auth);
@@ -113,11 +114,25 @@ std::shared_ptr<Http::HttpRouter> WebService::MakeRouter() {
 
 HttpResponse WebService::Serve(const HttpRequest& request, Route route, Access access) {
     auto reply = [](Answer answer, int httpStatus = 200) {
-        Json body = {
-            {"status", answer.status}, {"description", answer.description}, {"message", ""}};
-        if (answer.data) body["data"] = std::move(*answer.data);
-        return HttpResponse::Json(body.dump(-1, ' ', false, Json::error_handler_t::replace),
-                                  httpStatus);
+        std::string body;
+        if (answer.dataText) body.reserve(answer.dataText->size() + 96);
+        RecordText text(body);
+        body += '{';
+        text.Key("status");
+        text.Integer(answer.status);
+        text.Key("description");
+        text.String(answer.description);
+        text.Key("message");
+        text.String("");
+        if (answer.dataText) {
+            text.Key("data");
+            body += *answer.dataText;
+        } else if (answer.data) {
+            text.Key("data");
+            body += answer.data->dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+        body += '}';
+        return HttpResponse::Json(std::move(body), httpStatus);
     };
     std::string error;
     auto form = Http::FormData::Parse(request.body, _options.formLimits, error);
@@ -158,21 +173,29 @@ std::string WebService::Setting(Connection& c, const std::string& name) {
 }
 
 bool WebService::InMaintenance(int64_t now) {
-    auto steady = std::chrono::steady_clock::now();
-    std::lock_guard lock(_maintenance.mutex);
-    // Every request asks; the store is asked at most once per cache period.
-    if (!_maintenance.read || steady - _maintenance.readAt >= _options.settingsCache) {
-        auto rows = _db->Query(
-            "SELECT name, value FROM service_settings WHERE name IN ('maintenance_start', "
-            "'maintenance_end')");
-        _maintenance.start = _maintenance.end = 0;
-        for (const auto& row : rows.rows)
-            (row.Text(0) == "maintenance_start" ? _maintenance.start : _maintenance.end) =
-                std::stoll(row.Text(1));
-        _maintenance.readAt = steady;
-        _maintenance.read = true;
+    auto& cache = _maintenance;
+    auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+    auto period =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(_options.settingsCache)
+            .count();
+    // Every request asks; the store is asked at most once per cache period, by one thread
+    // while the others wait for its answer.
+    if (steady - cache.readAt.load(std::memory_order_acquire) >= period) {
+        std::lock_guard lock(cache.refresh);
+        if (steady - cache.readAt.load(std::memory_order_acquire) >= period) {
+            auto rows = _db->Query(
+                "SELECT name, value FROM service_settings WHERE name IN ('maintenance_start', "
+                "'maintenance_end')");
+            int64_t start = 0, end = 0;
+            for (const auto& row : rows.rows)
+                (row.Text(0) == "maintenance_start" ? start : end) = std::stoll(row.Text(1));
+            cache.start.store(start, std::memory_order_relaxed);
+            cache.end.store(end, std::memory_order_relaxed);
+            cache.readAt.store(steady, std::memory_order_release);
+        }
     }
-    return _maintenance.start > 0 && now >= _maintenance.start && now < _maintenance.end;
+    int64_t start = cache.start.load(std::memory_order_relaxed);
+    return start > 0 && now >= start && now < cache.end.load(std::memory_order_relaxed);
 }
 
 WebService::AccountRow WebService::LockAccount(Connection& c, int64_t accountId) {
@@ -194,9 +217,12 @@ PlayerWeaponDetails WebService::WeaponDetails(WeaponType type, int level, int ca
 }
 
 int64_t WebService::Rank(Connection& c, int64_t trophies, int64_t accountId) {
-    auto rows =
-        c.Execute("SELECT COUNT(*) FROM accounts WHERE trophies > ? OR (trophies = ? AND id < ?)",
-                  {trophies, trophies, accountId});
+    // Two counts, each an exact range of the (trophies, id) index; one OR would walk every
+    // account with as many trophies.
+    auto rows = c.Execute(
+        "SELECT (SELECT COUNT(*) FROM accounts WHERE trophies > ?) + (SELECT COUNT(*) FROM "
+        "accounts WHERE trophies = ? AND id < ?)",
+        {trophies, trophies, accountId});
     return rows.rows.at(0).Int(0) + 1;
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,10 +69,15 @@ class WebService {
         int status = 200;
         std::string description;
         std::optional<Corvane::Core::Json> data;
-        static Answer Ok(Corvane::Core::Json data) { return {200, "", std::move(data)}; }
-        static Answer Ok() { return {200, "", std::nullopt}; }
+        // The payload already written as JSON text (the busiest answers skip the tree).
+        std::optional<std::string> dataText;
+        static Answer Ok(Corvane::Core::Json data) { return {200, "", std::move(data), {}}; }
+        static Answer OkText(std::string dataText) {
+            return {200, "", std::nullopt, std::move(dataText)};
+        }
+        static Answer Ok() { return {200, "", std::nullopt, {}}; }
         static Answer Refuse(int status, std::string description) {
-            return {status, std::move(description), std::nullopt};
+            return {status, std::move(description), std::nullopt, {}};
         }
     };
 
@@ -119,6 +125,7 @@ class WebService {
     Answer UpdateProfileEmail(Call& call);
     Answer LinkFirebaseMessaging(Call& call);
     Answer Acknowledge(Call& call);
+    Answer LogPlayerActivity(Call& call);
     Answer UploadScore(Call& call);
     Answer PurchaseItem(Call& call);
     Answer UnlockChest(Call& call);
@@ -145,11 +152,11 @@ class WebService {
     std::shared_ptr<const Auth::JwtVerifier> _identity;
     std::string _expectedAuthHeader;
     struct MaintenanceCache {
-        std::mutex mutex;
-        bool read = false;
-        std::chrono::steady_clock::time_point readAt;
-        int64_t start = 0;
-        int64_t end = 0;
+        std::mutex refresh;
+        // Steady-clock ticks of the last read; the lowest value means never read.
+        std::atomic<int64_t> readAt{std::numeric_limits<int64_t>::min() / 2};
+        std::atomic<int64_t> start{0};
+        std::atomic<int64_t> end{0};
     } _maintenance;
 };
 

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
                  "clear value of that header, readable by its owner only (default: "
                  "MIREFALL_AUTH_VALUE, else DATA/auth_value)",
                  &options.authValueFile);
-    line.AddInt("--threads", "threads serving requests", 1, 256, &threads);
+    line.AddInt("--threads", "threads serving requests (default: one per usable core)", 0, 256,
+                &threads);
     line.AddFlag("--quiet", "no log line per request", &quiet);
     auto outcome = line.Parse(argc, argv);
     if (outcome == CommandLine::Outcome::Help) {

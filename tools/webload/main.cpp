@@ -2,7 +2,9 @@
 // keep-alive connections and prints one JSON line per scenario: requests or sessions per
 // second and latency percentiles. Scenarios: "detail" (account reads), "upload" (a bot match
 // per upload: create, start, signed upload), "session" (register, account, find, create,
-// start, upload, open a chest).
+// start, upload, open a chest). With --serve-seconds it only starts one node, registers one
+// player, prints the node's address and that player's token (for a reference client such as
+// wrk) and stops the node after that many seconds.
 
 #include <sched.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,10 +75,10 @@ Node StartNode(const std::string& binary, const std::string& data, const std::st
         dup2(pipeFds[1], 1);
         close(pipeFds[0]);
         setenv("MIREFALL_AUTH_VALUE", kAuthValue, 1);
-        std::string threadText = std::to_string(threads);
-        std::vector<std::string> args = {binary,      "--port",          "0",  "--data",
-                                         data,        "--identity-jwks", jwks, "--quiet",
-                                         "--threads", threadText};
+        std::vector<std::string> args = {binary, "--port",          "0",  "--data",
+                                         data,   "--identity-jwks", jwks, "--quiet"};
+        // Without a count the service takes one thread per core it is pinned to.
+        if (threads > 0) args.insert(args.end(), {"--threads", std::to_string(threads)});
         if (!db.empty()) args.insert(args.end(), {"--db", db});
         std::vector<char*> argv;
         for (auto& arg : args)
@@ -164,6 +167,21 @@ void PlayMatch(Connection& c, Harness& h, const std::string& token, const std::s
            {{"X-Corvane-Auth", Engine::Base64::Encode(kAuthValue)}});
 }
 
+// User and system CPU seconds a process has used so far.
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    double ticks = 0;
+    // utime and stime are the 14th and 15th fields; the state after the name is the 3rd.
+    for (int index = 3; index <= 15 && fields >> field; ++index)
+        if (index >= 14) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double Percentile(std::vector<double>& values, double p) {
     if (values.empty()) return 0;
     size_t at = static_cast<size_t>(p * static_cast<double>(values.size() - 1));
@@ -175,14 +193,18 @@ double Percentile(std::vector<double>& values, double p) {
 
 int main(int argc, char** argv) {
     std::string scenario = "detail", db, binary, serviceCpus = "0,1", loadCpus;
-    int64_t connections = 256, seconds = 10, nodes = 1, threads = 8;
+    int64_t connections = 256, seconds = 10, nodes = 1, threads = 0, serveSeconds = 0;
     Services::Cli::CommandLine line("webload", "[options]");
     line.AddText("--scenario", "NAME", "detail, upload or session", &scenario);
     line.AddInt("--connections", "keep-alive connections", 1, 4096, &connections);
     line.AddInt("--seconds", "length of the measured run", 1, 3600, &seconds);
     line.AddInt("--nodes", "web nodes over one database (PostgreSQL for more than one)", 1, 8,
                 &nodes);
-    line.AddInt("--threads", "threads of each node", 1, 256, &threads);
+    line.AddInt("--threads", "threads of each node (default: one per core it is pinned to)", 0, 256,
+                &threads);
+    line.AddInt("--serve-seconds",
+                "only start a node, print its address and a token, stop it after", 0, 3600,
+                &serveSeconds);
     line.AddText("--db", "URL", "database of the nodes (default: SQLite in a temporary folder)",
                  &db);
     line.AddText("--web-binary", "PATH", "mirefall-web to start", &binary);
@@ -231,6 +253,23 @@ int main(int argc, char** argv) {
     pemText << pem.rdbuf();
     harness.scoreKey = Engine::RsaPublicKey::FromPem(pemText.str());
     Pin(ParseCpus(loadCpus));
+    if (serveSeconds > 0) {
+        std::vector<double> unused;
+        int registerErrors = 0;
+        Services::Http::BlockingHttpClient client(started[0].port);
+        Connection c{client, unused, registerErrors};
+        Json served = {{"url", "http://127.0.0.1:" + std::to_string(started[0].port)},
+                       {"token", Register(c, harness)},
+                       {"seconds", serveSeconds}};
+        std::printf("%s\n", served.dump().c_str());
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(serveSeconds));
+        kill(started[0].pid, SIGTERM);
+        waitpid(started[0].pid, nullptr, 0);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        return registerErrors == 0 ? 0 : 1;
+    }
 
     std::atomic<bool> measuring{false}, done{false};
     std::atomic<int> ready{0};
@@ -279,11 +318,18 @@ int main(int argc, char** argv) {
         });
     while (ready < connections)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<double> cpuBefore;
+    for (const Node& node : started)
+        cpuBefore.push_back(CpuSeconds(node.pid));
     auto start = Clock::now();
     measuring = true;
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     done = true;
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    Json cpuPercent = Json::array();
+    for (size_t n = 0; n < started.size(); ++n)
+        cpuPercent.push_back(
+            std::round((CpuSeconds(started[n].pid) - cpuBefore[n]) / elapsed * 1000.0) / 10.0);
     for (auto& thread : clients)
         thread.join();
     for (const Node& node : started) {
@@ -306,7 +352,14 @@ int main(int argc, char** argv) {
                    {"unitsPerSecond", static_cast<double>(unitCount) / elapsed},
                    {"p50ms", Percentile(all, 0.50)},
                    {"p99ms", Percentile(all, 0.99)},
-                   {"errors", errorCount}};
+                   {"errors", errorCount},
+                   {"serviceCpuPercent", cpuPercent}};
+    // Fairness: how many requests the least and the most served connection had answered.
+    auto [fewest, most] =
+        std::minmax_element(latencies.begin(), latencies.end(),
+                            [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    result["connectionRequestsMin"] = fewest->size();
+    result["connectionRequestsMax"] = most->size();
     if (scenario == "session")
         result["sessionsPerMinute"] = static_cast<double>(unitCount) / elapsed * 60.0;
     std::printf("%s\n", result.dump().c_str());

@@ -1,5 +1,7 @@
 #include "services/http/HttpServer.h"
 
+#include <sched.h>
+
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -47,6 +49,13 @@ class HttpServerTest : public testing::Test {
                 {"body", request.body},
                 {"auth", std::string(request.Header("x-auth"))},
                 {"query", request.query}}.dump());
+        });
+        router->Add("POST", "/headers", [](const HttpRequest&) {
+            HttpResponse response = HttpResponse::Json("{}", 201);
+            response.headers = {{"X-Kept", "yes"},
+                                {"X-Split", "a\r\nSet-Cookie: stolen=1"},
+                                {"X-Bad\r\nName", "v"}};
+            return response;
         });
         router->Add("POST", "/throw",
                     [](const HttpRequest&) -> HttpResponse { throw std::runtime_error("boom"); });
@@ -167,6 +176,45 @@ TEST_F(HttpServerTest, StopFinishesTheRequestInFlight) {
     EXPECT_EQ(reply->Header("Connection"), "close");
     BlockingHttpClient late(server->port());
     EXPECT_FALSE(late.Connect());
+}
+
+TEST_F(HttpServerTest, WritesAWellFormedHeadAndNeverALineBreakFromAHandler) {
+    StartServer();
+    BlockingHttpClient client(server->port());
+    auto reply = client.Post("/headers", "");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 201);
+    EXPECT_EQ(reply->body, "{}");
+    EXPECT_EQ(reply->Header("Content-Length"), "2");
+    EXPECT_EQ(reply->Header("Content-Type"), "application/json");
+    EXPECT_EQ(reply->Header("X-Kept"), "yes");
+    EXPECT_EQ(reply->Header("X-Split"), "");
+    EXPECT_EQ(reply->Header("Set-Cookie"), "");
+    EXPECT_EQ(reply->Header("Connection"), "");
+    // The connection stays usable after such an answer, and closes when the client asks.
+    auto closing = client.SendRaw(
+        "POST /echo HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 3\r\n\r\nx=1");
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->status, 200);
+    EXPECT_EQ(closing->Header("Connection"), "close");
+    EXPECT_TRUE(client.PeerClosed(5000));
+}
+
+TEST(HttpServerThreads, FollowTheCoresTheProcessMayUse) {
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &original))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(HttpServer::UsableCores(), 1);
+    EXPECT_EQ(HttpServer::ThreadsFor(0), 1);
+    EXPECT_EQ(HttpServer::ThreadsFor(3), 3);
+    ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+    EXPECT_EQ(HttpServer::UsableCores(), CPU_COUNT(&original));
 }
 
 TEST(HttpServerStart, RefusesAPortInUse) {

@@ -62,6 +62,27 @@ TEST_P(DatabaseTest, BindsHostileTextAsData) {
     EXPECT_EQ(db->Query("UPDATE people SET coins = coins + 1 WHERE name = ?", {name}).changes, 1);
 }
 
+TEST_P(DatabaseTest, ReadsEveryColumnAsAnyType) {
+    // Whole numbers stay numbers in a row and text stays text; each reader converts.
+    auto rows = db->Query(
+        "SELECT CAST(-9000000000 AS BIGINT), '17', CAST(NULL AS BIGINT), COUNT(*), 'ana' FROM "
+        "people");
+    ASSERT_EQ(rows.rows.size(), 1u);
+    const auto& row = rows.rows[0];
+    EXPECT_EQ(row.Int(0), -9'000'000'000);
+    EXPECT_EQ(row.Text(0), "-9000000000");
+    EXPECT_EQ(row.Real(0), -9e9);
+    EXPECT_EQ(row.Int(1), 17);
+    EXPECT_EQ(row.Text(1), "17");
+    EXPECT_TRUE(row.IsNull(2));
+    EXPECT_EQ(row.Int(2), 0);
+    EXPECT_EQ(row.Text(2), "");
+    EXPECT_FALSE(row.IsNull(3));
+    EXPECT_EQ(row.Int(3), 0);
+    EXPECT_EQ(row.Text(4), "ana");
+    EXPECT_THROW(row.Int(4), std::invalid_argument);
+}
+
 TEST_P(DatabaseTest, ReportsUniqueViolationsAndRollsBack) {
     db->Query("INSERT INTO people (name, coins) VALUES (?, ?)", {std::string("ana"), int64_t{1}});
     try {

@@ -10,10 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 #include <libpq-fe.h>
@@ -69,6 +73,44 @@ std::string FindBinaries() {
 }
 
 const char* kUser = "mirefall-test";
+const char* kFolderPrefix = "mirefall-pg-";
+
+// When a process started, in clock ticks since boot: with its pid it names one process, even
+// after the pid is handed to another. Empty when it cannot be read.
+std::string StartTimeOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');  // the name before it may hold spaces and parentheses
+    if (close == std::string::npos) return {};
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    // State is the third field of the line and the start time the twenty-second.
+    for (int index = 3; index <= 22 && fields >> field; ++index)
+        if (index == 22) return field;
+    return {};
+}
+
+std::string OwnerText(pid_t pid) {
+    return std::to_string(pid) + " " + StartTimeOf(pid);
+}
+
+// The owner written in the folder is still running.
+bool OwnerAlive(const fs::path& folder) {
+    std::ifstream in(folder / "owner");
+    pid_t pid = 0;
+    std::string started;
+    // Without a readable owner (a folder being made, or one of a fixture that named none)
+    // nothing says the server is abandoned.
+    if (!(in >> pid >> started) || pid <= 0) return true;
+    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+    std::string now = StartTimeOf(pid);
+    return now.empty() || now == started;
+}
+
+std::vector<std::string> AsTestUser(std::vector<std::string> command) {
+    if (geteuid() == 0) command.insert(command.begin(), {"runuser", "-u", kUser, "--"});
+    return command;
+}
 
 }  // namespace
 
@@ -88,25 +130,48 @@ TestPostgres* TestPostgres::Shared(std::string& error) {
     static std::unique_ptr<TestPostgres> server;
     static std::string failure;
     static std::once_flag once;
-    std::call_once(once, [] {
-        std::unique_ptr<TestPostgres> candidate(new TestPostgres());
-        if (candidate->Start(failure)) server = std::move(candidate);
-    });
+    std::call_once(once, [] { server = StartIn(fs::temp_directory_path().string(), failure); });
     error = failure;
     return server.get();
+}
+
+std::unique_ptr<TestPostgres> TestPostgres::StartIn(const std::string& root, std::string& error) {
+    ReapAbandoned(root);
+    std::unique_ptr<TestPostgres> server(new TestPostgres());
+    if (!server->Start(root, error)) return nullptr;
+    return server;
+}
+
+int TestPostgres::ReapAbandoned(const std::string& root) {
+    int reaped = 0;
+    std::error_code ec;
+    std::string binaries = FindBinaries();
+    for (const auto& entry : fs::directory_iterator(root, ec)) {
+        const fs::path& folder = entry.path();
+        if (!folder.filename().string().starts_with(kFolderPrefix) || !entry.is_directory(ec) ||
+            OwnerAlive(folder))
+            continue;
+        if (!binaries.empty() && fs::exists(folder / "data" / "postmaster.pid"))
+            Run(AsTestUser({binaries + "/pg_ctl", "-D", (folder / "data").string(), "-m",
+                            "immediate", "-w", "stop"}),
+                "/dev/null");
+        fs::remove_all(folder, ec);
+        ++reaped;
+    }
+    return reaped;
 }
 
 TestPostgres::~TestPostgres() {
     Stop();
 }
 
-bool TestPostgres::Start(std::string& error) {
+bool TestPostgres::Start(const std::string& root, std::string& error) {
     _binaries = FindBinaries();
     if (_binaries.empty()) {
         error = "PostgreSQL server binaries not installed (Debian package postgresql)";
         return false;
     }
-    std::string pattern = (fs::temp_directory_path() / "mirefall-pg-XXXXXX").string();
+    std::string pattern = (fs::path(root) / (std::string(kFolderPrefix) + "XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) {
@@ -114,6 +179,7 @@ bool TestPostgres::Start(std::string& error) {
         return false;
     }
     _folder = buffer.data();
+    std::ofstream(_folder + "/owner") << OwnerText(getpid()) << "\n";
     std::vector<std::string> prefix;
     if (geteuid() == 0) {
         if (!getpwnam(kUser))
@@ -158,10 +224,9 @@ bool TestPostgres::Start(std::string& error) {
 
 void TestPostgres::Stop() {
     if (_running) {
-        std::vector<std::string> command = {
-            _binaries + "/pg_ctl", "-D", _folder + "/data", "-m", "fast", "-w", "stop"};
-        if (geteuid() == 0) command.insert(command.begin(), {"runuser", "-u", kUser, "--"});
-        Run(command, _folder + "/ctl.log");
+        Run(AsTestUser(
+                {_binaries + "/pg_ctl", "-D", _folder + "/data", "-m", "fast", "-w", "stop"}),
+            _folder + "/ctl.log");
         _running = false;
     }
     std::error_code ec;

@@ -79,6 +79,47 @@ TEST_P(AccountRoutes, AuthorisedPathsNeedALiveToken) {
     EXPECT_EQ(web->Call("/account_detail", token).status(), 401);
 }
 
+TEST_P(AccountRoutes, ActivityLogsAreKeptAsTheyCame) {
+    std::string token = web->Register("uid-log");
+    const std::string lite = R"([ErrorCode:_-_]["3-API:account_detail","4-Play"])";
+    const std::string full = R"([ErrorCode:500-storage failure]-[{"No":1,"Name":"Play"}])";
+    struct Case {
+        const char* what;
+        Fields fields;
+        int status;
+    } cases[] = {
+        {"light log",
+         {{"activity_code", "upload_score:500"}, {"api_url", "upload_score"}, {"json", lite}},
+         200},
+        {"full log without an address",
+         {{"activity_code", "SignInAttempted"}, {"json", full}},
+         200},
+        {"no code at all",
+         {{"activity_code", ""}, {"api_url", ""}, {"json", "[ErrorCode:_-_]"}},
+         200},
+        {"no json", {{"activity_code", "x"}}, 300},
+        {"code too long", {{"activity_code", std::string(300, 'c')}, {"json", "[]"}}, 300},
+        {"address too long", {{"api_url", std::string(3000, 'u')}, {"json", "[]"}}, 300},
+        {"json not UTF-8", {{"activity_code", "x"}, {"json", "caf\xe9"}}, 300},
+        {"a NUL byte", {{"activity_code", std::string("a\0b", 3)}, {"json", "[]"}}, 300},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(web->Call("/log_player_activity", token, c.fields).status(), c.status) << c.what;
+    EXPECT_EQ(web->Call("/log_player_activity", "", {{"json", "[]"}}).status(), 401);
+    auto rows = web->db().Query(
+        "SELECT activity_code, api_url, json, received_at FROM player_activity WHERE account_id = "
+        "? ORDER BY id",
+        {web->AccountId(token)});
+    ASSERT_EQ(rows.rows.size(), 3u);
+    EXPECT_EQ(rows.rows[0].Text(0), "upload_score:500");
+    EXPECT_EQ(rows.rows[0].Text(1), "upload_score");
+    EXPECT_EQ(rows.rows[0].Text(2), lite);
+    EXPECT_EQ(rows.rows[0].Int(3), web->now());
+    EXPECT_EQ(rows.rows[1].Text(1), "");
+    EXPECT_EQ(rows.rows[1].Text(2), full);
+    EXPECT_EQ(rows.rows[2].Text(0), "");
+}
+
 struct NameCase {
     const char* name;
     int status;

@@ -133,6 +133,60 @@ TEST_P(MatchRoutes, UploadsThatCannotBeTrueOrWereSentBeforeAreRefused) {
     EXPECT_EQ(web->Account(token)["currentTrophy"], 20);
 }
 
+TEST_P(MatchRoutes, TheUploadChecksItsAppKeyAndKeepsItsSession) {
+    std::string token = web->Veteran("uid-s", "SEE");
+    int bot = web->StartBotMatch(token, "room-s");
+    Fields good = web->UploadFields(token, {true, false, 0, 1, bot});
+    Fields authHeader = {{"X-Corvane-Auth", "dGVzdC1hdXRoLXZhbHVl"}};
+    auto with = [&](Fields fields, const char* name, const std::string& value) {
+        for (auto& [key, v] : fields)
+            if (key == name) v = value;
+        return fields;
+    };
+    struct Case {
+        const char* what;
+        std::string sealed;  // the clear text of "s"
+    } refused[] = {
+        {"no app_key name", "version=abc"},
+        {"name without its =", "app_key"},
+        {"a space in the value", "app_key=ab cd"},
+        {"a line break in the value", "app_key=ab\ncd"},
+        {"a byte that is not ASCII", "app_key=caf\xc3\xa9"},
+    };
+    for (const auto& c : refused) {
+        Reply reply =
+            web->Call("/upload_score", token, with(good, "s", web->Seal(c.sealed)), authHeader);
+        EXPECT_EQ(reply.status(), 300) << c.what;
+        EXPECT_NE(reply.body["description"].get<std::string>().find("field s"), std::string::npos)
+            << c.what;
+    }
+    EXPECT_EQ(web->Call("/upload_score", token, with(good, "json", "{\"h\":\"\xff\"}"), authHeader)
+                  .status(),
+              300);
+    // Nothing refused above used the upload up: the good one still counts, once.
+    std::string session = R"({"h":3,"actions":[{"at":"BoosterUsage","p1":1,"p2":0,"tm":42}]})";
+    Fields sent = with(with(good, "s", web->Seal("app_key=3q2+7w==")), "json", session);
+    Reply reply = web->Call("/upload_score", token, sent, authHeader);
+    ASSERT_EQ(reply.status(), 200) << reply.body.dump();
+    auto rows = web->db().Query(
+        "SELECT u.session_json, u.app_key, m.room FROM score_uploads u JOIN matches m ON m.id = "
+        "u.match_id WHERE u.account_id = ?",
+        {web->AccountId(token)});
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0].Text(0), session);
+    EXPECT_EQ(rows.rows[0].Text(1), "3q2+7w==");
+    EXPECT_EQ(rows.rows[0].Text(2), "room-s");
+    // What the client sends by default: an empty session and an empty integrity value.
+    int secondBot = web->StartBotMatch(token, "room-s2");
+    ASSERT_EQ(web->UploadScore(token, {false, false, 0, 0, secondBot}).status(), 200);
+    auto second = web->db().Query(
+        "SELECT session_json, app_key FROM score_uploads WHERE account_id = ? AND session_json = "
+        "''",
+        {web->AccountId(token)});
+    ASSERT_EQ(second.rows.size(), 1u);
+    EXPECT_EQ(second.rows[0].Text(1), "");
+}
+
 TEST_P(MatchRoutes, TheOpponentWhoLeftPaysAPenalty) {
     std::string ana = web->Veteran("uid-pa", "ANA", 300);
     std::string bo = web->Veteran("uid-pb", "BOB", 300);

@@ -162,6 +162,12 @@ Fields WebHarness::UploadFields(const std::string& token, const Upload& upload) 
     return fields;
 }
 
+std::string WebHarness::Seal(const std::string& text) const {
+    Corvane::SDK::Cryptography cryptography;
+    EXPECT_TRUE(cryptography.LoadKey(_publicPem));
+    return cryptography.DoEncrypt(text).value_or("");
+}
+
 Reply WebHarness::UploadScore(const std::string& token, const Upload& upload) {
     return Call("/upload_score", token, UploadFields(token, upload),
                 {{"X-Corvane-Auth", Engine::Base64::Encode(kAuthValue)}});

@@ -91,6 +91,8 @@ class WebHarness {
     };
     // The score upload's form fields, encrypted with the service's public key.
     Fields UploadFields(const std::string& token, const Upload& upload) const;
+    // Any text sealed as the client seals the upload's fields.
+    std::string Seal(const std::string& text) const;
     Reply UploadScore(const std::string& token, const Upload& upload);
     // find (or create) and start a bot match; returns its bot trophies.
     int StartBotMatch(const std::string& token, const std::string& room);
