@@ -284,6 +284,11 @@ float Nearest(float px, float py, float pt, const PreparedCloud& c, float* squar
     return d;
 }
 
+// The plain search's distance for the smallest square of a row (none finite: its start value).
+float RootOf(float smallest) {
+    return smallest < std::numeric_limits<float>::infinity() ? std::sqrt(smallest) : Largest;
+}
+
 // Points of the first cloud are visited spread over the whole stroke (every fourth, then the
 // ones between), so a sum that is going to be large grows large early.
 const std::array<uint8_t, 64>& SpreadOrder() {
@@ -325,7 +330,9 @@ float FastCloudMatch::LowerBound(const PreparedCloud& a, const PreparedCloud& b,
     return sum;
 }
 
-float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound) {
+float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound,
+                                    bool* firstLoopReached) {
+    if (firstLoopReached) *firstLoopReached = false;
     const size_t na = static_cast<size_t>(a.count), nb = static_cast<size_t>(b.count);
     std::array<float, 64> smallSquares;  // each written before it is read
     std::array<float, 64> smallTerms;
@@ -359,7 +366,10 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
         std::copy(lower, lower + na, smallLower.begin());
         lower = smallLower.data();
     }
-    if (running >= stopAt) return running;
+    if (running >= stopAt) {
+        if (firstLoopReached) *firstLoopReached = true;
+        return running;
+    }
     const bool spread = na == 64;
     for (size_t k = 0; k < na; ++k) {
         const size_t i = spread ? SpreadOrder()[k] : k;
@@ -367,11 +377,15 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
         terms[i] = Nearest(a.x[i], a.y[i], a.theta[i], b, squares, &index);
         if (index >= 0) matched[index] = true;
         running += terms[i] - lower[i];
-        if (running >= stopAt) return running;
+        if (running >= stopAt) {
+            if (firstLoopReached) *firstLoopReached = true;
+            return running;
+        }
     }
     float sum = 0.0f;
     for (size_t i = 0; i < na; ++i)
         sum += terms[i];
+    if (firstLoopReached) *firstLoopReached = sum >= stopAt;
     if (sum >= bound) return sum;
     for (size_t j = 0; j < nb; ++j) {
         if (matched[j]) continue;
@@ -384,9 +398,10 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
 namespace {
 
 // Both directions of two 64-point clouds from one table of squared distances. The first
-// direction fills the table row by row (and may still be given up early); when it completes,
-// every distance the second direction needs is in the table: its nearest points are the
-// column minimums, and the leftover points of the first cloud use their row minimums.
+// direction fills the table row by row (and may be given up early, which rules out both);
+// when it completes, every distance the second direction needs is in the table: its nearest
+// points are the column minimums, and the leftover points of the first cloud use their row
+// minimums.
 float MatchThroughTable(const PreparedCloud& a, const PreparedCloud& b, float bound,
                         const float* knownLower, float knownSum) {
     constexpr size_t N = 64;
@@ -402,17 +417,22 @@ float MatchThroughTable(const PreparedCloud& a, const PreparedCloud& b, float bo
         std::copy(knownLower, knownLower + N, lower.begin());
     else
         running = FastCloudMatch::LowerBound(a, b, lower.data());
-    if (running >= stopAt) return std::min(running, FastCloudMatch::CloudDistance(b, a, bound));
+    // Either direction's sum is at least this first loop's, so reaching the bound decides both.
+    if (running >= stopAt) return running;
+    std::array<float, N> rowSmallest;
     for (size_t k = 0; k < N; ++k) {
         const size_t i = SpreadOrder()[k];
-        int index = -1;
-        rowRoot[i] = Nearest(a.x[i], a.y[i], a.theta[i], b, table + i * N, &index);
-        if (index >= 0) matchedB[static_cast<size_t>(index)] = true;
+        rowSmallest[i] = Squares(a.x[i], a.y[i], a.theta[i], b, table + i * N);
+        rowRoot[i] = RootOf(rowSmallest[i]);
         running += rowRoot[i] - lower[i];
-        if (running >= stopAt) {
-            // Given up one way; the other way still has its own chance below the bound.
-            return std::min(running, FastCloudMatch::CloudDistance(b, a, bound));
-        }
+        if (running >= stopAt) return running;
+    }
+    // Only a table that is complete needs the nearest points' indices.
+    for (size_t i = 0; i < N; ++i) {
+        if (rowRoot[i] == Largest) continue;
+        const int index =
+            FirstIndex(table + i * N, 64, rowSmallest[i], rowSmallest[i] * 1.000001f, rowRoot[i]);
+        if (index >= 0) matchedB[static_cast<size_t>(index)] = true;
     }
 
     // Column minimums and, as the plain search picks it, the first row at each minimum.
@@ -443,7 +463,9 @@ float MatchThroughTable(const PreparedCloud& a, const PreparedCloud& b, float bo
 float FastCloudMatch::GreedyCloudMatch(const PreparedCloud& a, const PreparedCloud& b, float bound,
                                        const float* lowerAB, float lowerSumAB) {
     if (a.count == 64 && b.count == 64) return MatchThroughTable(a, b, bound, lowerAB, lowerSumAB);
-    const float forward = CloudDistance(a, b, bound);
+    bool decided = false;
+    const float forward = CloudDistance(a, b, bound, &decided);
+    if (decided) return forward;
     // Once the first sum is known and acceptable, the second only matters below it.
     const float backward = CloudDistance(b, a, std::min(bound, forward));
     return std::min(forward, backward);
