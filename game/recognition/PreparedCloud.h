@@ -37,6 +37,8 @@ struct PreparedCloud {
 
     // fieldSize 0: no field.
     static PreparedCloud From(std::span<const Point> points, int fieldSize = 0);
+    // The same into an existing cloud, reusing its storage.
+    static void Fill(PreparedCloud& cloud, std::span<const Point> points, int fieldSize = 0);
     static int CellOf(float x, float y, int size);
 };
 
