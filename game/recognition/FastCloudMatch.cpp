@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/recognition/CloudTable.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -141,16 +143,6 @@ __attribute__((target("avx2"))) int FirstIndexAvx2(const float* squares, int n, 
     return -1;
 }
 
-__attribute__((target("avx2"))) void ColumnMinimumsAvx2(const float* table, float* colMin) {
-    for (int j = 0; j < 64; j += 8) {
-        __m256 m0 = _mm256_loadu_ps(table + j), m1 = _mm256_loadu_ps(table + 64 + j);
-        for (int i = 2; i < 64; i += 2) {
-            m0 = _mm256_min_ps(m0, _mm256_loadu_ps(table + i * 64 + j));
-            m1 = _mm256_min_ps(m1, _mm256_loadu_ps(table + (i + 1) * 64 + j));
-        }
-        _mm256_storeu_ps(colMin + j, _mm256_min_ps(m0, m1));
-    }
-}
 #endif
 
 #if defined(__SSE2__)
@@ -188,70 +180,6 @@ FirstIndexFn ChooseFirstIndex() {
 
 const FirstIndexFn FirstIndex = ChooseFirstIndex();
 
-void ColumnMinimumsPortable(const float* table, float* colMin) {
-    for (int j = 0; j < 64; ++j)
-        colMin[j] = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < 64; ++i)
-        for (int j = 0; j < 64; ++j)
-            colMin[j] = std::min(colMin[j], table[i * 64 + j]);
-}
-
-using ColumnMinimumsFn = void (*)(const float*, float*);
-
-ColumnMinimumsFn ChooseColumnMinimums() {
-#if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2")) return ColumnMinimumsAvx2;
-#endif
-    return ColumnMinimumsPortable;
-}
-
-const ColumnMinimumsFn ColumnMinimums = ChooseColumnMinimums();
-
-// For every column of the 64 x 64 table: the root of its minimum and the first row whose root
-// equals it (-1 when every square overflowed). Rows are walked eight columns at a time and a
-// column stops being looked at once its row is found.
-void ColumnFirstIndices(const float* table, const float* colMin, float* colRoot, int* colIndex) {
-    for (int j = 0; j < 64; ++j) {
-        const bool overflow = colMin[j] == std::numeric_limits<float>::infinity();
-        colRoot[j] = overflow ? Largest : std::sqrt(colMin[j]);
-        colIndex[j] = -1;
-    }
-    for (int j0 = 0; j0 < 64; j0 += 8) {
-        float near[8];
-        unsigned open = 0;
-        for (int k = 0; k < 8; ++k) {
-            near[k] = colMin[j0 + k] * 1.000001f;
-            if (colMin[j0 + k] != std::numeric_limits<float>::infinity()) open |= 1u << k;
-        }
-#if defined(__SSE2__)
-        const __m128 near0 = _mm_loadu_ps(near), near1 = _mm_loadu_ps(near + 4);
-#endif
-        for (int i = 0; i < 64 && open; ++i) {
-            const float* row = table + i * 64 + j0;
-#if defined(__SSE2__)
-            unsigned hit =
-                static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(row), near0))) |
-                static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(row + 4), near1)))
-                    << 4;
-#else
-            unsigned hit = 0;
-            for (int k = 0; k < 8; ++k)
-                hit |= static_cast<unsigned>(row[k] <= near[k]) << k;
-#endif
-            hit &= open;
-            while (hit) {
-                const int k = std::countr_zero(hit);
-                hit &= hit - 1;
-                const int j = j0 + k;
-                if (row[k] == colMin[j] || std::sqrt(row[k]) == colRoot[j]) {
-                    colIndex[j] = i;
-                    open &= ~(1u << k);
-                }
-            }
-        }
-    }
-}
-
 using SquaresFn = float (*)(float, float, float, const PreparedCloud&, float*);
 
 SquaresFn ChooseSquares() {
@@ -282,11 +210,6 @@ float Nearest(float px, float py, float pt, const PreparedCloud& c, float* squar
         *index = FirstIndex(squares, c.count, smallest, smallest * 1.000001f, d);
     }
     return d;
-}
-
-// The plain search's distance for the smallest square of a row (none finite: its start value).
-float RootOf(float smallest) {
-    return smallest < std::numeric_limits<float>::infinity() ? std::sqrt(smallest) : Largest;
 }
 
 // Points of the first cloud are visited spread over the whole stroke (every fourth, then the
@@ -395,74 +318,14 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
     return sum;
 }
 
-namespace {
-
-// Both directions of two 64-point clouds from one table of squared distances. The first
-// direction fills the table row by row (and may be given up early, which rules out both);
-// when it completes, every distance the second direction needs is in the table: its nearest
-// points are the column minimums, and the leftover points of the first cloud use their row
-// minimums.
-float MatchThroughTable(const PreparedCloud& a, const PreparedCloud& b, float bound,
-                        const float* knownLower, float knownSum) {
-    constexpr size_t N = 64;
-    alignas(32) static thread_local float table[N * N];
-    std::array<float, N> lower;  // filled completely before use
-    std::array<float, N> rowRoot;
-    std::array<bool, N> matchedB{};
-    std::array<bool, N> matchedA{};
-
-    const float stopAt = bound * 1.0001f;
-    float running = knownSum;
-    if (knownLower)
-        std::copy(knownLower, knownLower + N, lower.begin());
-    else
-        running = FastCloudMatch::LowerBound(a, b, lower.data());
-    // Either direction's sum is at least this first loop's, so reaching the bound decides both.
-    if (running >= stopAt) return running;
-    std::array<float, N> rowSmallest;
-    for (size_t k = 0; k < N; ++k) {
-        const size_t i = SpreadOrder()[k];
-        rowSmallest[i] = Squares(a.x[i], a.y[i], a.theta[i], b, table + i * N);
-        rowRoot[i] = RootOf(rowSmallest[i]);
-        running += rowRoot[i] - lower[i];
-        if (running >= stopAt) return running;
-    }
-    // Only a table that is complete needs the nearest points' indices.
-    for (size_t i = 0; i < N; ++i) {
-        if (rowRoot[i] == Largest) continue;
-        const int index =
-            FirstIndex(table + i * N, 64, rowSmallest[i], rowSmallest[i] * 1.000001f, rowRoot[i]);
-        if (index >= 0) matchedB[static_cast<size_t>(index)] = true;
-    }
-
-    // Column minimums and, as the plain search picks it, the first row at each minimum.
-    alignas(32) std::array<float, N> colMin;
-    ColumnMinimums(table, colMin.data());
-    std::array<float, N> colRoot;
-    std::array<int, N> colIndex;
-    ColumnFirstIndices(table, colMin.data(), colRoot.data(), colIndex.data());
-
-    float forward = 0.0f;
-    for (size_t i = 0; i < N; ++i)
-        forward += rowRoot[i];
-    for (size_t j = 0; j < N; ++j)
-        if (!matchedB[j]) forward += colRoot[j];
-
-    float backward = 0.0f;
-    for (size_t j = 0; j < N; ++j) {
-        backward += colRoot[j];
-        if (colIndex[j] >= 0) matchedA[static_cast<size_t>(colIndex[j])] = true;
-    }
-    for (size_t i = 0; i < N; ++i)
-        if (!matchedA[i]) backward += rowRoot[i];
-    return std::min(forward, backward);
-}
-
-}  // namespace
-
 float FastCloudMatch::GreedyCloudMatch(const PreparedCloud& a, const PreparedCloud& b, float bound,
                                        const float* lowerAB, float lowerSumAB) {
-    if (a.count == 64 && b.count == 64) return MatchThroughTable(a, b, bound, lowerAB, lowerSumAB);
+    if (a.count == 64 && b.count == 64 && !a.tableOrdered.empty()) {
+        if (lowerAB) return CloudTable::Match(a, b, bound, lowerAB, lowerSumAB);
+        std::array<float, 64> lower;
+        const float sum = LowerBound(a, b, lower.data());
+        return CloudTable::Match(a, b, bound, lower.data(), sum);
+    }
     bool decided = false;
     const float forward = CloudDistance(a, b, bound, &decided);
     if (decided) return forward;

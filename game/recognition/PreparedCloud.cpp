@@ -129,6 +129,18 @@ int PreparedCloud::CellOf(float x, float y, int size) {
     return static_cast<int>(fy) * size + static_cast<int>(fx);
 }
 
+const std::array<uint8_t, 64>& PreparedCloud::TableOrder() {
+    static const std::array<uint8_t, 64> order = [] {
+        std::array<uint8_t, 64> o{};
+        size_t k = 0;
+        for (int offset : {0, 4, 2, 6, 1, 5, 3, 7})
+            for (int i = offset; i < 64; i += 8)
+                o[k++] = static_cast<uint8_t>(i);
+        return o;
+    }();
+    return order;
+}
+
 PreparedCloud PreparedCloud::From(std::span<const Point> points, int fieldSize) {
     PreparedCloud cloud;
     Fill(cloud, points, fieldSize);
@@ -153,7 +165,17 @@ void PreparedCloud::Fill(PreparedCloud& cloud, std::span<const Point> points, in
     cloud.usable = finite;
     cloud.cells16.clear();
     cloud.cells32.clear();
+    cloud.tableOrdered.clear();
     if (!finite) return;
+    if (n == 64) {
+        cloud.tableOrdered.resize(3 * n);
+        const auto& order = TableOrder();
+        for (size_t k = 0; k < n; ++k) {
+            cloud.tableOrdered[k] = cloud.x[order[k]];
+            cloud.tableOrdered[n + k] = cloud.y[order[k]];
+            cloud.tableOrdered[2 * n + k] = cloud.theta[order[k]];
+        }
+    }
     cloud.cells16.resize(n);
     cloud.cells32.resize(n);
     for (size_t i = 0; i < n; ++i) {
