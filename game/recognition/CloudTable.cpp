@@ -117,6 +117,8 @@ float RowMinimumPortable(const float* row) {
     return m;
 }
 
+using BlockFn = void (*)(const float*, const PreparedCloud&, float*, float*);
+
 // One bit per position k whose square is at most near[k] (or near, for every position).
 uint64_t MaskEachPortable(const float* row, const float* near) {
     uint64_t mask = 0;
@@ -168,22 +170,94 @@ __attribute__((target("avx2"))) uint64_t MaskAllAvx2(const float* row, float nea
 }
 #endif
 
+// What a complete table tells both sums: every point's nearest distance (by each cloud's own
+// index) and whether it is the nearest of some point of the other cloud.
+struct Nearest {
+    std::array<float, N> rootOfA, rootOfB;
+    std::array<bool, N> matchedA{}, matchedB{};
+};
+
+// One pass over the complete table finds b's nearest distances; if their sum already reaches
+// stopAt, both directions are ruled out and the answer is false. Otherwise a second pass
+// picks the nearest points. Row j holds b's point j against every position k: the lowest
+// index of a at the row's smallest root is its nearest point, and each position's first row
+// at its own smallest root is that position's nearest.
+template <float (*RowMinimum)(const float*), uint64_t (*MaskAll)(const float*, float),
+          uint64_t (*MaskEach)(const float*, const float*)>
+[[gnu::always_inline]] inline bool Complete(const float* table, const float* rowSmallest,
+                                            const float* rowRoot, float stopAt, Nearest& out) {
+    const std::array<uint8_t, 64>& order = PreparedCloud::TableOrder();
+    std::array<float, N> smallestOfB;
+    float sumOfB = 0.0f;
+    for (size_t j = 0; j < N; ++j) {
+        smallestOfB[j] = RowMinimum(table + j * N);
+        out.rootOfB[j] = RootOf(smallestOfB[j]);
+        sumOfB += out.rootOfB[j];
+    }
+    if (sumOfB >= stopAt) return false;
+
+    alignas(32) std::array<float, N> nearOfRow;
+    uint64_t open = 0;
+    for (size_t k = 0; k < N; ++k) {
+        out.rootOfA[order[k]] = rowRoot[k];
+        nearOfRow[k] = rowSmallest[k] * NearFactor;
+        if (rowSmallest[k] != Infinity) open |= uint64_t{1} << k;
+    }
+    for (size_t j = 0; j < N; ++j) {
+        const float* row = table + j * N;
+        const float smallest = smallestOfB[j];
+        if (smallest != Infinity) {
+            int first = N;
+            for (uint64_t hit = MaskAll(row, smallest * NearFactor); hit; hit &= hit - 1) {
+                const int k = std::countr_zero(hit);
+                if (SameRoot(row[k], smallest, out.rootOfB[j]))
+                    first = std::min(first, static_cast<int>(order[static_cast<size_t>(k)]));
+            }
+            out.matchedA[static_cast<size_t>(first)] = true;
+        }
+        if (!open) continue;
+        for (uint64_t hit = MaskEach(row, nearOfRow.data()) & open; hit; hit &= hit - 1) {
+            const int k = std::countr_zero(hit);
+            const size_t kk = static_cast<size_t>(k);
+            if (SameRoot(row[k], rowSmallest[kk], rowRoot[kk])) {
+                out.matchedB[j] = true;
+                open &= ~(uint64_t{1} << k);
+            }
+        }
+    }
+    return true;
+}
+
+using CompleteFn = bool (*)(const float*, const float*, const float*, float, Nearest&);
+
+[[maybe_unused]] bool CompletePortable(const float* table, const float* rowSmallest,
+                                       const float* rowRoot, float stopAt, Nearest& out) {
+    return Complete<RowMinimumPortable, MaskAllPortable, MaskEachPortable>(table, rowSmallest,
+                                                                           rowRoot, stopAt, out);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) bool CompleteAvx2(const float* table, const float* rowSmallest,
+                                                  const float* rowRoot, float stopAt,
+                                                  Nearest& out) {
+    return Complete<RowMinimumAvx2, MaskAllAvx2, MaskEachAvx2>(table, rowSmallest, rowRoot, stopAt,
+                                                               out);
+}
+#endif
+
 struct Kernels {
-    void (*block)(const float*, const PreparedCloud&, float*, float*);
-    float (*rowMinimum)(const float*);
-    uint64_t (*maskEach)(const float*, const float*);
-    uint64_t (*maskAll)(const float*, float);
+    BlockFn block;
+    CompleteFn complete;
 };
 
 Kernels ChooseKernels() {
 #if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2"))
-        return {BlockAvx2, RowMinimumAvx2, MaskEachAvx2, MaskAllAvx2};
+    if (__builtin_cpu_supports("avx2")) return {BlockAvx2, CompleteAvx2};
 #endif
 #if defined(__SSE2__)
-    return {BlockSse2, RowMinimumPortable, MaskEachPortable, MaskAllPortable};
+    return {BlockSse2, CompletePortable};
 #else
-    return {BlockPortable, RowMinimumPortable, MaskEachPortable, MaskAllPortable};
+    return {BlockPortable, CompletePortable};
 #endif
 }
 
@@ -212,43 +286,10 @@ float CloudTable::Match(const PreparedCloud& a, const PreparedCloud& b, float bo
         if (running >= stopAt) return running;
     }
 
-    // One pass over the complete table. Row j holds b's point j against every position k:
-    // its minimum is that point's nearest distance, and the lowest index of a at that root
-    // is its nearest point; each position's first row at its smallest root is its nearest.
-    std::array<float, N> rootOfA;  // by a's own index
-    std::array<bool, N> matchedA{}, matchedB{};
-    alignas(32) std::array<float, N> nearOfRow;
-    uint64_t open = 0;
-    for (size_t k = 0; k < N; ++k) {
-        rootOfA[order[k]] = rowRoot[k];
-        nearOfRow[k] = rowSmallest[k] * NearFactor;
-        if (rowSmallest[k] != Infinity) open |= uint64_t{1} << k;
-    }
-    std::array<float, N> rootOfB;
-    for (int j = 0; j < N; ++j) {
-        const float* row = table + j * N;
-        const size_t jj = static_cast<size_t>(j);
-        const float smallest = Kernel.rowMinimum(row);
-        rootOfB[jj] = RootOf(smallest);
-        if (smallest != Infinity) {
-            int first = N;
-            for (uint64_t hit = Kernel.maskAll(row, smallest * NearFactor); hit; hit &= hit - 1) {
-                const int k = std::countr_zero(hit);
-                if (SameRoot(row[k], smallest, rootOfB[jj]))
-                    first = std::min(first, static_cast<int>(order[static_cast<size_t>(k)]));
-            }
-            matchedA[static_cast<size_t>(first)] = true;
-        }
-        if (!open) continue;
-        for (uint64_t hit = Kernel.maskEach(row, nearOfRow.data()) & open; hit; hit &= hit - 1) {
-            const int k = std::countr_zero(hit);
-            const size_t kk = static_cast<size_t>(k);
-            if (SameRoot(row[k], rowSmallest[kk], rowRoot[kk])) {
-                matchedB[jj] = true;
-                open &= ~(uint64_t{1} << k);
-            }
-        }
-    }
+    Nearest nearest;
+    // Ruled out by b's nearest distances: any value at least the bound will do.
+    if (!Kernel.complete(table, rowSmallest.data(), rowRoot.data(), stopAt, nearest)) return stopAt;
+    const auto& [rootOfA, rootOfB, matchedA, matchedB] = nearest;
 
     // Both sums in the plain order: first loop by index, then the points left over.
     float forward = 0.0f;
