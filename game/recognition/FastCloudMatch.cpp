@@ -241,16 +241,22 @@ float FastCloudMatch::LowerBound(const PreparedCloud& a, const PreparedCloud& b,
     // The field's last entry is the 0 bound of positions outside the grid.
     const uint16_t* c = cells->data();
     const float* field = b.field.data();
-    if (each) {
-        for (size_t i = 0; i < na; ++i) {
-            each[i] = field[c[i]];
-            sum += each[i];
+    // Four partial sums, so the additions do not wait on each other; the bound is only ever
+    // compared with a margin for rounding.
+    float part[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    size_t i = 0;
+    for (; i + 4 <= na; i += 4)
+        for (size_t u = 0; u < 4; ++u) {
+            const float v = field[c[i + u]];
+            if (each) each[i + u] = v;
+            part[u] += v;
         }
-    } else {
-        for (size_t i = 0; i < na; ++i)
-            sum += field[c[i]];
+    for (; i < na; ++i) {
+        const float v = field[c[i]];
+        if (each) each[i] = v;
+        sum += v;
     }
-    return sum;
+    return sum + ((part[0] + part[1]) + (part[2] + part[3]));
 }
 
 float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound,
