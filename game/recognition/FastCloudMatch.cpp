@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/recognition/CloudTable.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -141,16 +143,6 @@ __attribute__((target("avx2"))) int FirstIndexAvx2(const float* squares, int n, 
     return -1;
 }
 
-__attribute__((target("avx2"))) void ColumnMinimumsAvx2(const float* table, float* colMin) {
-    for (int j = 0; j < 64; j += 8) {
-        __m256 m0 = _mm256_loadu_ps(table + j), m1 = _mm256_loadu_ps(table + 64 + j);
-        for (int i = 2; i < 64; i += 2) {
-            m0 = _mm256_min_ps(m0, _mm256_loadu_ps(table + i * 64 + j));
-            m1 = _mm256_min_ps(m1, _mm256_loadu_ps(table + (i + 1) * 64 + j));
-        }
-        _mm256_storeu_ps(colMin + j, _mm256_min_ps(m0, m1));
-    }
-}
 #endif
 
 #if defined(__SSE2__)
@@ -187,70 +179,6 @@ FirstIndexFn ChooseFirstIndex() {
 }
 
 const FirstIndexFn FirstIndex = ChooseFirstIndex();
-
-void ColumnMinimumsPortable(const float* table, float* colMin) {
-    for (int j = 0; j < 64; ++j)
-        colMin[j] = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < 64; ++i)
-        for (int j = 0; j < 64; ++j)
-            colMin[j] = std::min(colMin[j], table[i * 64 + j]);
-}
-
-using ColumnMinimumsFn = void (*)(const float*, float*);
-
-ColumnMinimumsFn ChooseColumnMinimums() {
-#if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2")) return ColumnMinimumsAvx2;
-#endif
-    return ColumnMinimumsPortable;
-}
-
-const ColumnMinimumsFn ColumnMinimums = ChooseColumnMinimums();
-
-// For every column of the 64 x 64 table: the root of its minimum and the first row whose root
-// equals it (-1 when every square overflowed). Rows are walked eight columns at a time and a
-// column stops being looked at once its row is found.
-void ColumnFirstIndices(const float* table, const float* colMin, float* colRoot, int* colIndex) {
-    for (int j = 0; j < 64; ++j) {
-        const bool overflow = colMin[j] == std::numeric_limits<float>::infinity();
-        colRoot[j] = overflow ? Largest : std::sqrt(colMin[j]);
-        colIndex[j] = -1;
-    }
-    for (int j0 = 0; j0 < 64; j0 += 8) {
-        float near[8];
-        unsigned open = 0;
-        for (int k = 0; k < 8; ++k) {
-            near[k] = colMin[j0 + k] * 1.000001f;
-            if (colMin[j0 + k] != std::numeric_limits<float>::infinity()) open |= 1u << k;
-        }
-#if defined(__SSE2__)
-        const __m128 near0 = _mm_loadu_ps(near), near1 = _mm_loadu_ps(near + 4);
-#endif
-        for (int i = 0; i < 64 && open; ++i) {
-            const float* row = table + i * 64 + j0;
-#if defined(__SSE2__)
-            unsigned hit =
-                static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(row), near0))) |
-                static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(row + 4), near1)))
-                    << 4;
-#else
-            unsigned hit = 0;
-            for (int k = 0; k < 8; ++k)
-                hit |= static_cast<unsigned>(row[k] <= near[k]) << k;
-#endif
-            hit &= open;
-            while (hit) {
-                const int k = std::countr_zero(hit);
-                hit &= hit - 1;
-                const int j = j0 + k;
-                if (row[k] == colMin[j] || std::sqrt(row[k]) == colRoot[j]) {
-                    colIndex[j] = i;
-                    open &= ~(1u << k);
-                }
-            }
-        }
-    }
-}
 
 using SquaresFn = float (*)(float, float, float, const PreparedCloud&, float*);
 
@@ -313,19 +241,27 @@ float FastCloudMatch::LowerBound(const PreparedCloud& a, const PreparedCloud& b,
     // The field's last entry is the 0 bound of positions outside the grid.
     const uint16_t* c = cells->data();
     const float* field = b.field.data();
-    if (each) {
-        for (size_t i = 0; i < na; ++i) {
-            each[i] = field[c[i]];
-            sum += each[i];
+    // Four partial sums, so the additions do not wait on each other; the bound is only ever
+    // compared with a margin for rounding.
+    float part[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    size_t i = 0;
+    for (; i + 4 <= na; i += 4)
+        for (size_t u = 0; u < 4; ++u) {
+            const float v = field[c[i + u]];
+            if (each) each[i + u] = v;
+            part[u] += v;
         }
-    } else {
-        for (size_t i = 0; i < na; ++i)
-            sum += field[c[i]];
+    for (; i < na; ++i) {
+        const float v = field[c[i]];
+        if (each) each[i] = v;
+        sum += v;
     }
-    return sum;
+    return sum + ((part[0] + part[1]) + (part[2] + part[3]));
 }
 
-float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound) {
+float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound,
+                                    bool* firstLoopReached) {
+    if (firstLoopReached) *firstLoopReached = false;
     const size_t na = static_cast<size_t>(a.count), nb = static_cast<size_t>(b.count);
     std::array<float, 64> smallSquares;  // each written before it is read
     std::array<float, 64> smallTerms;
@@ -359,7 +295,10 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
         std::copy(lower, lower + na, smallLower.begin());
         lower = smallLower.data();
     }
-    if (running >= stopAt) return running;
+    if (running >= stopAt) {
+        if (firstLoopReached) *firstLoopReached = true;
+        return running;
+    }
     const bool spread = na == 64;
     for (size_t k = 0; k < na; ++k) {
         const size_t i = spread ? SpreadOrder()[k] : k;
@@ -367,11 +306,15 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
         terms[i] = Nearest(a.x[i], a.y[i], a.theta[i], b, squares, &index);
         if (index >= 0) matched[index] = true;
         running += terms[i] - lower[i];
-        if (running >= stopAt) return running;
+        if (running >= stopAt) {
+            if (firstLoopReached) *firstLoopReached = true;
+            return running;
+        }
     }
     float sum = 0.0f;
     for (size_t i = 0; i < na; ++i)
         sum += terms[i];
+    if (firstLoopReached) *firstLoopReached = sum >= stopAt;
     if (sum >= bound) return sum;
     for (size_t j = 0; j < nb; ++j) {
         if (matched[j]) continue;
@@ -381,69 +324,17 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
     return sum;
 }
 
-namespace {
-
-// Both directions of two 64-point clouds from one table of squared distances. The first
-// direction fills the table row by row (and may still be given up early); when it completes,
-// every distance the second direction needs is in the table: its nearest points are the
-// column minimums, and the leftover points of the first cloud use their row minimums.
-float MatchThroughTable(const PreparedCloud& a, const PreparedCloud& b, float bound,
-                        const float* knownLower, float knownSum) {
-    constexpr size_t N = 64;
-    alignas(32) static thread_local float table[N * N];
-    std::array<float, N> lower;  // filled completely before use
-    std::array<float, N> rowRoot;
-    std::array<bool, N> matchedB{};
-    std::array<bool, N> matchedA{};
-
-    const float stopAt = bound * 1.0001f;
-    float running = knownSum;
-    if (knownLower)
-        std::copy(knownLower, knownLower + N, lower.begin());
-    else
-        running = FastCloudMatch::LowerBound(a, b, lower.data());
-    if (running >= stopAt) return std::min(running, FastCloudMatch::CloudDistance(b, a, bound));
-    for (size_t k = 0; k < N; ++k) {
-        const size_t i = SpreadOrder()[k];
-        int index = -1;
-        rowRoot[i] = Nearest(a.x[i], a.y[i], a.theta[i], b, table + i * N, &index);
-        if (index >= 0) matchedB[static_cast<size_t>(index)] = true;
-        running += rowRoot[i] - lower[i];
-        if (running >= stopAt) {
-            // Given up one way; the other way still has its own chance below the bound.
-            return std::min(running, FastCloudMatch::CloudDistance(b, a, bound));
-        }
-    }
-
-    // Column minimums and, as the plain search picks it, the first row at each minimum.
-    alignas(32) std::array<float, N> colMin;
-    ColumnMinimums(table, colMin.data());
-    std::array<float, N> colRoot;
-    std::array<int, N> colIndex;
-    ColumnFirstIndices(table, colMin.data(), colRoot.data(), colIndex.data());
-
-    float forward = 0.0f;
-    for (size_t i = 0; i < N; ++i)
-        forward += rowRoot[i];
-    for (size_t j = 0; j < N; ++j)
-        if (!matchedB[j]) forward += colRoot[j];
-
-    float backward = 0.0f;
-    for (size_t j = 0; j < N; ++j) {
-        backward += colRoot[j];
-        if (colIndex[j] >= 0) matchedA[static_cast<size_t>(colIndex[j])] = true;
-    }
-    for (size_t i = 0; i < N; ++i)
-        if (!matchedA[i]) backward += rowRoot[i];
-    return std::min(forward, backward);
-}
-
-}  // namespace
-
 float FastCloudMatch::GreedyCloudMatch(const PreparedCloud& a, const PreparedCloud& b, float bound,
                                        const float* lowerAB, float lowerSumAB) {
-    if (a.count == 64 && b.count == 64) return MatchThroughTable(a, b, bound, lowerAB, lowerSumAB);
-    const float forward = CloudDistance(a, b, bound);
+    if (a.count == 64 && b.count == 64 && !a.tableOrdered.empty()) {
+        if (lowerAB) return CloudTable::Match(a, b, bound, lowerAB, lowerSumAB);
+        std::array<float, 64> lower;
+        const float sum = LowerBound(a, b, lower.data());
+        return CloudTable::Match(a, b, bound, lower.data(), sum);
+    }
+    bool decided = false;
+    const float forward = CloudDistance(a, b, bound, &decided);
+    if (decided) return forward;
     // Once the first sum is known and acceptable, the second only matters below it.
     const float backward = CloudDistance(b, a, std::min(bound, forward));
     return std::min(forward, backward);

@@ -5,6 +5,12 @@
 // saves: a sum is given up as soon as it, plus distance-field lower bounds for the points not
 // yet searched, reaches a bound the caller could not accept anyway; and for two 64-point
 // clouds one table of distances serves both directions.
+//
+// Either directed sum is at least the sum of the nearest distances of either cloud's points
+// (the first loop of either direction): in CloudDistance(b, a) every point of a is either
+// left over, adding its own nearest distance, or the nearest of some point of b, whose term
+// is then at least that point of a's nearest distance. So the first loop of one direction
+// that reaches the bound rules out both directions.
 
 #include "game/recognition/PreparedCloud.h"
 
@@ -23,7 +29,10 @@ class FastCloudMatch {
     static float LowerBound(const PreparedCloud& a, const PreparedCloud& b, float* each = nullptr);
 
     // One directed sum, abandoned (answering a value >= bound) once it reaches bound.
-    static float CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound);
+    // firstLoopReached, when given, tells whether the sum over a's points alone reached it,
+    // which bounds the other direction as well.
+    static float CloudDistance(const PreparedCloud& a, const PreparedCloud& b, float bound,
+                               bool* firstLoopReached = nullptr);
 };
 
 }  // namespace PatternRecognition

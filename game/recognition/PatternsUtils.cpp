@@ -29,7 +29,16 @@ std::vector<Point> PatternsUtils::Resample(std::span<const Point> path, int n) {
     if (path.empty()) return output;
     output[0] = path[0];
     int count = 1;
-    const float interval = PathLength(path) / static_cast<float>(n - 1);
+    // Each segment's length once, for the path length (summed in the same order as
+    // PathLength) and for the walk; kept between calls, as every stroke is resampled.
+    thread_local std::vector<float> segments;
+    segments.resize(path.size());
+    for (size_t j = 1; j < path.size(); ++j)
+        segments[j] = EuclideanDistance(path[j - 1], path[j]);
+    float length = 0.0f;
+    for (size_t j = 1; j < path.size(); ++j)
+        length += segments[j];
+    const float interval = length / static_cast<float>(n - 1);
     // A path without length would never advance below; every sample is its one point.
     if (!(interval > 0.0f)) {
         std::fill(output.begin(), output.end(), path[0]);
@@ -37,7 +46,7 @@ std::vector<Point> PatternsUtils::Resample(std::span<const Point> path, int n) {
     }
     float accumulated = 0.0f;
     for (size_t j = 1; j < path.size(); ++j) {
-        float d = EuclideanDistance(path[j], path[j - 1]);
+        float d = segments[j];
         Point start = path[j - 1];
         if (accumulated + d >= interval) {
             do {

@@ -95,10 +95,10 @@ void BuildField(PreparedCloud& cloud, int size) {
 
 // S_Recognizer::ComputeLocalShapeDescriptors with each segment's length taken once: the same
 // float operations on the same values, so the same turning angles.
-std::vector<float> Descriptors(std::span<const Point> points) {
+void Descriptors(std::span<const Point> points, std::vector<float>& theta) {
     const size_t n = points.size();
-    std::vector<float> theta(n, 0.0f);
-    if (n < 3) return theta;
+    theta.assign(n, 0.0f);
+    if (n < 3) return;
     constexpr float SmallestPositive = 1.401298e-45f;
     Point ab = points[1] - points[0];
     float lab = ab.magnitude();
@@ -116,7 +116,6 @@ std::vector<float> Descriptors(std::span<const Point> points) {
         ab = bc;
         lab = lbc;
     }
-    return theta;
 }
 
 }  // namespace
@@ -130,31 +129,62 @@ int PreparedCloud::CellOf(float x, float y, int size) {
     return static_cast<int>(fy) * size + static_cast<int>(fx);
 }
 
+const std::array<uint8_t, 64>& PreparedCloud::TableOrder() {
+    static const std::array<uint8_t, 64> order = [] {
+        std::array<uint8_t, 64> o{};
+        size_t k = 0;
+        for (int offset : {0, 4, 2, 6, 1, 5, 3, 7})
+            for (int i = offset; i < 64; i += 8)
+                o[k++] = static_cast<uint8_t>(i);
+        return o;
+    }();
+    return order;
+}
+
 PreparedCloud PreparedCloud::From(std::span<const Point> points, int fieldSize) {
     PreparedCloud cloud;
-    cloud.count = static_cast<int>(points.size());
-    cloud.x.resize(points.size());
-    cloud.y.resize(points.size());
-    cloud.theta = Descriptors(points);
-    bool finite = !points.empty();
-    for (size_t i = 0; i < points.size(); ++i) {
+    Fill(cloud, points, fieldSize);
+    return cloud;
+}
+
+void PreparedCloud::Fill(PreparedCloud& cloud, std::span<const Point> points, int fieldSize) {
+    const size_t n = points.size();
+    cloud.count = static_cast<int>(n);
+    cloud.fieldSize = 0;
+    cloud.field.clear();
+    cloud.x.resize(n);
+    cloud.y.resize(n);
+    Descriptors(points, cloud.theta);
+    bool finite = n > 0;
+    for (size_t i = 0; i < n; ++i) {
         cloud.x[i] = points[i].x;
         cloud.y[i] = points[i].y;
         finite = finite && std::isfinite(points[i].x) && std::isfinite(points[i].y) &&
                  std::isfinite(cloud.theta[i]);
     }
     cloud.usable = finite;
-    if (!finite) return cloud;
-    cloud.cells16.resize(points.size());
-    cloud.cells32.resize(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
+    cloud.cells16.clear();
+    cloud.cells32.clear();
+    cloud.tableOrdered.clear();
+    if (!finite) return;
+    if (n == 64) {
+        cloud.tableOrdered.resize(3 * n);
+        const auto& order = TableOrder();
+        for (size_t k = 0; k < n; ++k) {
+            cloud.tableOrdered[k] = cloud.x[order[k]];
+            cloud.tableOrdered[n + k] = cloud.y[order[k]];
+            cloud.tableOrdered[2 * n + k] = cloud.theta[order[k]];
+        }
+    }
+    cloud.cells16.resize(n);
+    cloud.cells32.resize(n);
+    for (size_t i = 0; i < n; ++i) {
         const Point& p = points[i];
         const int c16 = CellOf(p.x, p.y, 16), c32 = CellOf(p.x, p.y, 32);
         cloud.cells16[i] = static_cast<uint16_t>(c16 == NoCell ? 16 * 16 : c16);
         cloud.cells32[i] = static_cast<uint16_t>(c32 == NoCell ? 32 * 32 : c32);
     }
     if (fieldSize > 0) BuildField(cloud, fieldSize);
-    return cloud;
 }
 
 }  // namespace PatternRecognition

@@ -8,6 +8,7 @@
 // nearest point of this cloud. A sum of such bounds can never exceed the real sum of nearest
 // distances, so a template whose bound already fails can be given up without searching.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -34,10 +35,18 @@ struct PreparedCloud {
     // index just past that grid's cells.
     std::vector<uint16_t> cells16;
     std::vector<uint16_t> cells32;
+    // For 64 points: all x, then all y, then all turning angles, each in TableOrder.
+    std::vector<float> tableOrdered;
 
     // fieldSize 0: no field.
     static PreparedCloud From(std::span<const Point> points, int fieldSize = 0);
+    // The same into an existing cloud, reusing its storage.
+    static void Fill(PreparedCloud& cloud, std::span<const Point> points, int fieldSize = 0);
     static int CellOf(float x, float y, int size);
+    // The order in which a 64-point cloud's points are searched against another: eight apart,
+    // so each block of eight spans the whole stroke and a sum that is going to be large grows
+    // large early.
+    static const std::array<uint8_t, 64>& TableOrder();
 };
 
 }  // namespace PatternRecognition

@@ -81,7 +81,10 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
     if (trainingSamples.empty()) return MyResult::None();
     const std::vector<Point> points = PrepareCandidate(candidate, normalisePoint);
     if (points.empty()) return MyResult::None();
-    const PreparedCloud cloud = PreparedCloud::From(points, 16);
+    // Kept between strokes: a classification runs on every finger lift. The stroke's own
+    // distance field only serves clouds of other sizes than the 64 points of a prepared one.
+    thread_local PreparedCloud cloud;
+    PreparedCloud::Fill(cloud, points, points.size() == 64 ? 0 : 16);
     if (!cloud.usable) return MyResult::None();
 
     // Limits are looked up once per category, not once per template.
@@ -103,7 +106,6 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
         float limit;
         size_t slot;  // of its lower bounds in lowers
     };
-    // Kept between strokes: a classification runs on every finger lift.
     thread_local std::vector<float> lowers;
     thread_local std::vector<Trial> trials;
     lowers.clear();
@@ -119,8 +121,9 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
             cloud, sample->Cloud(), cloud.count == 64 ? lowers.data() + slot * 64 : nullptr);
         trials.push_back({likeness, i, limit, slot});
     }
-    std::stable_sort(trials.begin(), trials.end(),
-                     [](const Trial& a, const Trial& b) { return a.likeness < b.likeness; });
+    std::sort(trials.begin(), trials.end(), [](const Trial& a, const Trial& b) {
+        return a.likeness < b.likeness || (a.likeness == b.likeness && a.index < b.index);
+    });
 
     const std::string* bestName = nullptr;
     float bestScore = Largest;
