@@ -17,4 +17,8 @@ void EnetLibrary::SetBuffers(ENetHost* host, int bytes) {
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, bytes);
 }
 
+uintptr_t EnetLibrary::PeerNumber(const ENetPeer* peer) {
+    return reinterpret_cast<uintptr_t>(peer->data);
+}
+
 }  // namespace Services::Rooms

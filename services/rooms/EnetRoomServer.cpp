@@ -16,7 +16,7 @@ namespace Services::Rooms {
 namespace {
 
 PeerId IdOf(ENetPeer* peer) {
-    return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
+    return static_cast<PeerId>(EnetLibrary::PeerNumber(peer));
 }
 
 // What ENet reads from a socket in one call; a call that read this many may have left more.

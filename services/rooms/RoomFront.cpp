@@ -13,10 +13,6 @@
 namespace Services::Rooms {
 namespace {
 
-uint64_t IdOf(ENetPeer* peer) {
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(peer->data));
-}
-
 // "a.b.c.d/n" into a network and mask in host byte order.
 bool ParseNetwork(const std::string& text, uint32_t& net, uint32_t& mask) {
     auto slash = text.find('/');
@@ -106,14 +102,14 @@ void RoomFront::Service(int timeoutMs) {
                 OnConnect(event.peer, event.data);
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
-                uint64_t id = IdOf(event.peer);
+                uint64_t id = EnetLibrary::PeerNumber(event.peer);
                 if (id != 0)
                     OnReceive(id, {event.packet->data, event.packet->dataLength}, event.channelID);
                 enet_packet_destroy(event.packet);
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT: {
-                uint64_t id = IdOf(event.peer);
+                uint64_t id = EnetLibrary::PeerNumber(event.peer);
                 event.peer->data = nullptr;
                 if (id != 0) OnDisconnect(id);
                 break;
