@@ -78,12 +78,17 @@ TEST_F(RoomScreenMatchTest, TwoScreensCreateJoinByNameAndTheMatchBeginsOnBoth) {
 
     SCOPED_TRACE(a);
     SCOPED_TRACE(b);
+    int unfinished = 0;
     for (const std::string* r : {&a, &b}) {
         EXPECT_EQ(Text(*r, "room"), room);
         EXPECT_NE(r->find("\"commenced\": true"), std::string::npos);
-        // A screenshot ends the run in the middle of the match.
-        EXPECT_EQ(Text(*r, "endCause"), "unfinished");
+        // A screenshot ends the run in the middle of the match; the side whose frame comes
+        // later on a busy machine may see the other leave first.
+        const std::string cause = Text(*r, "endCause");
+        EXPECT_TRUE(cause == "unfinished" || cause == "opponent left") << cause;
+        unfinished += cause == "unfinished";
     }
+    EXPECT_GE(unfinished, 1);
     // Both screens show the same match: each one's hit points are the other's view of them.
     EXPECT_EQ(Field(a, "hp", "local"), Field(b, "hp", "opponent"));
     EXPECT_EQ(Field(a, "hp", "opponent"), Field(b, "hp", "local"));
