@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "services/store/Migrations.h"
 #include "services/web/SecretFile.h"
+#include "services/web/TelemetrySchema.h"
 #include "services/web/WebSchema.h"
 
 namespace Services::Web {
@@ -51,6 +52,10 @@ std::shared_ptr<Store::Database> WebServer::OpenDatabase(WebServerOptions& optio
         for (int version : Store::Migrations::Apply(*database, WebSchema(), "web"))
             Engine::Log::Info("web: database " + database->displayName() + " migrated to version " +
                               std::to_string(version));
+        for (int version : Store::Migrations::Apply(*database, TelemetrySchema(),
+                                                     TelemetrySchemaScope))
+            Engine::Log::Info("web: telemetry tables of " + database->displayName() +
+                              " migrated to version " + std::to_string(version));
     } catch (const Store::StoreError& e) {
         error = std::string("cannot migrate the database: ") + e.what();
         return nullptr;

@@ -137,6 +137,14 @@ class WebService {
     Answer CheckMaintenance(Call& call);
     Answer BetaEnd(Call& call);
     Answer MedalEventGacha(Call& call);
+    // The analytics collector, crash intake and push channel (AnalyticsRoutes.cpp,
+    // CrashRoutes.cpp, PushRoutes.cpp).
+    void AddTelemetryRoutes(Http::HttpRouter& router);
+    Answer CollectAnalytics(Call& call);
+    Answer CrashReport(Call& call);
+    Answer PushPoll(Call& call);
+    // The caller's account when the form carries a live token, else 0.
+    int64_t OptionalAccount(const Call& call);
 
     WebServiceOptions _options;
     std::shared_ptr<Store::Database> _db;

@@ -1,0 +1,142 @@
+#include "game/telemetry/AnalyticsCollector.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/crypto/SecureRandom.h"
+#include "engine/platform/http/WwwForm.h"
+#include "engine/platform/settings/AtomicFile.h"
+#include "engine/platform/settings/PrefsFacade.h"
+#include "engine/platform/settings/UserDataFolder.h"
+#include "game/backend/api/CorvaneSettings.h"
+#include "game/backend/api/DeviceFacts.h"
+#include "game/telemetry/TrackingEngine.h"
+
+namespace Corvane::Logging {
+
+namespace {
+class Forwarder : public IAnalyticsSink {
+  public:
+    explicit Forwarder(AnalyticsCollector* collector) : _collector(collector) {}
+    void Send(const AnalyticsEvent& event) override { _collector->Accept(event); }
+
+  private:
+    AnalyticsCollector* _collector;
+};
+
+std::string HexId() {
+    static const char* digits = "0123456789abcdef";
+    std::string id;
+    for (unsigned char b : Engine::SecureRandom::Bytes(16)) {
+        id += digits[b >> 4];
+        id += digits[b & 15];
+    }
+    return id;
+}
+}  // namespace
+
+void AnalyticsCollector::Awake() {
+    if (folder.empty()) folder = Engine::UserDataFolder::Path() / "analytics";
+    _buffer = std::make_unique<AnalyticsBuffer>(folder / "pending.jsonl", maxBufferBytes);
+    _http = std::make_unique<Engine::HttpClient>();
+    if (auto* rt = Engine::Runtime::Current()) {
+        _http->AttachTo(*rt);
+        if (rt->clock().IsVirtual()) _http->SetPollWait(1);
+    }
+    if (!TrackingEngine::EnableAnalytics()) {
+        // Switched off: what an earlier run kept is not sent later either.
+        _buffer->Clear();
+        return;
+    }
+    _buffer->Load();
+    ReadInstallId();
+    _sink = std::make_shared<Forwarder>(this);
+    TrackingEngine::AddSink(_sink);
+}
+
+void AnalyticsCollector::OnDestroy() {
+    if (_sink) TrackingEngine::RemoveSink(_sink);
+    _sink.reset();
+    if (_http) _http->CancelAll();
+}
+
+void AnalyticsCollector::ReadInstallId() {
+    const auto file = folder / "install_id";
+    std::string text, error;
+    if (Engine::AtomicFile::Read(file, text, error, 256) == Engine::AtomicFile::ReadResult::Ok &&
+        text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos) {
+        _installId = text;
+        return;
+    }
+    _installId = HexId();
+    if (!Engine::AtomicFile::Write(file, _installId, 0600, error))
+        Engine::Log::Warning("Analytics: could not keep the install's id: " + error);
+}
+
+void AnalyticsCollector::Accept(const AnalyticsEvent& event) {
+    if (!TrackingEngine::EnableAnalytics()) return;
+    _buffer->Push(event);
+}
+
+void AnalyticsCollector::Update() {
+    if (!_sink || _inFlight || _buffer->empty()) {
+        if (_buffer && _buffer->empty()) _firstWaitingAt = -1.0;
+        return;
+    }
+    if (!TrackingEngine::EnableAnalytics()) return;
+    const double now = Engine::Time::realtimeSinceStartupAsDouble();
+    if (_firstWaitingAt < 0.0) _firstWaitingAt = now;
+    if (now < _nextAttemptAt) return;
+    if (_buffer->size() < batchSize && now - _firstWaitingAt < flushDelaySeconds) return;
+    SendBatch(now);
+}
+
+void AnalyticsCollector::SendBatch(double now) {
+    const auto& settings = SDK::CorvaneSettings::Current();
+    const auto batch = _buffer->Oldest(batchSize);
+    std::string events = "[";
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (i) events += ",";
+        events += batch[i].line;
+    }
+    events += "]";
+    const auto& device = SDK::DeviceFacts::Current();
+    Engine::WwwForm form;
+    form.AddField("install_id", _installId);
+    form.AddField("events", events);
+    const std::string token = Engine::PlayerPrefs::GetString("Token");
+    if (!token.empty()) form.AddField("token", token);
+    form.AddField("country", device.country);
+    form.AddField("device_model", device.model.substr(0, 100));
+    form.AddField("language", device.language);
+    form.AddField("version", device.version);
+    form.AddField("platform", device.platform);
+    const uint64_t last = batch.back().seq;
+    _inFlight = true;
+    (void)now;
+    _http->PostForm(
+        settings.ApiUrl() + Path, form, {}, 30.0,
+        [this, last](const Engine::HttpResponse& response) {
+            _inFlight = false;
+            const double at = Engine::Time::realtimeSinceStartupAsDouble();
+            auto body = nlohmann::json::parse(response.body, nullptr, false);
+            const bool taken =
+                response.responseCode == 200 && body.is_object() && body.value("status", 0) == 200;
+            if (taken) {
+                _buffer->RemoveThrough(last);
+                ++_batchesSent;
+                _backoff = 0.0;
+                _firstWaitingAt = _buffer->empty() ? -1.0 : at;
+                _nextAttemptAt = at;
+                return;
+            }
+            _backoff = _backoff <= 0.0 ? retrySeconds : std::min(maxRetrySeconds, _backoff * 2.0);
+            _nextAttemptAt = at + _backoff;
+            Engine::Log::Info("Analytics: the collector did not take the batch (" +
+                              std::to_string(response.responseCode) + "); trying again later");
+        });
+}
+
+}  // namespace Corvane::Logging
