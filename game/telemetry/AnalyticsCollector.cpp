@@ -37,8 +37,13 @@ std::string HexId() {
 }
 }  // namespace
 
-void AnalyticsCollector::Awake() {
-    if (folder.empty()) folder = Engine::UserDataFolder::Path() / "analytics";
+void AnalyticsCollector::Start() {
+    if (!_buffer) Open(Engine::UserDataFolder::Path() / "analytics");
+}
+
+void AnalyticsCollector::Open(const std::filesystem::path& folder) {
+    if (_buffer) return;
+    _folder = folder;
     _buffer = std::make_unique<AnalyticsBuffer>(folder / "pending.jsonl", maxBufferBytes);
     _http = std::make_unique<Engine::HttpClient>();
     if (auto* rt = Engine::Runtime::Current()) {
@@ -63,7 +68,7 @@ void AnalyticsCollector::OnDestroy() {
 }
 
 void AnalyticsCollector::ReadInstallId() {
-    const auto file = folder / "install_id";
+    const auto file = _folder / "install_id";
     std::string text, error;
     if (Engine::AtomicFile::Read(file, text, error, 256) == Engine::AtomicFile::ReadResult::Ok &&
         text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos) {
@@ -81,8 +86,9 @@ void AnalyticsCollector::Accept(const AnalyticsEvent& event) {
 }
 
 void AnalyticsCollector::Update() {
+    if (!_buffer) return;
     if (!_sink || _inFlight || _buffer->empty()) {
-        if (_buffer && _buffer->empty()) _firstWaitingAt = -1.0;
+        if (_buffer->empty()) _firstWaitingAt = -1.0;
         return;
     }
     if (!TrackingEngine::EnableAnalytics()) return;
@@ -90,16 +96,21 @@ void AnalyticsCollector::Update() {
     if (_firstWaitingAt < 0.0) _firstWaitingAt = now;
     if (now < _nextAttemptAt) return;
     if (_buffer->size() < batchSize && now - _firstWaitingAt < flushDelaySeconds) return;
-    SendBatch(now);
+    SendBatch();
 }
 
-void AnalyticsCollector::SendBatch(double now) {
+void AnalyticsCollector::SendBatch() {
     const auto& settings = SDK::CorvaneSettings::Current();
-    const auto batch = _buffer->Oldest(batchSize);
+    // The service takes a form value of up to 16 KB: the batch stays below that.
+    constexpr size_t kMaxBatchBytes = 12 * 1024;
+    const auto oldest = _buffer->Oldest(batchSize);
     std::string events = "[";
-    for (size_t i = 0; i < batch.size(); ++i) {
-        if (i) events += ",";
-        events += batch[i].line;
+    uint64_t last = 0;
+    for (const auto& entry : oldest) {
+        if (last && events.size() + entry.line.size() + 2 > kMaxBatchBytes) break;
+        if (last) events += ",";
+        events += entry.line;
+        last = entry.seq;
     }
     events += "]";
     const auto& device = SDK::DeviceFacts::Current();
@@ -113,9 +124,7 @@ void AnalyticsCollector::SendBatch(double now) {
     form.AddField("language", device.language);
     form.AddField("version", device.version);
     form.AddField("platform", device.platform);
-    const uint64_t last = batch.back().seq;
     _inFlight = true;
-    (void)now;
     _http->PostForm(
         settings.ApiUrl() + Path, form, {}, 30.0,
         [this, last](const Engine::HttpResponse& response) {

@@ -23,15 +23,16 @@ class AnalyticsCollector : public Engine::Component {
     static constexpr const char* Path = "/analytics_collect";
     static constexpr size_t DefaultMaxBytes = 256 * 1024;
 
-    // Set before the object wakes; empty folder: "analytics" in the user's data folder.
-    std::filesystem::path folder;
     size_t maxBufferBytes = DefaultMaxBytes;
     size_t batchSize = 50;
     double flushDelaySeconds = 5.0;
     double retrySeconds = 15.0;
     double maxRetrySeconds = 600.0;
 
-    void Awake() override;
+    // Opens the buffer in `folder` (kept across runs) and starts taking events; Start opens
+    // "analytics" in the user's data folder when nobody did. Set the limits first.
+    void Open(const std::filesystem::path& folder);
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -42,9 +43,10 @@ class AnalyticsCollector : public Engine::Component {
     bool inFlight() const { return _inFlight; }
 
   private:
-    void SendBatch(double now);
+    void SendBatch();
     void ReadInstallId();
 
+    std::filesystem::path _folder;
     std::unique_ptr<AnalyticsBuffer> _buffer;
     std::unique_ptr<Engine::HttpClient> _http;
     std::shared_ptr<IAnalyticsSink> _sink;
