@@ -123,8 +123,7 @@ Engine::Coroutine CorvaneSdk::IeStart() {
     while (!(socialReady && FirebaseManager::IsInitialized))
         co_await Engine::NextFrame{};
     if (online && Logging::TrackingEngine::EnableAnalytics())
-        gameObject().AddComponent<Logging::AnalyticsCollector>()->folder =
-            _dataFolder / "analytics";
+        gameObject().AddComponent<Logging::AnalyticsCollector>()->Open(_dataFolder / "analytics");
     Engine::Log::Info(std::string("CorvaneSDK: FB Init-") + (socialReady ? "True" : "False") +
                       " && Firebase Init-" + (FirebaseManager::IsInitialized ? "True" : "False"));
     co_await Engine::NextFrame{};

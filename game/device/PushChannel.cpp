@@ -62,7 +62,8 @@ void PushChannel::Ask(double now) {
             for (const auto& m : messages) {
                 if (!m.is_object()) continue;
                 FirebaseManager::MessageData data;
-                for (const auto& [key, value] : m.value("data", nlohmann::json::object()).items())
+                const auto fields = m.value("data", nlohmann::json::object());
+                for (const auto& [key, value] : fields.items())
                     if (value.is_string()) data[key] = value.get<std::string>();
                 _lastBody = m.value("body", "");
                 ++_received;
