@@ -118,6 +118,7 @@ Engine::Coroutine CorvaneSdk::IeStart() {
     if (DevelopmentEnvironment()) {
         co_await Engine::NextFrame{};
         Initialized = true;
+        if (onInitialized) onInitialized();
         co_return;
     }
     while (!(socialReady && FirebaseManager::IsInitialized))
@@ -128,6 +129,7 @@ Engine::Coroutine CorvaneSdk::IeStart() {
                       " && Firebase Init-" + (FirebaseManager::IsInitialized ? "True" : "False"));
     co_await Engine::NextFrame{};
     Initialized = true;
+    if (onInitialized) onInitialized();
 }
 
 void CorvaneSdk::OnApplicationQuit() {

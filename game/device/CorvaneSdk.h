@@ -42,6 +42,8 @@ class CorvaneSdk : public Core::Singleton<CorvaneSdk> {
     bool writeCrashReports = true;
     // How the window quits; by default the application is told and the process ends.
     std::function<void()> quitAction;
+    // Called once, when Initialized is set (the game tracks its launch there).
+    std::function<void()> onInitialized;
 
     void Awake() override;
     void Start() override;
