@@ -30,16 +30,6 @@
 
 namespace Corvane::SDK {
 
-namespace {
-bool DevelopmentEnvironment() {
-#ifdef MIREFALL_DEBUG
-    return true;
-#else
-    return false;
-#endif
-}
-}  // namespace
-
 void CorvaneSdk::Awake() {
     Singleton<CorvaneSdk>::Awake();
     if (objectToBeDestroyed()) return;
@@ -115,7 +105,7 @@ Engine::Coroutine CorvaneSdk::IeStart() {
     }
     if (Initialized) co_return;
     AntiTamper::Prepare(DeviceFacts::Current().version);
-    if (DevelopmentEnvironment()) {
+    if (Logging::TrackingEngine::DevelopmentEnvironment()) {
         co_await Engine::NextFrame{};
         Initialized = true;
         if (onInitialized) onInitialized();

@@ -3,21 +3,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/http/WwwForm.h"
 #include "engine/platform/settings/PrefsFacade.h"
 #include "game/backend/api/CorvaneSettings.h"
 #include "game/device/FirebaseManager.h"
+#include "game/telemetry/TelemetryHttp.h"
 
 namespace Corvane::SDK {
 
 void PushChannel::Awake() {
-    _http = std::make_unique<Engine::HttpClient>();
-    if (auto* rt = Engine::Runtime::Current()) {
-        _http->AttachTo(*rt);
-        if (rt->clock().IsVirtual()) _http->SetPollWait(1);
-    }
+    _http = Logging::TelemetryHttp::ForMainLoop();
 }
 
 void PushChannel::OnDestroy() {
@@ -47,15 +43,14 @@ void PushChannel::Ask(double now) {
         [this](const Engine::HttpResponse& response) {
             _inFlight = false;
             const double at = Engine::Time::realtimeSinceStartupAsDouble();
-            auto body = nlohmann::json::parse(response.body, nullptr, false);
-            if (response.responseCode != 200 || !body.is_object() ||
-                body.value("status", 0) != 200) {
+            if (!Logging::TelemetryHttp::Taken(response)) {
                 _backoff = _backoff <= 0.0 ? retrySeconds : std::min(maxRetrySeconds, 2 * _backoff);
                 _nextAt = at + _backoff;
                 return;
             }
             _backoff = 0.0;
             _nextAt = at + pollInterval;
+            auto body = nlohmann::json::parse(response.body, nullptr, false);
             const auto messages =
                 body.value("data", nlohmann::json::object()).value("messages", nlohmann::json());
             if (!messages.is_array()) return;

@@ -1,7 +1,5 @@
 #include "game/telemetry/AnalyticsCollector.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -11,7 +9,7 @@
 #include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/UserDataFolder.h"
 #include "game/backend/api/CorvaneSettings.h"
-#include "game/backend/api/DeviceFacts.h"
+#include "game/telemetry/TelemetryHttp.h"
 #include "game/telemetry/TrackingEngine.h"
 
 namespace Corvane::Logging {
@@ -45,11 +43,7 @@ void AnalyticsCollector::Open(const std::filesystem::path& folder) {
     if (_buffer) return;
     _folder = folder;
     _buffer = std::make_unique<AnalyticsBuffer>(folder / "pending.jsonl", maxBufferBytes);
-    _http = std::make_unique<Engine::HttpClient>();
-    if (auto* rt = Engine::Runtime::Current()) {
-        _http->AttachTo(*rt);
-        if (rt->clock().IsVirtual()) _http->SetPollWait(1);
-    }
+    _http = TelemetryHttp::ForMainLoop();
     if (!TrackingEngine::EnableAnalytics()) {
         // Switched off: what an earlier run kept is not sent later either.
         _buffer->Clear();
@@ -113,27 +107,19 @@ void AnalyticsCollector::SendBatch() {
         last = entry.seq;
     }
     events += "]";
-    const auto& device = SDK::DeviceFacts::Current();
     Engine::WwwForm form;
     form.AddField("install_id", _installId);
     form.AddField("events", events);
     const std::string token = Engine::PlayerPrefs::GetString("Token");
     if (!token.empty()) form.AddField("token", token);
-    form.AddField("country", device.country);
-    form.AddField("device_model", device.model.substr(0, 100));
-    form.AddField("language", device.language);
-    form.AddField("version", device.version);
-    form.AddField("platform", device.platform);
+    TelemetryHttp::AddDeviceFields(form);
     _inFlight = true;
     _http->PostForm(
         settings.ApiUrl() + Path, form, {}, 30.0,
         [this, last](const Engine::HttpResponse& response) {
             _inFlight = false;
             const double at = Engine::Time::realtimeSinceStartupAsDouble();
-            auto body = nlohmann::json::parse(response.body, nullptr, false);
-            const bool taken =
-                response.responseCode == 200 && body.is_object() && body.value("status", 0) == 200;
-            if (taken) {
+            if (TelemetryHttp::Taken(response)) {
                 _buffer->RemoveThrough(last);
                 ++_batchesSent;
                 _backoff = 0.0;

@@ -1,15 +1,13 @@
 #include "game/telemetry/CrashReportUploader.h"
 
-#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/platform/http/WwwForm.h"
 #include "engine/platform/settings/PrefsFacade.h"
 #include "game/backend/api/CorvaneSettings.h"
-#include "game/backend/api/DeviceFacts.h"
 #include "game/telemetry/CrashReporter.h"
+#include "game/telemetry/TelemetryHttp.h"
 
 namespace Corvane::Logging {
 
@@ -22,11 +20,7 @@ std::string Cut(const std::string& text) {
 }  // namespace
 
 void CrashReportUploader::Start() {
-    _http = std::make_unique<Engine::HttpClient>();
-    if (auto* rt = Engine::Runtime::Current()) {
-        _http->AttachTo(*rt);
-        if (rt->clock().IsVirtual()) _http->SetPollWait(1);
-    }
+    _http = TelemetryHttp::ForMainLoop();
     _pending = CrashReporter::Pending(folder);
     SendNext();
 }
@@ -46,7 +40,6 @@ void CrashReportUploader::SendNext() {
             std::filesystem::rename(file, file.string() + ".unreadable", ec);
             continue;
         }
-        const auto& device = SDK::DeviceFacts::Current();
         Engine::WwwForm form;
         const std::string token = Engine::PlayerPrefs::GetString("Token");
         if (!token.empty()) form.AddField("token", token);
@@ -57,16 +50,10 @@ void CrashReportUploader::SendNext() {
         form.AddField("metadata", Cut(report->metadata));
         form.AddField("actions", Cut(report->actions));
         form.AddField("stack", Cut(report->stack));
-        form.AddField("country", device.country);
-        form.AddField("device_model", device.model.substr(0, 100));
-        form.AddField("language", device.language);
-        form.AddField("version", device.version);
-        form.AddField("platform", device.platform);
+        TelemetryHttp::AddDeviceFields(form);
         _http->PostForm(SDK::CorvaneSettings::Current().ApiUrl() + Path, form, {}, 30.0,
                         [this, file](const Engine::HttpResponse& response) {
-                            auto body = nlohmann::json::parse(response.body, nullptr, false);
-                            if (response.responseCode == 200 && body.is_object() &&
-                                body.value("status", 0) == 200) {
+                            if (TelemetryHttp::Taken(response)) {
                                 std::error_code ec;
                                 std::filesystem::remove(file, ec);
                                 ++_sent;

@@ -23,14 +23,6 @@ int64_t NowTicks() {
     return Engine::SystemWallClockTicks();
 }
 
-bool DevelopmentEnvironment() {
-#ifdef MIREFALL_DEBUG
-    return true;
-#else
-    return false;
-#endif
-}
-
 // Civil date from days since 1970-01-01 (proleptic Gregorian).
 void CivilFromDays(int64_t z, int& y, unsigned& m, unsigned& d) {
     z += 719468;
@@ -78,6 +70,14 @@ void TrackingEngine::RemoveSink(const std::shared_ptr<IAnalyticsSink>& sink) {
 
 void TrackingEngine::ClearSinks() {
     Sinks().clear();
+}
+
+bool TrackingEngine::DevelopmentEnvironment() {
+#ifdef MIREFALL_DEBUG
+    return true;
+#else
+    return false;
+#endif
 }
 
 bool TrackingEngine::EnableAnalytics() {

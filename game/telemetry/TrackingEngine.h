@@ -17,6 +17,8 @@ class TrackingEngine {
   public:
     // False in offline mode, otherwise the backend settings' switch.
     static bool EnableAnalytics();
+    // A debug build: development overrides act, game play is not tracked.
+    static bool DevelopmentEnvironment();
 
     static void TrackLaunch();
     static void TrackGamePlay();

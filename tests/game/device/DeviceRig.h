@@ -17,10 +17,9 @@
 #include "game/device/CorvaneSdk.h"
 #include "game/device/FirebaseManager.h"
 #include "game/device/INativeBridge.h"
+#include "tests/game/telemetry/VirtualFrames.h"
 
 namespace DeviceRig {
-
-inline constexpr double Frame = 1.0 / 60.0;
 
 class RecordingBridge : public Corvane::SDK::INativeBridge {
   public:
@@ -61,18 +60,9 @@ class DeviceTest : public ::testing::Test {
         s.UseServices(url);
         Corvane::SDK::CorvaneSettings::Install(s);
     }
-    void RunFor(double seconds) {
-        double until = Engine::Time::realtimeSinceStartupAsDouble() + seconds - 1e-9;
-        while (Engine::Time::realtimeSinceStartupAsDouble() < until)
-            rt.RunFrame(Frame);
-    }
+    void RunFor(double seconds) { TelemetryRig::RunFor(rt, seconds); }
     bool Until(const std::function<bool()>& predicate, double seconds = 30.0) {
-        double start = Engine::Time::realtimeSinceStartupAsDouble();
-        while (!predicate()) {
-            if (Engine::Time::realtimeSinceStartupAsDouble() - start > seconds) return false;
-            rt.RunFrame(Frame);
-        }
-        return true;
+        return TelemetryRig::Until(rt, predicate, seconds);
     }
 
     Engine::TemporarySettings settings;

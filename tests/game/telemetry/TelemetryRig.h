@@ -16,10 +16,10 @@
 #include "game/backend/api/CorvaneSettings.h"
 #include "game/telemetry/AnalyticsEvent.h"
 #include "game/telemetry/TrackingEngine.h"
+#include "tests/game/telemetry/VirtualFrames.h"
 
 namespace TelemetryRig {
 
-inline constexpr double Frame = 1.0 / 60.0;
 // 2026-03-02 09:00:00 local, in wall-clock ticks since 0001-01-01.
 inline constexpr int64_t kStartTicks = (63'908'038'800LL) * 10'000'000LL;
 
@@ -47,18 +47,9 @@ class TelemetryTest : public ::testing::Test {
         Corvane::SDK::CorvaneSettings::Install(s);
     }
     Engine::VirtualClock& clock() { return static_cast<Engine::VirtualClock&>(rt.clock()); }
-    void RunFor(double seconds) {
-        double until = Engine::Time::realtimeSinceStartupAsDouble() + seconds - 1e-9;
-        while (Engine::Time::realtimeSinceStartupAsDouble() < until)
-            rt.RunFrame(Frame);
-    }
+    void RunFor(double seconds) { TelemetryRig::RunFor(rt, seconds); }
     bool Until(const std::function<bool()>& predicate, double seconds = 30.0) {
-        double start = Engine::Time::realtimeSinceStartupAsDouble();
-        while (!predicate()) {
-            if (Engine::Time::realtimeSinceStartupAsDouble() - start > seconds) return false;
-            rt.RunFrame(Frame);
-        }
-        return true;
+        return TelemetryRig::Until(rt, predicate, seconds);
     }
 
     Engine::TemporarySettings settings;
