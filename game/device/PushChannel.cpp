@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/http/WwwForm.h"
 #include "engine/platform/settings/PrefsFacade.h"
@@ -36,11 +37,14 @@ void PushChannel::Ask(double now) {
     Engine::WwwForm form;
     form.AddField("token", Engine::PlayerPrefs::GetString("Token"));
     form.AddField("fcmId", Engine::PlayerPrefs::GetString("FCMToken"));
-    form.AddField("wait", std::to_string(waitSeconds));
+    auto* rt = Engine::Runtime::Current();
+    const bool virtualClock = rt && rt->clock().IsVirtual();
+    const int wait = virtualClock ? 0 : waitSeconds;
+    form.AddField("wait", std::to_string(wait));
     _inFlight = true;
     _http->PostForm(
-        CorvaneSettings::Current().ApiUrl() + Path, form, {}, waitSeconds + 15.0,
-        [this](const Engine::HttpResponse& response) {
+        CorvaneSettings::Current().ApiUrl() + Path, form, {}, wait + 15.0,
+        [this, virtualClock](const Engine::HttpResponse& response) {
             _inFlight = false;
             const double at = Engine::Time::realtimeSinceStartupAsDouble();
             if (!Logging::TelemetryHttp::Taken(response)) {
@@ -49,7 +53,8 @@ void PushChannel::Ask(double now) {
                 return;
             }
             _backoff = 0.0;
-            _nextAt = at + pollInterval;
+            _nextAt =
+                at + (virtualClock ? std::max(pollInterval, virtualPollInterval) : pollInterval);
             auto body = nlohmann::json::parse(response.body, nullptr, false);
             const auto messages =
                 body.value("data", nlohmann::json::object()).value("messages", nlohmann::json());

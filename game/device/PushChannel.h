@@ -17,9 +17,13 @@ class PushChannel : public Engine::Component {
   public:
     static constexpr const char* Path = "/push_poll";
 
+    // The server waits in real seconds while a virtual clock would time the request out long
+    // before: on a virtual clock the channel asks without waiting, every `pollInterval`.
     int waitSeconds = 20;
-    // Pause between asks that came back (0: ask again at once, as a long poll does).
+    // Pause between asks that came back (0: ask again at once, as a long poll does); on a
+    // virtual clock at least virtualPollInterval.
     double pollInterval = 0.0;
+    double virtualPollInterval = 10.0;
     double retrySeconds = 5.0;
     double maxRetrySeconds = 120.0;
 

@@ -1,9 +1,9 @@
 // The push channel of desktop clients: a signed-in client asks for the messages addressed to
 // its push token and, when there are none, may wait for one a little while (a long poll). The
 // operator's command writes the messages, possibly from another process or node, so waiting
-// means asking the store again now and then. Only a few requests wait at once, so waiting
-// clients can never take every server thread; the others are answered at once. A message is
-// handed out once.
+// means asking the store again now and then. Only a few requests wait at once (a quarter of
+// the server's threads), so waiting clients can never take every thread; the others are
+// answered at once. A message is handed out once.
 
 #include <atomic>
 #include <chrono>
@@ -18,13 +18,12 @@ using Store::Connection;
 
 namespace {
 constexpr int kMaxWaitSeconds = 25;
-constexpr int kMaxWaiting = 2;
 constexpr auto kAskEvery = std::chrono::milliseconds(250);
 std::atomic<int> g_waiting{0};
 
 struct WaitSlot {
     bool held = false;
-    WaitSlot() { held = g_waiting.fetch_add(1) < kMaxWaiting; }
+    explicit WaitSlot(int limit) { held = g_waiting.fetch_add(1) < limit; }
     ~WaitSlot() { g_waiting.fetch_sub(1); }
 };
 }  // namespace
@@ -60,7 +59,7 @@ WebService::Answer WebService::PushPoll(Call& call) {
     };
     auto messages = take();
     if (messages.empty() && waitSeconds > 0) {
-        WaitSlot slot;
+        WaitSlot slot(_options.maxPushWaiters);
         if (slot.held) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
             while (messages.empty() && std::chrono::steady_clock::now() < until) {

@@ -41,6 +41,8 @@ struct WebServiceOptions {
     std::function<int64_t()> clock;
     // How stale the maintenance window a node answers by may be.
     std::chrono::milliseconds settingsCache{1000};
+    // How many push polls may wait for a message at once; the others are answered at once.
+    int maxPushWaiters = 0;
 };
 
 class WebService {

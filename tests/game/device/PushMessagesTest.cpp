@@ -39,6 +39,7 @@ TEST_F(PushMessagesTest, AMessageWithAndWithoutADeepLinkReachesTheRunningClient)
     auto* channel = object->AddComponent<PushChannel>();
     channel->waitSeconds = 0;
     channel->pollInterval = 0.5;
+    channel->virtualPollInterval = 0.5;
 
     ASSERT_TRUE(TelemetryOperator::SendPush(web.db(), account, "Your chest is open",
                                             "mirefall://chest/1", "", web.now())
