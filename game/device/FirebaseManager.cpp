@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/crypto/SecureRandom.h"
+#include "engine/platform/crypto/Sha256.h"
 #include "engine/platform/settings/PrefsFacade.h"
 #include "game/backend/api/CorvaneAPI.h"
 
@@ -16,13 +17,7 @@ void FirebaseManager::Reset() {
 std::string FirebaseManager::DesktopToken() {
     std::string stored = Engine::PlayerPrefs::GetString("FCMToken");
     if (!stored.empty()) return stored;
-    static const char* digits = "0123456789abcdef";
-    std::string token = "desktop-";
-    for (unsigned char b : Engine::SecureRandom::Bytes(24)) {
-        token += digits[b >> 4];
-        token += digits[b & 15];
-    }
-    return token;
+    return "desktop-" + Engine::Sha256::Hex(Engine::SecureRandom::Bytes(24));
 }
 
 void FirebaseManager::Initialize(std::function<void()> onInitComplete) {

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/crypto/SecureRandom.h"
+#include "engine/platform/crypto/Sha256.h"
 #include "engine/platform/http/WwwForm.h"
 #include "engine/platform/settings/AtomicFile.h"
 #include "engine/platform/settings/PrefsFacade.h"
@@ -24,14 +25,9 @@ class Forwarder : public IAnalyticsSink {
     AnalyticsCollector* _collector;
 };
 
+// 64 hexadecimal digits from random bytes.
 std::string HexId() {
-    static const char* digits = "0123456789abcdef";
-    std::string id;
-    for (unsigned char b : Engine::SecureRandom::Bytes(16)) {
-        id += digits[b >> 4];
-        id += digits[b & 15];
-    }
-    return id;
+    return Engine::Sha256::Hex(Engine::SecureRandom::Bytes(32));
 }
 }  // namespace
 
@@ -65,7 +61,7 @@ void AnalyticsCollector::ReadInstallId() {
     const auto file = _folder / "install_id";
     std::string text, error;
     if (Engine::AtomicFile::Read(file, text, error, 256) == Engine::AtomicFile::ReadResult::Ok &&
-        text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos) {
+        text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos) {
         _installId = text;
         return;
     }

@@ -61,7 +61,7 @@ TEST_F(AnalyticsCollectorTest, OfflineEventsWaitOnDiskAndArriveAfterARestart) {
     EXPECT_EQ(collector->buffer().size(), 12u);
     EXPECT_EQ(collector->batchesSent(), 0u);
     const std::string installId = collector->installId();
-    ASSERT_EQ(installId.size(), 32u);
+    ASSERT_EQ(installId.size(), 64u);
     Engine::Destroy(&collector->gameObject());
     RunFor(0.1);
 
