@@ -5,8 +5,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/crypto/SecureRandom.h"
 #include "engine/platform/settings/PrefsFacade.h"
+#include "game/account/AccountManager.h"
 #include "game/backend/api/CorvaneAPI.h"
 #include "game/match/board/GameScene.h"
+#include "game/telemetry/CorvaneLogManager.h"
+#include "game/telemetry/TrackingEngine.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/Messager.h"
 #include "game/ui/SceneTransition.h"
@@ -35,6 +38,11 @@ void BotMatchLobby::Register(std::string matchScene) {
 }
 
 void BotMatchLobby::Start() {
+    // Signed in: crash reports now name the player (never the token).
+    auto* accounts = Corvane::SDK::AccountManager::Instance();
+    Corvane::Logging::CorvaneLogManager::Instance()->FurtherCrashReportMetadataSetup(
+        Corvane::SDK::AccountManager::GameToken(),
+        accounts && accounts->accountDetails ? accounts->accountDetails->username : "");
     Find();
 }
 
@@ -93,6 +101,16 @@ void BotMatchLobby::StartRoom(const std::string& room) {
             if (!self) return;
             Engine::PlayerPrefs::SetString("PhotonId", room);
             Engine::PlayerPrefs::Save();
+            // The match start is confirmed.
+            using Corvane::Logging::TrackingEngine;
+            TrackingEngine::TrackPlayerPlayGamePerDay();
+            int weapon = 0;
+            if (auto* accounts = Corvane::SDK::AccountManager::Instance();
+                accounts && accounts->accountDetails && accounts->accountDetails->equippedWeapon)
+                weapon = static_cast<int>(accounts->accountDetails->equippedWeapon->weaponType);
+            TrackingEngine::TrackPlayerStartWeapon(weapon);
+            if (Engine::PlayerPrefs::GetBool("TutorialJustEnded"))
+                TrackingEngine::TrackFirstGameAfterTutorial();
             Corvane::Gameplay::Scene::GameScene::B = true;
             Corvane::Core::SceneTransition::PerformTransition(self->matchScene);
         },

@@ -1,6 +1,7 @@
 #include "app/mirefall/CorvaneScoreUpload.h"
 
 #include "game/backend/api/CorvaneAPI.h"
+#include "game/telemetry/TrackingEngine.h"
 
 namespace Mirefall {
 
@@ -28,6 +29,9 @@ void CorvaneScoreUpload::UploadScore(const Corvane::Gameplay::ScoreUploadRequest
         if (failed) failed(failure);
         return;
     }
+    // The match has its result now; the results screen follows the upload.
+    Corvane::Logging::TrackingEngine::TrackGameplayCompletion(request.isWin, request.myOccultBoom,
+                                                              request.oppOccultBoom);
     api->UploadScore(
         request.isWin, request.oppDc, request.myOccultBoom, request.oppOccultBoom,
         request.botTrophy, "",
@@ -36,6 +40,7 @@ void CorvaneScoreUpload::UploadScore(const Corvane::Gameplay::ScoreUploadRequest
             result.chestGet = static_cast<int>(answer.data.chest_get);
             result.trophyChange = answer.data.trophy_change;
             result.goldGet = answer.data.gold_get;
+            Corvane::Logging::TrackingEngine::TrackUploadScore();
             if (onUploaded) onUploaded(answer);
             if (success) success(result);
         },

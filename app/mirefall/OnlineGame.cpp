@@ -25,12 +25,15 @@
 #include "game/autoplay/Autoplayer.h"
 #include "game/backend/api/CorvaneAPI.h"
 #include "game/backend/api/CorvaneSettings.h"
+#include "game/device/CorvaneSdk.h"
 #include "game/match/assembly/MatchBuilder.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/play/MatchEndSequence.h"
 #include "game/match/results/EndGamePopup.h"
 #include "game/match/results/IAccountDetailClient.h"
 #include "game/recognition/drawing/S_DrawArea.h"
+#include "game/telemetry/CrashReporter.h"
+#include "game/telemetry/TrackingEngine.h"
 #include "game/ui/UiPrefabs.h"
 
 namespace Mirefall {
@@ -77,6 +80,7 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
             match.playerName = account->username;
         HeadlessMatch::SeedLocalRandom(options.seed);
         MatchScene m = MatchBuilder::Build(match);
+        Corvane::Logging::TrackingEngine::TrackGamePlay();
         if (m.end) m.end->scoreUploadClient = &session.upload;
         session.drawArea = m.drawArea;
         session.drawer = m.drawer;
@@ -142,6 +146,12 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     Engine::GameObject* services = Engine::GameObject::Create("CorvaneAPI");
     Engine::DontDestroyOnLoad(services);
     auto* api = services->AddComponent<Corvane::SDK::CorvaneAPI>();
+    // The device's services: key file, graphics quality, push messages, analytics and crash
+    // reports (an earlier run's are sent now).
+    Engine::GameObject* device = Engine::GameObject::Create("CorvaneSdk");
+    device->AddComponent<Corvane::SDK::CorvaneSdk>()->onInitialized = [] {
+        Corvane::Logging::TrackingEngine::TrackLaunch();
+    };
     auto identity = std::make_shared<Corvane::SDK::IdentityServiceAdapter>(
         api->http(), Engine::SettingsStores::Current().Main(), settings.IdentityUrl());
     // Provider sign-in opens the system browser: only where someone can use it.
@@ -193,6 +203,7 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     // down around it.
     if (session.drawer) session.drawer->pointer = nullptr;
     Corvane::Gameplay::Scene::GameScene::B = false;
+    Corvane::Logging::CrashReporter::Uninstall();
     // The identity clients use the web-service client's HTTP client: they go first.
     Corvane::SDK::CorvaneFirebaseAuthManager::Instance()->SetClients(nullptr, nullptr);
     return result;

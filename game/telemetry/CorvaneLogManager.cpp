@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "game/telemetry/CrashReportMetadata.h"
 
 namespace Corvane::Logging {
 
@@ -33,6 +35,24 @@ void CorvaneLogManager::LogAction(const std::string& actionName) {
     while (static_cast<int>(_actionLogs.size()) > std::max(1, maxActionLogCount))
         _actionLogs.pop_front();
     Engine::Log::Info("Action: " + actionName);
+    if (onChanged) onChanged();
+}
+
+void CorvaneLogManager::PrintError(const std::string& errorName, bool printActions) {
+    if (printActions)
+        Engine::Log::Info("Last " + std::to_string(_actionLogs.size()) +
+                          " actions: " + GetNameOnlyJSONLog());
+    Engine::Log::Error(errorName);
+}
+
+void CorvaneLogManager::BasicCrashReportMetadataSetup() {
+    CrashReportMetadata::Set("install_mode", installMode);
+    CrashReportMetadata::Set("install_store", installStore);
+}
+
+void CorvaneLogManager::FurtherCrashReportMetadataSetup(const std::string& /*token*/,
+                                                        const std::string& nickname) {
+    CrashReportMetadata::Set("user_nickname", nickname);
 }
 
 std::string CorvaneLogManager::GetNameOnlyJSONLog() const {

@@ -5,6 +5,7 @@
 
 #include "common/records/AccountDetails.h"
 #include "services/store/Migrations.h"
+#include "services/web/TelemetryOperator.h"
 #include "services/web/WebSchema.h"
 
 namespace Services::Web {
@@ -20,7 +21,11 @@ std::string Operator::Help() {
            "                                YYYY-MM-DDTHH:MM:SSZ); requests inside it get 405\n"
            "  maintenance off               clear the window\n"
            "  show-account ID               print an account as the game sees it\n"
-           "  revoke-tokens ID              end every session of an account\n";
+           "  revoke-tokens ID              end every session of an account\n"
+           "  push ID TEXT [--deeplink LINK] [--campaign ID]\n"
+           "                                send a push message to the account's device\n"
+           "  report [--days N]             daily active players, matches, win rates per weapon,\n"
+           "                                tutorial funnel and purchases (default 14 days)\n";
 }
 
 std::optional<int64_t> Operator::ParseTime(const std::string& text) {
@@ -159,6 +164,44 @@ int Operator::Run(WebServerOptions options, const std::vector<std::string>& word
         WebService service(WebServiceOptions{}, database, config, nullptr, nullptr);
         auto account = service.ShowAccount(*id);
         out << Corvane::Core::WriteRecordText(*account, 2) << "\n";
+        return 0;
+    }
+    if (command == "push" && words.size() >= 3) {
+        if (words[1].empty() || words[1].size() > 18 ||
+            words[1].find_first_not_of("0123456789") != std::string::npos) {
+            err << "mirefall-web: push takes an account number\n";
+            return 2;
+        }
+        std::string deeplink, campaign;
+        for (size_t i = 3; i < words.size(); i += 2) {
+            if (i + 1 >= words.size() || (words[i] != "--deeplink" && words[i] != "--campaign")) {
+                err << "mirefall-web: push ID TEXT [--deeplink LINK] [--campaign ID]\n";
+                return 2;
+            }
+            (words[i] == "--deeplink" ? deeplink : campaign) = words[i + 1];
+        }
+        auto sent = TelemetryOperator::SendPush(*database, std::stoll(words[1]), words[2],
+                                                deeplink, campaign, std::time(nullptr));
+        if (!sent.ok) {
+            err << "mirefall-web: " << sent.error << "\n";
+            return 1;
+        }
+        out << "push message " << sent.id << " queued for account " << words[1]
+            << (deeplink.empty() ? "" : " with deep link " + deeplink) << "\n";
+        return 0;
+    }
+    if (command == "report" && (words.size() == 1 || words.size() == 3)) {
+        int days = 14;
+        if (words.size() == 3) {
+            if (words[1] != "--days" || words[2].empty() || words[2].size() > 4 ||
+                words[2].find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(words[2]) < 1) {
+                err << "mirefall-web: report [--days N] with N a number of days from 1\n";
+                return 2;
+            }
+            days = std::stoi(words[2]);
+        }
+        out << TelemetryOperator::Report(*database, std::time(nullptr), days);
         return 0;
     }
     err << "mirefall-web: unknown command\n" << Help();

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "services/store/Migrations.h"
 #include "services/web/SecretFile.h"
+#include "services/web/TelemetrySchema.h"
 #include "services/web/WebSchema.h"
 
 namespace Services::Web {
@@ -51,6 +52,10 @@ std::shared_ptr<Store::Database> WebServer::OpenDatabase(WebServerOptions& optio
         for (int version : Store::Migrations::Apply(*database, WebSchema(), "web"))
             Engine::Log::Info("web: database " + database->displayName() + " migrated to version " +
                               std::to_string(version));
+        for (int version :
+             Store::Migrations::Apply(*database, TelemetrySchema(), TelemetrySchemaScope))
+            Engine::Log::Info("web: telemetry tables of " + database->displayName() +
+                              " migrated to version " + std::to_string(version));
     } catch (const Store::StoreError& e) {
         error = std::string("cannot migrate the database: ") + e.what();
         return nullptr;
@@ -117,6 +122,8 @@ bool WebServer::Start(std::string& error) {
     serviceOptions.authHeaderValue = authValue;
     serviceOptions.clock = _options.clock;
     serviceOptions.settingsCache = _options.settingsCache;
+    // A waiting push poll holds a server thread: a quarter of them at most.
+    serviceOptions.maxPushWaiters = _options.threads / 4;
     _service = std::make_unique<WebService>(serviceOptions, _database, config,
                                             std::make_shared<const ScoreCipher>(*cipher), verifier);
     _router = _service->MakeRouter();

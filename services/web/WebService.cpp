@@ -109,6 +109,7 @@ std::shared_ptr<Http::HttpRouter> WebService::MakeRouter() {
     Add(*router, "/email_cs_on_error", &WebService::Acknowledge, auth);
     Add(*router, "/medal_event_gacha", &WebService::MedalEventGacha, auth);
     Add(*router, "/version", &WebService::Acknowledge, auth);
+    AddTelemetryRoutes(*router);
     return router;
 }
 

@@ -42,6 +42,8 @@ struct WebServiceOptions {
     std::function<int64_t()> clock;
     // How stale the maintenance window a node answers by may be.
     std::chrono::milliseconds settingsCache{1000};
+    // How many push polls may wait for a message at once; the others are answered at once.
+    int maxPushWaiters = 0;
 };
 
 class WebService {
@@ -144,6 +146,14 @@ class WebService {
     Answer CheckMaintenance(Call& call);
     Answer BetaEnd(Call& call);
     Answer MedalEventGacha(Call& call);
+    // The analytics collector, crash intake and push channel (AnalyticsRoutes.cpp,
+    // CrashRoutes.cpp, PushRoutes.cpp).
+    void AddTelemetryRoutes(Http::HttpRouter& router);
+    Answer CollectAnalytics(Call& call);
+    Answer CrashReport(Call& call);
+    Answer PushPoll(Call& call);
+    // The caller's account when the form carries a live token, else 0.
+    int64_t OptionalAccount(const Call& call);
 
     WebServiceOptions _options;
     std::shared_ptr<Store::Database> _db;

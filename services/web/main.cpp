@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include "services/cli/CommandLine.h"
 #include "services/web/Operator.h"
@@ -43,6 +44,11 @@ int main(int argc, char** argv) {
     line.AddInt("--threads", "threads serving requests (default: one per usable core)", 0, 256,
                 &threads);
     line.AddFlag("--quiet", "no log line per request", &quiet);
+    // Options of the push and report commands, handed on as words.
+    std::string deeplink, campaign, days;
+    line.AddText("--deeplink", "LINK", "push: the deep link the message carries", &deeplink);
+    line.AddText("--campaign", "ID", "push: the campaign the message belongs to", &campaign);
+    line.AddText("--days", "N", "report: days to cover (default 14)", &days);
     auto outcome = line.Parse(argc, argv);
     if (outcome == CommandLine::Outcome::Help) {
         std::fputs(Operator::Help().c_str(), stdout);
@@ -51,7 +57,13 @@ int main(int argc, char** argv) {
     if (outcome == CommandLine::Outcome::Error) return 2;
     options.threads = static_cast<int>(threads);
     options.logRequests = !quiet;
-    if (!line.words().empty()) return Operator::Run(options, line.words(), std::cout, std::cerr);
+    if (!line.words().empty()) {
+        std::vector<std::string> words = line.words();
+        if (!deeplink.empty()) words.insert(words.end(), {"--deeplink", deeplink});
+        if (!campaign.empty()) words.insert(words.end(), {"--campaign", campaign});
+        if (!days.empty()) words.insert(words.end(), {"--days", days});
+        return Operator::Run(options, words, std::cout, std::cerr);
+    }
 
     auto& stop = CommandLine::InstallStopSignals();
     WebServer server(options);
