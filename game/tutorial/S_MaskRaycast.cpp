@@ -20,13 +20,17 @@ void S_MaskRaycast::SetTarget(Engine::RectTransform* target, Engine::RectTransfo
             rect->SetAnchoredPosition({});
             rect->SetSizeDelta({});
         }
-        if (thisImage) thisImage->SetSprite("");
+        if (thisImage) thisImage->SetEnabled(false);
+        if (outline) outline->SetActive(false);
         if (imageHole) imageHole->ClearHole();
         return;
     }
-    if (thisImage && customImage)
-        if (auto* picture = customImage->gameObject().GetComponent<Engine::Image>())
-            thisImage->SetSprite(picture->sprite());
+    // The hole takes the custom picture's shape; without one only its outline shows.
+    auto* picture = customImage ? customImage->gameObject().GetComponent<Engine::Image>() : nullptr;
+    if (thisImage) {
+        thisImage->SetEnabled(picture != nullptr);
+        if (picture) thisImage->SetSprite(picture->sprite());
+    }
     targetCanvas = target->canvas();
     if (imageHole && rect) imageHole->SetHole(rect);
     Follow();
@@ -45,8 +49,10 @@ void S_MaskRaycast::Follow() {
         // Nothing to press: the whole screen stays dark and takes every touch.
         rect->SetSizeDelta({});
         if (imageHole) imageHole->SetHoleRect({});
+        if (outline) outline->SetActive(false);
         return;
     }
+    if (outline && !outline->activeSelf()) outline->SetActive(true);
     if (imageHole && imageHole->hole() != rect) imageHole->SetHole(rect);
     Engine::Rect r = shape->GetCanvasRect();
     // Canvases without a camera: scale by the target canvas's factor over the overlay's.

@@ -6,6 +6,7 @@
 // the control is hidden the hole closes and the blocker is whole.
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HoleMask.h"
@@ -20,8 +21,9 @@ class S_MaskRaycast : public Engine::Component {
     Engine::Ref<Engine::Canvas> targetCanvas;
     Engine::Ref<Engine::HoleMask> imageHole;  // on the dark picture
     Engine::Ref<Engine::Canvas> canvas;       // the overlay's
-    Engine::Ref<Engine::Image> thisImage;     // the hole's outline picture
+    Engine::Ref<Engine::Image> thisImage;     // the custom picture's copy, shown over the hole
     Engine::Ref<Engine::RectTransform> cacheImage;
+    Engine::Ref<Engine::GameObject> outline;  // shown around an open hole
 
     // A null target resets the hole to the overlay's centre with no size and no picture.
     void SetTarget(Engine::RectTransform* target, Engine::RectTransform* customImage = nullptr);

@@ -40,7 +40,7 @@ void Button(TutorialHostScene* host, GameObject* parent, const std::string& name
 GameObject* Panel(GameObject* parent, const std::string& name, Engine::Vector2 size,
                   Engine::Vector2 at) {
     GameObject* panel = Centred(name, parent, size, at);
-    Picture(panel, Engine::Color::white(), "Sprites/UI/Panel.svg");
+    Picture(panel, Engine::Color::FromRgb(0x2A2163));
     return panel;
 }
 

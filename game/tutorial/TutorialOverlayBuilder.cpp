@@ -37,6 +37,31 @@ Engine::Image* Decoration(GameObject* o, Engine::Color color, const std::string&
     return image;
 }
 
+// A gold frame just outside the hole's edges.
+GameObject* Outline(GameObject* hole) {
+    GameObject* frame = Stretched("Outline", hole);
+    constexpr float Width = 8.0f;
+    struct Edge {
+        const char* name;
+        Engine::Vector2 min, max, insetMin, insetMax;
+    } edges[] = {
+        {"Top", {0, 1}, {1, 1}, {-Width, 0}, {Width, Width}},
+        {"Bottom", {0, 0}, {1, 0}, {-Width, -Width}, {Width, 0}},
+        {"Left", {0, 0}, {0, 1}, {-Width, 0}, {0, 0}},
+        {"Right", {1, 0}, {1, 1}, {0, 0}, {Width, 0}},
+    };
+    for (const Edge& e : edges) {
+        GameObject* o = GameObject::Create(e.name, frame);
+        Engine::RectTransform* rect = Rect(o);
+        rect->SetAnchors(e.min, e.max);
+        rect->SetOffsetMin(e.insetMin);
+        rect->SetOffsetMax(e.insetMax);
+        Decoration(o, Engine::Color::FromRgb(0xF3D27A));
+    }
+    frame->SetActive(false);
+    return frame;
+}
+
 }  // namespace
 
 std::shared_ptr<const Engine::AnimatorController> TutorialOverlayBuilder::PointerAnimations() {
@@ -76,8 +101,6 @@ GameObject* TutorialOverlayBuilder::BuildPanel(GameObject* parent, const char* n
     Engine::RectTransform* windowRect = Rect(window);
     windowRect->SetSizeDelta({960.0f, 640.0f});
     windowRect->SetAnchoredPosition({0.0f, -460.0f});
-    if (auto* picture = window->GetComponent<Engine::Image>())
-        picture->SetSprite("Sprites/UI/Panel.svg");
 
     GameObject* messageObject = Centred("Message", window, {860.0f, 400.0f}, {0.0f, 70.0f});
     auto* text = messageObject->AddComponent<Engine::Text>();
@@ -88,7 +111,7 @@ GameObject* TutorialOverlayBuilder::BuildPanel(GameObject* parent, const char* n
     auto* dialog = messageObject->AddComponent<S_Plugin_DialogText>();
     dialog->isLocalization = true;
     dialog->i2Keyword = messageTerm;
-    dialog->displaySpeed = 0.5f;
+    dialog->displaySpeed = 2.0f;  // a character a frame
     dialog->DisableSkipASecond();
 
     AnimatedButton* next = UiPrefabs::BuildButton(window, "NextButton", buttonTerm);
@@ -137,15 +160,20 @@ S_TutorialPlugin* TutorialOverlayBuilder::Build() {
     auto* holeMask = blocker->AddComponent<Engine::HoleMask>();
 
     GameObject* hole = Centred("Hole", root, {0.0f, 0.0f});
-    Engine::Image* ring = Decoration(hole, Engine::Color::white(), HoleRingSprite);
+    Engine::Image* shape = Decoration(hole, Engine::Color::white());
+    shape->SetEnabled(false);
+    GameObject* outline = Outline(hole);
     auto* mask = hole->AddComponent<S_MaskRaycast>();
+    mask->outline = outline;
     mask->imageHole = holeMask;
-    mask->thisImage = ring;
+    mask->thisImage = shape;
     mask->canvas = root->GetComponent<Engine::Canvas>();
 
     GameObject* pointer = Centred("Pointer", root, {0.0f, 0.0f});
     GameObject* hand = Centred("Hand", pointer, {200.0f, 200.0f});
-    Decoration(hand, Engine::Color::white(), HandSprite);
+    // The fingertip, not the middle of the picture, touches the pointed-at spot.
+    Decoration(Centred("Picture", hand, {200.0f, 200.0f}, {25.0f, -82.0f}), Engine::Color::white(),
+               HandSprite);
     auto* animator = pointer->AddComponent<Engine::Animator>();
     animator->SetController(PointerAnimations());
     pointer->SetActive(false);

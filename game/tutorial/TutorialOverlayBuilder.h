@@ -1,6 +1,6 @@
 #pragma once
 // Builds the tutorial overlay (its own canvas above every scene's, kept across scene loads):
-// the full-screen blocker with its hole, the hole's outline, the hand pointer with its
+// the full-screen blocker with its hole, the hole's gold outline, the hand pointer with its
 // animations, and the overlay component wired to them; and registers the five explanation
 // panels under their resource paths. Each panel is a popup window whose message is typed out;
 // its button closes it once the message has been read.
@@ -26,7 +26,6 @@ class TutorialOverlayBuilder {
     static constexpr const char* Tutorial3Panel = "Tutorial/Tutorial3Panel";
     static constexpr const char* EndTutorialPanel = "Tutorial/EndTutorialPanel";
     static constexpr const char* HandSprite = "Sprites/UI/Tutorial/Hand.svg";
-    static constexpr const char* HoleRingSprite = "Sprites/UI/Tutorial/HoleRing.svg";
 
     // The overlay's object is the root of its own canvas; a second overlay removes itself.
     static S_TutorialPlugin* Build();

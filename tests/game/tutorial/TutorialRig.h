@@ -64,13 +64,10 @@ class TutorialTest : public UiRig::UiFrameworkTest {
         ASSERT_GE(TimeUntil([&] { return Overlay() && Overlay()->OpenPanel(); }, 3.0), 0.0);
         Corvane::Core::Popup* panel = Overlay()->OpenPanel();
         Engine::GameObject& button = panel->transform().Find("Window")->Find("NextButton")->gameObject();
-        // The first seconds a tap only shows the whole message.
-        RunFor(2.5);
-        TapOn(button);
-        RunFor(Corvane::Core::AnimatedButton::ClickDelay + 0.05);
-        if (!panel->isClosing()) {
+        // In its first seconds a tap only shows the whole message; a reader taps again.
+        for (int i = 0; i < 20 && !panel->isClosing(); ++i) {
             TapOn(button);
-            RunFor(Corvane::Core::AnimatedButton::ClickDelay + 0.05);
+            RunFor(0.5);
         }
         ASSERT_TRUE(panel->isClosing());
         RunFor(Corvane::Core::Popup::CloseAnimationSeconds + 0.1);

@@ -42,12 +42,12 @@ class TutorialGameManagerTest : public UiRig::UiFrameworkTest {
     void ClosePanel() {
         Corvane::Core::Popup* panel = Panel();
         ASSERT_NE(panel, nullptr);
-        RunFor(2.5);
         Engine::Transform* button = panel->transform().Find("Window")->Find("NextButton");
-        while (!panel->isClosing()) {
+        for (int i = 0; i < 20 && !panel->isClosing(); ++i) {
             TapOn(button->gameObject());
-            RunFor(Corvane::Core::AnimatedButton::ClickDelay + 0.05);
+            RunFor(0.5);
         }
+        ASSERT_TRUE(panel->isClosing());
         RunFor(Corvane::Core::Popup::CloseAnimationSeconds + 0.1);
     }
 };
