@@ -9,6 +9,7 @@
 #include "game/match/board/GameScene.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/Messager.h"
+#include "game/ui/SceneNames.h"
 #include "game/ui/SceneTransition.h"
 
 namespace Mirefall {
@@ -94,7 +95,10 @@ void BotMatchLobby::StartRoom(const std::string& room) {
             Engine::PlayerPrefs::SetString("PhotonId", room);
             Engine::PlayerPrefs::Save();
             Corvane::Gameplay::Scene::GameScene::B = true;
-            Corvane::Core::SceneTransition::PerformTransition(self->matchScene);
+            // A new player's first match is the tutorial's own scene.
+            Corvane::Core::SceneTransition::PerformTransition(
+                room == TutorialRoom ? std::string(Corvane::Core::SceneNames::TutorialGameScene)
+                                     : self->matchScene);
         },
         [self](const Corvane::Core::GenericJson& e) {
             if (self) self->Failed("StartMatch", e.status, e.description);
