@@ -75,9 +75,15 @@ Engine::Coroutine S_Plugin_DialogText::IeType() {
     while (static_cast<size_t>(characterNum) < message.size()) {
         size_t from = static_cast<size_t>(characterNum);
         switch (type) {
-            case DialogDisplayType::CHARACTER: Show(NextCharacterStop(message, from)); break;
-            case DialogDisplayType::WORD: Show(NextWordStop(message, from)); break;
-            case DialogDisplayType::SENTENCE: Show(NextSentenceStop(message, from)); break;
+            case DialogDisplayType::CHARACTER:
+                Show(NextCharacterStop(message, from));
+                break;
+            case DialogDisplayType::WORD:
+                Show(NextWordStop(message, from));
+                break;
+            case DialogDisplayType::SENTENCE:
+                Show(NextSentenceStop(message, from));
+                break;
         }
         float frame = Engine::Time::unscaledDeltaTime();
         co_await Engine::WaitForSecondsRealtime{frame / std::max(displaySpeed, 0.01f)};

@@ -143,7 +143,8 @@ void S_TutorialPlugin::ChangeTutorialLocalPhase(Phase phase, std::function<void(
             UIBlockerRaycast(false);
             Engine::Destroy(&transform().root()->gameObject());
             return;
-        default: break;
+        default:
+            break;
     }
     if (auto actions = onPhaseAction.find(phase); actions != onPhaseAction.end())
         for (const auto& action : std::vector(actions->second))
@@ -216,11 +217,16 @@ void S_TutorialPlugin::OnTutorialStartAction(Phase phase, std::function<void()> 
 
 const char* S_TutorialPlugin::PointerStateName(TutorialPointerAnim anim) {
     switch (anim) {
-        case TutorialPointerAnim::CLICK: return "TutorialPointerClick";
-        case TutorialPointerAnim::DRAG: return "TutorialPointerDrag";
-        case TutorialPointerAnim::DRAW_LINE: return "TutorialDrawLine";
-        case TutorialPointerAnim::DRAW_CIRCLE: return "TutorialDrawCicle";
-        case TutorialPointerAnim::CLICK_CIRCLE: return "TutorialPointerCircle";
+        case TutorialPointerAnim::CLICK:
+            return "TutorialPointerClick";
+        case TutorialPointerAnim::DRAG:
+            return "TutorialPointerDrag";
+        case TutorialPointerAnim::DRAW_LINE:
+            return "TutorialDrawLine";
+        case TutorialPointerAnim::DRAW_CIRCLE:
+            return "TutorialDrawCicle";
+        case TutorialPointerAnim::CLICK_CIRCLE:
+            return "TutorialPointerCircle";
     }
     return "TutorialPointerClick";
 }
@@ -228,15 +234,24 @@ const char* S_TutorialPlugin::PointerStateName(TutorialPointerAnim anim) {
 Engine::Vector2 S_TutorialPlugin::PointerAnchor(TutorialPointerPosition position) {
     using P = TutorialPointerPosition;
     switch (position) {
-        case P::TOPRIGHT: return {1.0f, 1.0f};
-        case P::TOPCENTER: return {0.5f, 1.0f};
-        case P::TOPLEFT: return {0.0f, 1.0f};
-        case P::MIDRIGHT: return {0.78f, 0.5f};
-        case P::MIDLEFT: return {0.38f, 0.5f};
-        case P::BOTTOMRIGHT: return {1.0f, 0.0f};
-        case P::BOTTOMCENTER: return {0.5f, 0.0f};
-        case P::BOTTOMLEFT: return {0.0f, 0.0f};
-        case P::MIDCENTER: return {0.5f, 0.5f};
+        case P::TOPRIGHT:
+            return {1.0f, 1.0f};
+        case P::TOPCENTER:
+            return {0.5f, 1.0f};
+        case P::TOPLEFT:
+            return {0.0f, 1.0f};
+        case P::MIDRIGHT:
+            return {0.78f, 0.5f};
+        case P::MIDLEFT:
+            return {0.38f, 0.5f};
+        case P::BOTTOMRIGHT:
+            return {1.0f, 0.0f};
+        case P::BOTTOMCENTER:
+            return {0.5f, 0.0f};
+        case P::BOTTOMLEFT:
+            return {0.0f, 0.0f};
+        case P::MIDCENTER:
+            return {0.5f, 0.5f};
     }
     return {0.5f, 0.5f};
 }

@@ -87,7 +87,8 @@ TutorialHostScene* TutorialHostScene::Build(bool walkBySelf) {
 
     GameObject* chest = Panel(root, "ChestPopup", {900, 900}, {0, 120});
     GameObject* slot = Centred("ChestSlot0", chest, {360, 360}, {0, 150});
-    Picture(slot, Engine::Color::white(), "Sprites/Chests/Wooden/Closed.svg")->SetPreserveAspect(true);
+    Picture(slot, Engine::Color::white(), "Sprites/Chests/Wooden/Closed.svg")
+        ->SetPreserveAspect(true);
     Button(host, chest, "UnlockChestButton", "TutorialHost/Unlock", {-190, -260});
     Button(host, chest, "OpenChestButton", "TutorialHost/Open", {190, -260});
     chest->SetActive(false);
@@ -166,8 +167,8 @@ Engine::Coroutine TutorialHostScene::IeWalk() {
         co_await Engine::WaitForSeconds{walkStepSeconds};
         overlay = Overlay();
         if (!overlay || overlay->OpenPanel()) continue;
-        Engine::RectTransform* target = overlay->uiMask ? overlay->uiMask->targetTransform.get()
-                                                        : nullptr;
+        Engine::RectTransform* target =
+            overlay->uiMask ? overlay->uiMask->targetTransform.get() : nullptr;
         if (target && target->gameObject().activeInHierarchy())
             TutorialPanelAutopilot::TapCentre(target->gameObject());
         else if (In(Phase::FORCED_WEAPON_SHOP_POPUP))

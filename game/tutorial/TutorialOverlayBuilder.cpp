@@ -67,7 +67,8 @@ GameObject* Outline(GameObject* hole) {
 std::shared_ptr<const Engine::AnimatorController> TutorialOverlayBuilder::PointerAnimations() {
     static const std::shared_ptr<const Engine::AnimatorController> controller = [] {
         std::string error;
-        auto parsed = Engine::AnimatorController::FromJson(R"({"defaultState": "TutorialPointerClick",
+        auto parsed =
+            Engine::AnimatorController::FromJson(R"({"defaultState": "TutorialPointerClick",
           "states": [
             {"name": "TutorialPointerClick", "length": 0.9, "loop": true, "tracks": [
               {"path": "Hand", "property": "scale",
@@ -85,7 +86,7 @@ std::shared_ptr<const Engine::AnimatorController> TutorialOverlayBuilder::Pointe
             {"name": "TutorialPointerCircle", "length": 1.0, "loop": true, "tracks": [
               {"path": "Hand", "property": "scale",
                "keys": [[0, 1, 1, 1], [0.5, 1.2, 1.2, 1], [1.0, 1, 1, 1]]}]}]})",
-                                                           &error);
+                                                 &error);
         if (!parsed) Engine::Log::Error("TutorialOverlayBuilder: " + error);
         return std::shared_ptr<const Engine::AnimatorController>(parsed);
     }();

@@ -107,7 +107,8 @@ std::vector<TutorialStep> TutorialSteps::Load(const std::string& file, std::stri
         }
         if (item.contains("pointerPosition")) {
             auto position = Named(PositionNames, text("pointerPosition"));
-            if (!position) return fail("unknown pointer position \"" + text("pointerPosition") + "\"");
+            if (!position)
+                return fail("unknown pointer position \"" + text("pointerPosition") + "\"");
             step.pointerPosition = *position;
         }
         if (item.contains("next")) {

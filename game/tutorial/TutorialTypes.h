@@ -19,7 +19,13 @@ enum class TutorialLocalPhaseTracker {
     TUTORIAL_END_POPUP = 10,
 };
 
-enum class TutorialPointerAnim { CLICK = 0, DRAG = 1, DRAW_LINE = 2, DRAW_CIRCLE = 3, CLICK_CIRCLE = 4 };
+enum class TutorialPointerAnim {
+    CLICK = 0,
+    DRAG = 1,
+    DRAW_LINE = 2,
+    DRAW_CIRCLE = 3,
+    CLICK_CIRCLE = 4
+};
 
 enum class TutorialPointerPosition {
     TOPRIGHT = 0,
@@ -33,7 +39,13 @@ enum class TutorialPointerPosition {
     BOTTOMLEFT = 8,
 };
 
-enum class TutorialMessageBoxPosition { BOTTOM = 0, BOTTOMQUARTER = 1, MIDDLEHALF = 2, TOPQUARTER = 3, TOP = 4 };
+enum class TutorialMessageBoxPosition {
+    BOTTOM = 0,
+    BOTTOMQUARTER = 1,
+    MIDDLEHALF = 2,
+    TOPQUARTER = 3,
+    TOP = 4
+};
 
 enum class DialogDisplayType { CHARACTER = 0, SENTENCE = 1, WORD = 2 };
 

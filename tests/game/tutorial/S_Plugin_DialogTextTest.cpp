@@ -19,7 +19,8 @@ using Corvane::Core::S_Plugin_DialogText;
 namespace {
 
 // Every text shown, in order, until the typing ends.
-std::vector<std::string> Steps(const std::string& message, size_t (*next)(const std::string&, size_t)) {
+std::vector<std::string> Steps(const std::string& message,
+                               size_t (*next)(const std::string&, size_t)) {
     std::vector<std::string> shown;
     for (size_t at = 0; at < message.size();) {
         at = next(message, at);

@@ -70,8 +70,8 @@ TEST_F(S_TutorialPluginTest, OnlyTheHoleTakesTouches) {
     // The hole sits exactly on the chest button.
     Engine::Rect hole;
     ASSERT_TRUE(Overlay()->uiMask->HoleRect(hole));
-    Engine::Rect chest = Host()->Control("ChestButton")->GetComponent<Engine::RectTransform>()
-                             ->GetCanvasRect();
+    Engine::Rect chest =
+        Host()->Control("ChestButton")->GetComponent<Engine::RectTransform>()->GetCanvasRect();
     EXPECT_NEAR(hole.x, chest.x, 0.5f);
     EXPECT_NEAR(hole.width, chest.width, 0.5f);
     struct Case {
@@ -88,7 +88,8 @@ TEST_F(S_TutorialPluginTest, TheHoleFollowsAMovingTargetAndThePointerFollowsTheH
     LoadHost(static_cast<int>(Phase::FORCED_TO_GACHA_PANEL));
     auto* chest = Host()->Control("ChestButton")->GetComponent<Engine::RectTransform>();
     ASSERT_TRUE(Overlay()->pointerPos->gameObject().activeSelf());
-    EXPECT_TRUE(Overlay()->pointerAnim->GetCurrentAnimatorStateInfo().IsName("TutorialPointerClick"));
+    EXPECT_TRUE(
+        Overlay()->pointerAnim->GetCurrentAnimatorStateInfo().IsName("TutorialPointerClick"));
     chest->SetAnchoredPosition(chest->anchoredPosition() + Engine::Vector2(0.0f, 500.0f));
     Frames(2);
     Engine::Rect hole;
@@ -207,10 +208,10 @@ TEST(S_TutorialPluginPointer, AnchorsFollowThePlacement) {
     struct Case {
         P position;
         Engine::Vector2 anchor;
-    } cases[] = {{P::TOPRIGHT, {1, 1}},       {P::TOPCENTER, {0.5f, 1}}, {P::TOPLEFT, {0, 1}},
-                 {P::MIDRIGHT, {0.78f, 0.5f}}, {P::MIDCENTER, {0.5f, 0.5f}},
-                 {P::MIDLEFT, {0.38f, 0.5f}},  {P::BOTTOMRIGHT, {1, 0}},
-                 {P::BOTTOMCENTER, {0.5f, 0}}, {P::BOTTOMLEFT, {0, 0}}};
+    } cases[] = {
+        {P::TOPRIGHT, {1, 1}},        {P::TOPCENTER, {0.5f, 1}},    {P::TOPLEFT, {0, 1}},
+        {P::MIDRIGHT, {0.78f, 0.5f}}, {P::MIDCENTER, {0.5f, 0.5f}}, {P::MIDLEFT, {0.38f, 0.5f}},
+        {P::BOTTOMRIGHT, {1, 0}},     {P::BOTTOMCENTER, {0.5f, 0}}, {P::BOTTOMLEFT, {0, 0}}};
     for (const Case& c : cases)
         EXPECT_EQ(S_TutorialPlugin::PointerAnchor(c.position), c.anchor)
             << static_cast<int>(c.position);

@@ -58,14 +58,16 @@ class TutorialChestStepTest : public UiRig::UiFrameworkTest {
 
         // A new player with the chest the tutorial match gave, its unlocking started.
         std::optional<Core::TokenJson> token;
-        api->RegisterAccount(IdToken(), [&](const Core::TokenJson& t) { token = t; }, Failed());
+        api->RegisterAccount(
+            IdToken(), [&](const Core::TokenJson& t) { token = t; }, Failed());
         ASSERT_TRUE(Until([&] { return token.has_value(); })) << Why();
         Engine::PlayerPrefs::SetString("Token", token->data.token);
         int64_t account = web->database().Query("SELECT id FROM accounts").rows.at(0).Int(0);
         web->database().Query("INSERT INTO chests (account_id, slot, chest_type) VALUES (?, 0, 0)",
                               {account});
         std::optional<bool> unlocking;
-        api->UnlockChest(0, [&] { unlocking = true; }, Failed());
+        api->UnlockChest(
+            0, [&] { unlocking = true; }, Failed());
         ASSERT_TRUE(Until([&] { return unlocking.has_value(); })) << Why();
         gemsBefore = Gems();
 
@@ -122,8 +124,8 @@ TEST_F(TutorialChestStepTest, TheForcedStepOffersNoGems) {
 TEST_F(TutorialChestStepTest, OnceUnlockedTheChestOpensForNoGemsAndTheWalkGoesOn) {
     serviceNow += 15 * 60 + 1;  // the wooden chest's unlock has run out
     std::optional<Core::OpenChestReward> reward;
-    Core::TutorialChestStep::Open(*api, 0, 0, [&](const Core::OpenChestReward& r) { reward = r; },
-                                  Failed());
+    Core::TutorialChestStep::Open(
+        *api, 0, 0, [&](const Core::OpenChestReward& r) { reward = r; }, Failed());
     ASSERT_TRUE(Until([&] { return reward.has_value(); })) << Why();
     EXPECT_EQ(reward->gemsDeducted, 0);
     EXPECT_GT(reward->goldAmount + static_cast<int>(reward->weaponsGet.size()), 0);

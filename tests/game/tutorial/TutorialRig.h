@@ -63,7 +63,8 @@ class TutorialTest : public UiRig::UiFrameworkTest {
     void ClosePanel() {
         ASSERT_GE(TimeUntil([&] { return Overlay() && Overlay()->OpenPanel(); }, 3.0), 0.0);
         Corvane::Core::Popup* panel = Overlay()->OpenPanel();
-        Engine::GameObject& button = panel->transform().Find("Window")->Find("NextButton")->gameObject();
+        Engine::GameObject& button =
+            panel->transform().Find("Window")->Find("NextButton")->gameObject();
         // In its first seconds a tap only shows the whole message; a reader taps again.
         for (int i = 0; i < 20 && !panel->isClosing(); ++i) {
             TapOn(button);
