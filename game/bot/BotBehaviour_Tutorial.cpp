@@ -46,16 +46,8 @@ Engine::Coroutine BotBehaviour_Tutorial::IeBotBehaviour() {
             if (OnDecision) OnDecision(decision);
             continue;
         }
-        UpdateLaneGhostAvailability();
-        std::vector<uint8_t> lanes = GetLanesWithGhost();
-        bool volley = playerBehaviour->WeaponType(false) == Core::WeaponType::SingleNote &&
-                      playerBehaviour->IsPowerUpActive(false);
-        if (volley) {
-            for (uint8_t lane : lanes)
-                decision.lanesFired.push_back(lane);
-        } else if (!lanes.empty()) {
-            decision.lanesFired.push_back(GetLaneToShootAt(lanes));
-        }
+        bool volley = VolleyRunning();
+        decision.lanesFired = ChooseLanes();
         for (int lane : decision.lanesFired)
             playerBehaviour->PlayerShootAtGhostBehaviour(false, lane, 0.0f);
         ghostKilled += static_cast<int>(decision.lanesFired.size());

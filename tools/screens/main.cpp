@@ -167,6 +167,18 @@ int RenderLab(const std::string& folder) {
     return result;
 }
 
+// A picture a child program saved, shrunk for the documentation, and one line about it; the
+// child's status, or 1 when the picture cannot be shrunk.
+int ShrinkAndReport(const std::string& path, int result) {
+    if (result == 0 && !Shrink(path)) {
+        std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
+                     SDL_GetError());
+        result = 1;
+    }
+    std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
+    return result;
+}
+
 // Three phases of the tutorial overlay over its stand-in menu, walking itself through the
 // forced steps: the hole over the chest button, the chest panel, the hole over the open button.
 int RenderTutorial(const std::string& folder, const std::string& only) {
@@ -181,15 +193,9 @@ int RenderTutorial(const std::string& folder, const std::string& only) {
     for (const TutorialShot& shot : shots) {
         if (!only.empty() && only != shot.name) continue;
         const std::string path = folder + "/" + shot.name + ".png";
-        int result = RunChild({MIREFALL_GAME_EXECUTABLE, "--scene", "TutorialWalk", "--screenshot",
-                               path, "--at", shot.at});
-        if (result == 0 && !Shrink(path)) {
-            std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
-                         SDL_GetError());
-            result = 1;
-        }
-        std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
-        failures += result != 0;
+        failures +=
+            ShrinkAndReport(path, RunChild({MIREFALL_GAME_EXECUTABLE, "--scene", "TutorialWalk",
+                                            "--screenshot", path, "--at", shot.at})) != 0;
     }
     return failures;
 }
@@ -320,14 +326,7 @@ int RenderGame(const std::string& folder, const std::string& only) {
                                              "--identity",
                                              "http://" + services.identity};
             args.insert(args.end(), shot.options.begin(), shot.options.end());
-            int result = RunChild(args);
-            if (result == 0 && !Shrink(path)) {
-                std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
-                             SDL_GetError());
-                result = 1;
-            }
-            std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
-            failures += result != 0;
+            failures += ShrinkAndReport(path, RunChild(args)) != 0;
         }
     }
     std::error_code ec;
