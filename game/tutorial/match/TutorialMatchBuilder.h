@@ -35,7 +35,8 @@ class TutorialMatchBuilder {
     static constexpr float MinReactionTime = 1.8f;
     static constexpr float MaxReactionTime = 3.2f;
     static constexpr float BotMissRate = 25.0f;
-    static constexpr int CanvasSortingOrder = 100;
+    // The panels show over the match's screen, under its results and the overlay itself.
+    static constexpr int CanvasSortingOrder = 400;
 
     static TutorialMatchScene Build(MatchContext context);
     // Registers the "TutorialGameScene" builder; onBuilt sees every built match (the app hands
