@@ -12,6 +12,7 @@
 #include "game/telemetry/TrackingEngine.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/Messager.h"
+#include "game/ui/SceneNames.h"
 #include "game/ui/SceneTransition.h"
 
 namespace Mirefall {
@@ -112,7 +113,10 @@ void BotMatchLobby::StartRoom(const std::string& room) {
             if (Engine::PlayerPrefs::GetBool("TutorialJustEnded"))
                 TrackingEngine::TrackFirstGameAfterTutorial();
             Corvane::Gameplay::Scene::GameScene::B = true;
-            Corvane::Core::SceneTransition::PerformTransition(self->matchScene);
+            // A new player's first match is the tutorial's own scene.
+            Corvane::Core::SceneTransition::PerformTransition(
+                room == TutorialRoom ? std::string(Corvane::Core::SceneNames::TutorialGameScene)
+                                     : self->matchScene);
         },
         [self](const Corvane::Core::GenericJson& e) {
             if (self) self->Failed("StartMatch", e.status, e.description);

@@ -34,6 +34,8 @@
 #include "game/recognition/drawing/S_DrawArea.h"
 #include "game/telemetry/CrashReporter.h"
 #include "game/telemetry/TrackingEngine.h"
+#include "game/tutorial/TutorialPanelAutopilot.h"
+#include "game/tutorial/match/TutorialMatchBuilder.h"
 #include "game/ui/UiPrefabs.h"
 
 namespace Mirefall {
@@ -65,39 +67,65 @@ struct Session {
     std::optional<Corvane::Core::AccountDetails> after;
     bool done = false;
     bool screen = false;
+    bool tutorial = false;  // the match was the first-run one
     Engine::RenderLoop* loop = nullptr;
     Engine::Ref<PatternRecognition::S_DrawArea> drawArea;
     Engine::Ref<Corvane::Gameplay::Autoplayer> drawer;
 };
 
+// What every match of the run is given: the score upload, and on screen the match screen whose
+// proceed ends the run.
+void HandOver(MatchScene& m, Session& session) {
+    if (m.end) m.end->scoreUploadClient = &session.upload;
+    session.drawArea = m.drawArea;
+    session.drawer = m.drawer;
+    if (session.screen) {
+        MatchScreenOptions screenOptions;
+        screenOptions.onProceed = [&session] {
+            session.done = true;
+            if (session.loop) session.loop->Quit();
+        };
+        MatchScreen* screen = MatchScreen::Attach(m, screenOptions);
+        if (screen && screen->results) screen->results->accountDetailClient = &session.refresh;
+    }
+}
+
+MatchOptions OptionsFor(const OnlineGameOptions& options) {
+    MatchOptions match;
+    match.seed = options.seed;
+    match.skill = options.skill;
+    match.autoplay = options.autoplay;
+    if (auto& account = Corvane::SDK::AccountManager::Instance()->accountDetails)
+        match.playerName = account->username;
+    HeadlessMatch::SeedLocalRandom(options.seed);
+    return match;
+}
+
+// The ordinary bot match and, on a new player's tutorial road, the first-run match.
 void RegisterMatch(const OnlineGameOptions& options, Session& session) {
     Engine::SceneManager::Register(GameSceneName, [&options, &session](Engine::Scene&) {
-        MatchOptions match;
-        match.seed = options.seed;
-        match.skill = options.skill;
-        match.autoplay = options.autoplay;
-        if (auto& account = Corvane::SDK::AccountManager::Instance()->accountDetails)
-            match.playerName = account->username;
-        HeadlessMatch::SeedLocalRandom(options.seed);
-        MatchScene m = MatchBuilder::Build(match);
+        MatchScene m = MatchBuilder::Build(OptionsFor(options));
         Corvane::Logging::TrackingEngine::TrackGamePlay();
-        if (m.end) m.end->scoreUploadClient = &session.upload;
-        session.drawArea = m.drawArea;
-        session.drawer = m.drawer;
-        if (session.screen) {
-            MatchScreenOptions screenOptions;
-            screenOptions.onProceed = [&session] {
-                session.done = true;
-                if (session.loop) session.loop->Quit();
-            };
-            MatchScreen* screen = MatchScreen::Attach(m, screenOptions);
-            if (screen && screen->results) screen->results->accountDetailClient = &session.refresh;
-        }
+        HandOver(m, session);
     });
+    Engine::SceneManager::Register(
+        Corvane::Gameplay::TutorialMatchBuilder::SceneName, [&options, &session](Engine::Scene&) {
+            Corvane::Gameplay::MatchContext context;
+            context.options = OptionsFor(options);
+            Corvane::Gameplay::TutorialMatchScene t =
+                Corvane::Gameplay::TutorialMatchBuilder::Build(context);
+            HandOver(t.match, session);
+            session.tutorial = true;
+            // Someone reads the panels for a run nobody watches.
+            if (options.autoplay)
+                Engine::GameObject::Create("TutorialPanelAutopilot", t.match.root)
+                    ->AddComponent<Corvane::Core::TutorialPanelAutopilot>();
+        });
 }
 
 void Report(FILE* out, const Session& session) {
     nlohmann::json line = {{"uploaded", session.uploaded.has_value()}};
+    if (session.tutorial) line["tutorialMatch"] = true;
     if (session.uploaded) {
         const auto& r = session.uploaded->data;
         line["trophyChange"] = r.trophy_change;

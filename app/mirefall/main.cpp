@@ -18,6 +18,7 @@
 #include "app/mirefall/OnlineGame.h"
 #include "app/mirefall/ScreenRoomMatch.h"
 #include "app/mirefall/ServerMatch.h"
+#include "app/screen/MatchScreen.h"
 #include "app/screen/RunMatchOnScreen.h"
 #include "app/screen/WindowCheck.h"
 #include "common/records/EnumNames.h"
@@ -26,9 +27,15 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "engine/render/RenderLoop.h"
+#include "game/recognition/drawing/S_DrawArea.h"
 #include "game/recognition/lab/RecognizerLabScene.h"
+#include "game/tutorial/TutorialHostScene.h"
+#include "game/tutorial/match/TutorialGameManager.h"
+#include "game/tutorial/match/TutorialMatchBuilder.h"
+#include "game/tutorial/match/TutorialMatchRun.h"
 
 namespace {
 
@@ -39,6 +46,8 @@ void PrintUsage() {
         "NICK]\n"
         "       mirefall --screenshot FILE.png --at S [match options]\n"
         "       mirefall [--headless] --scene RecognizerLab\n"
+        "       mirefall [--headless] [--autoplay] --scene TutorialGameScene\n"
+        "       mirefall --scene TutorialHost | TutorialWalk\n"
         "       mirefall --services URL [--identity URL] [--headless] [--autoplay] [--name NAME]\n"
         "       mirefall --headless [--seconds S]\n"
         "       mirefall --headless --bot --autoplay [--skill S] [--seed N] [--matches M]\n"
@@ -49,7 +58,10 @@ void PrintUsage() {
         "                 the other client in the room; draw with the mouse\n"
         "  --screenshot F draw the match offscreen and save the frame at --at seconds as PNG F\n"
         "  --at S         seconds of game time before the screenshot (default 5)\n"
-        "  --scene NAME   open a developer scene (RecognizerLab: the recogniser's test bench)\n"
+        "  --scene NAME   open a scene: RecognizerLab (the recogniser's test bench),\n"
+        "                 TutorialGameScene (the first-run match; headless it prints one JSON\n"
+        "                 line), TutorialHost (the tutorial overlay over a stand-in menu),\n"
+        "                 TutorialWalk (the same, walking itself through the phases)\n"
         "  --headless     run without a window on the virtual clock\n"
         "  --seconds S    simulated seconds to run an empty scene (default 10)\n"
         "  --bot          play bot matches (one JSON line per match)\n"
@@ -132,11 +144,36 @@ int RoomSettings(const std::string& address, bool create, const std::string& joi
     return 0;
 }
 
-// A developer scene in a window, offscreen for a screenshot, or headless for some seconds.
+// A developer scene in a window, offscreen for a screenshot, or headless for some seconds; the
+// first-run match headless is played to its end. The tutorial's scenes keep their stored
+// settings for the run only: trying them never moves the player's own tutorial.
 int RunScene(const std::string& name, bool headless, double seconds, const std::string& screenshot,
-             double screenshotAt) {
+             double screenshotAt, const Mirefall::MatchOptions& match, bool verbose) {
+    using Corvane::Gameplay::TutorialMatchBuilder;
     PatternRecognition::RecognizerLabScene::Register();
+    Corvane::Core::TutorialHostScene::Register();
+    Engine::Ref<PatternRecognition::S_DrawArea> drawArea;
+    Corvane::Gameplay::MatchContext tutorial;
+    tutorial.options = match;
+    TutorialMatchBuilder::Register(tutorial,
+                                   [&drawArea, headless](Corvane::Gameplay::TutorialMatchScene& t) {
+                                       drawArea = t.match.drawArea;
+                                       if (!headless) Mirefall::MatchScreen::Attach(t.match);
+                                   });
     if (!Engine::SceneManager::IsRegistered(name)) return Fail("--scene: no scene of that name");
+    std::optional<Engine::TemporarySettings> temporarySettings;
+    if (name.rfind("Tutorial", 0) == 0) {
+        temporarySettings.emplace();
+        Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
+    }
+    if (name == TutorialMatchBuilder::SceneName) {
+        Engine::PlayerPrefs::SetString("PhotonId",
+                                       Corvane::Gameplay::Scene::TutorialGameManager::TutorialRoom);
+        if (headless) {
+            std::printf("%s\n", Corvane::Gameplay::TutorialMatchRun::Play(match).ToJson().c_str());
+            return 0;
+        }
+    }
     const bool virtualClock = headless || !screenshot.empty();
     std::unique_ptr<Engine::Clock> clock;
     if (virtualClock)
@@ -153,7 +190,12 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
     loop.screenshotAt = screenshotAt;
     loop.maxSeconds = headless ? seconds : 0.0;
     loop.clearColor = Engine::Color::FromRgb(0x0B0819);
-    return Engine::RunFrameLoop(runtime, loop);
+    return Engine::RunFrameLoop(runtime, loop, [&drawArea](Engine::RenderLoop& frames) {
+        // Strokes go to the first-run match's drawing area, once there is one.
+        frames.AddPointerListener([&drawArea](const Engine::PointerEvent& e) {
+            Mirefall::SendPointerToDrawArea(e, drawArea.get());
+        });
+    });
 }
 
 int Run(int argc, char** argv) {
@@ -298,7 +340,8 @@ int Run(int argc, char** argv) {
                                        "draw offscreen";
     if (!sceneName.empty()) {
         if (!noWindow.empty()) return Fail(noWindowAdvice);
-        return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
+        return RunScene(sceneName, headless, seconds, screenshot, screenshotAt,
+                        matchOptions(seedGiven ? seed : FreshSeed()), verbose);
     }
     if (!seedGiven) seed = FreshSeed();
     if ((!services.empty() || Mirefall::OnlineGame::Configured()) && !bot && roomServer.empty()) {

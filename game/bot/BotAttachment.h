@@ -18,6 +18,7 @@ class GameObject;
 namespace Corvane::Gameplay {
 
 class BotBehaviour;
+class BotBehaviour_Tutorial;
 class ComboManager;
 class IMatchSession;
 class LaneManager;
@@ -37,6 +38,10 @@ struct BotLinks {
 class BotAttachment {
   public:
     static BotBehaviour* AttachToOpponentSide(const BotLinks& links);
+    // The first-run match's opponent: the same links, but it never learns (learnFrom and
+    // endSequence are not told about it) and it misses at the given authored rate.
+    static BotBehaviour_Tutorial* AttachTutorialToOpponentSide(const BotLinks& links,
+                                                               float botMissRate);
 };
 
 }  // namespace Corvane::Gameplay

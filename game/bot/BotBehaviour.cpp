@@ -92,23 +92,30 @@ Engine::Coroutine BotBehaviour::IeBotLoop() {
                 continue;
             }
         }
-        UpdateLaneGhostAvailability();
-        std::vector<uint8_t> lanes = GetLanesWithGhost();
-        if (!lanes.empty()) {
-            if (playerBehaviour->WeaponType(false) == Core::WeaponType::SingleNote &&
-                playerBehaviour->IsPowerUpActive(false)) {
-                for (uint8_t lane : lanes)
-                    decision.lanesFired.push_back(lane);
-            } else {
-                decision.lanesFired.push_back(GetLaneToShootAt(lanes));
-            }
-            for (int lane : decision.lanesFired) {
-                ++_stats.shots;
-                playerBehaviour->PlayerShootAtGhostBehaviour(false, lane, 0.0f);
-            }
+        decision.lanesFired = ChooseLanes();
+        for (int lane : decision.lanesFired) {
+            ++_stats.shots;
+            playerBehaviour->PlayerShootAtGhostBehaviour(false, lane, 0.0f);
         }
         if (OnDecision) OnDecision(decision);
     }
+}
+
+bool BotBehaviour::VolleyRunning() const {
+    return playerBehaviour && playerBehaviour->WeaponType(false) == Core::WeaponType::SingleNote &&
+           playerBehaviour->IsPowerUpActive(false);
+}
+
+std::vector<int> BotBehaviour::ChooseLanes() {
+    UpdateLaneGhostAvailability();
+    std::vector<uint8_t> lanes = GetLanesWithGhost();
+    std::vector<int> chosen;
+    if (lanes.empty()) return chosen;
+    if (VolleyRunning())
+        chosen.assign(lanes.begin(), lanes.end());
+    else
+        chosen.push_back(GetLaneToShootAt(lanes));
+    return chosen;
 }
 
 void BotBehaviour::UpdateLaneGhostAvailability() {

@@ -66,6 +66,13 @@ class BotBehaviour : public Engine::Component, public IBotLearning {
     const BotStats& Stats() const { return _stats; }
     bool LoopRunning() const { return _botLoop.IsRunning(); }
 
+  protected:
+    // Whether the bot's SingleNote power-up is running: then one Act fires at every lane.
+    bool VolleyRunning() const;
+    // The lanes one Act fires at, from the refreshed lane flags: every lane with a ghost during
+    // a volley, else the one whose leading ghost is closest to the barrier.
+    std::vector<int> ChooseLanes();
+
   private:
     Engine::Coroutine IeBotLoop();
     void SetUpLoop();

@@ -36,8 +36,9 @@ namespace {
 constexpr const char* Usage =
     "usage: mirefall-screens [--out FOLDER] [--only NAME]\n"
     "  writes match-countdown.png, match-busy.png, match-board.png, match-victory.png,\n"
-    "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png and\n"
-    "  connection-timeout.png into FOLDER (default docs/screenshots);\n"
+    "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png,\n"
+    "  connection-timeout.png, tutorial-chest-button.png, tutorial-chest-panel.png and\n"
+    "  tutorial-open-chest.png into FOLDER (default docs/screenshots);\n"
     "  --only NAME makes just the one of that name (without .png)\n";
 
 // The results screen as the web service's record would fill it.
@@ -166,6 +167,39 @@ int RenderLab(const std::string& folder) {
     return result;
 }
 
+// A picture a child program saved, shrunk for the documentation, and one line about it; the
+// child's status, or 1 when the picture cannot be shrunk.
+int ShrinkAndReport(const std::string& path, int result) {
+    if (result == 0 && !Shrink(path)) {
+        std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
+                     SDL_GetError());
+        result = 1;
+    }
+    std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
+    return result;
+}
+
+// Three phases of the tutorial overlay over its stand-in menu, walking itself through the
+// forced steps: the hole over the chest button, the chest panel, the hole over the open button.
+int RenderTutorial(const std::string& folder, const std::string& only) {
+    struct TutorialShot {
+        const char* name;
+        const char* at;
+    };
+    const TutorialShot shots[] = {{"tutorial-chest-button", "1.0"},
+                                  {"tutorial-chest-panel", "5.0"},
+                                  {"tutorial-open-chest", "7.5"}};
+    int failures = 0;
+    for (const TutorialShot& shot : shots) {
+        if (!only.empty() && only != shot.name) continue;
+        const std::string path = folder + "/" + shot.name + ".png";
+        failures +=
+            ShrinkAndReport(path, RunChild({MIREFALL_GAME_EXECUTABLE, "--scene", "TutorialWalk",
+                                            "--screenshot", path, "--at", shot.at})) != 0;
+    }
+    return failures;
+}
+
 // The local services in a data folder of their own, as scripts/play.sh starts them; the
 // addresses come from the lines the server prints once it listens.
 struct LocalServices {
@@ -292,14 +326,7 @@ int RenderGame(const std::string& folder, const std::string& only) {
                                              "--identity",
                                              "http://" + services.identity};
             args.insert(args.end(), shot.options.begin(), shot.options.end());
-            int result = RunChild(args);
-            if (result == 0 && !Shrink(path)) {
-                std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
-                             SDL_GetError());
-                result = 1;
-            }
-            std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
-            failures += result != 0;
+            failures += ShrinkAndReport(path, RunChild(args)) != 0;
         }
     }
     std::error_code ec;
@@ -362,6 +389,10 @@ int main(int argc, char** argv) {
         only == "connection-timeout") {
         known = true;
         failures += RenderGame(folder, only);
+    }
+    if (only.empty() || only.rfind("tutorial-", 0) == 0) {
+        known = true;
+        failures += RenderTutorial(folder, only);
     }
     if (!known) {
         std::fprintf(stderr, "mirefall-screens: no screenshot named '%s'\n", only.c_str());

@@ -192,6 +192,7 @@ MatchScene MatchBuilder::Build(const MatchContext& context) {
     boardOptions.startLocally = pieces.start == MatchStart::Local;
     boardOptions.ghostsPerPool = context.ghostsPerPool;
     boardOptions.networkTime = context.networkTime;
+    boardOptions.addCoordinator = context.addCoordinator;
     LanePatternCatalogue catalogue{data.patterns, data.weighted};
     boardOptions.patternCatalogue = [catalogue] { return catalogue; };
     m.root = GameSceneBuilder::Build(boardOptions, data.board);

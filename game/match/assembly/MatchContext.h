@@ -9,9 +9,16 @@
 #include "common/records/SharedTypes.h"
 #include "game/match/assembly/MatchOptions.h"
 
+namespace Engine {
+class GameObject;
+}
+
 namespace Corvane::Gameplay {
 
 class INetworkTime;
+namespace Scene {
+class GameScene;
+}
 struct MatchTables;
 
 // How the match starts: through the readiness handshake (the real thing), on this phone alone
@@ -40,6 +47,8 @@ struct MatchContext {
     int ghostsPerPool = 12;
     int bulletsPerPool = 8;
     MatchPieces pieces;
+    // Adds the match scene's coordinator to the board's root; unset, a plain GameScene.
+    std::function<Scene::GameScene*(Engine::GameObject& root)> addCoordinator;
 };
 
 }  // namespace Corvane::Gameplay

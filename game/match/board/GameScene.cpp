@@ -14,9 +14,13 @@ void GameScene::Awake() {
 
 void GameScene::Start() {
     if (startAlwaysBot) B = true;
-    _photonManager = FindSceneSibling<ISceneSwitchedHandler>(*this);
+    FindRoomHandler();
     if (onMatchSceneStarted) onMatchSceneStarted();
     StartCoroutine(StartUpWait());
+}
+
+void GameScene::FindRoomHandler() {
+    _photonManager = FindSceneSibling<ISceneSwitchedHandler>(*this);
 }
 
 Engine::Coroutine GameScene::StartUpWait() {

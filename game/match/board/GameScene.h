@@ -45,6 +45,9 @@ class GameScene : public Engine::Component {
     ISceneSwitchedHandler* PhotonManager() const { return _photonManager; }
 
   protected:
+    // Finds the room handler that takes over once the scene is ready (a coordinator with its
+    // own start calls it before StartUpWait).
+    void FindRoomHandler();
     Engine::Coroutine StartUpWait();
     Engine::Coroutine IeEndGame(float delayBeforeUploadScore);
 

@@ -65,7 +65,8 @@ Engine::GameObject* GameSceneBuilder::Build(const GameSceneOptions& options,
         ghostPools.push_back(pool);
     }
 
-    auto* scene = root->AddComponent<Scene::GameScene>();
+    Scene::GameScene* scene = options.addCoordinator ? options.addCoordinator(*root)
+                                                     : root->AddComponent<Scene::GameScene>();
     auto* lanes = root->AddComponent<LaneManager>();
     lanes->portalTransforms = &portals->transform();
     lanes->networkTime = clock;

@@ -18,6 +18,9 @@ class Scene;
 namespace Corvane::Gameplay {
 
 class INetworkTime;
+namespace Scene {
+class GameScene;
+}
 
 struct GameSceneOptions {
     // Where the board's data files are; empty means BoardDataLoader::DefaultFolder().
@@ -28,6 +31,9 @@ struct GameSceneOptions {
     // Starts the match locally once the scene is ready (no room handshake in the scene).
     bool startLocally = true;
     int ghostsPerPool = 12;
+    // Adds the scene's coordinator to the root; unset, a plain GameScene (a scene with another
+    // start, such as the first-run match, brings its own kind).
+    std::function<Scene::GameScene*(Engine::GameObject& root)> addCoordinator;
 };
 
 class GameSceneBuilder {

@@ -80,17 +80,19 @@ class OnlineGameTest : public ::testing::Test {
 
     struct Account {
         std::string name;
-        int64_t trophies = 0, coins = 0;
+        int64_t trophies = 0, coins = 0, tutorialPhase = 0;
         int64_t count = 0;
     };
     Account OnlyAccount() {
         Account a;
-        auto rows = web->database().Query("SELECT username, trophies, coins FROM accounts");
+        auto rows =
+            web->database().Query("SELECT username, trophies, coins, tutorial_phase FROM accounts");
         a.count = static_cast<int64_t>(rows.rows.size());
         if (!rows.Empty()) {
             a.name = rows.rows[0].Text(0);
             a.trophies = rows.rows[0].Int(1);
             a.coins = rows.rows[0].Int(2);
+            a.tutorialPhase = rows.rows[0].Int(3);
         }
         return a;
     }
@@ -115,6 +117,19 @@ TEST_F(OnlineGameTest, AFreshInstallSignsInNamesItselfPlaysAndUploads) {
         EXPECT_EQ(game.line.value("coins", -1), account.coins);
         EXPECT_GT(game.line.value("goldGet", 0), 0);
     }
+}
+
+// A new player's first match is the tutorial's (its two panels read and closed by taps); its
+// upload finishes the account's tutorial, so the next run finds an ordinary match.
+TEST_F(OnlineGameTest, AFreshInstallPlaysTheTutorialMatchFirst) {
+    GameRun first = RunGame();
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(first.line.value("tutorialMatch", false)) << first.output;
+    EXPECT_EQ(OnlyAccount().tutorialPhase, -1);
+    GameRun second = RunGame();
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_TRUE(second.line.value("uploaded", false)) << second.output;
+    EXPECT_FALSE(second.line.contains("tutorialMatch")) << second.output;
 }
 
 // The services were reset under an install that remembers its player: the stored sign-in is
