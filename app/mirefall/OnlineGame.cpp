@@ -114,6 +114,7 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
             context.options = OptionsFor(options);
             Corvane::Gameplay::TutorialMatchScene t =
                 Corvane::Gameplay::TutorialMatchBuilder::Build(context);
+            Corvane::Logging::TrackingEngine::TrackGamePlay();
             HandOver(t.match, session);
             session.tutorial = true;
             // Someone reads the panels for a run nobody watches.
