@@ -5,6 +5,7 @@
 
 #include "common/records/AccountDetails.h"
 #include "services/store/Migrations.h"
+#include "services/web/MatchVerification.h"
 #include "services/web/WebSchema.h"
 
 namespace Services::Web {
@@ -20,7 +21,8 @@ std::string Operator::Help() {
            "                                YYYY-MM-DDTHH:MM:SSZ); requests inside it get 405\n"
            "  maintenance off               clear the window\n"
            "  show-account ID               print an account as the game sees it\n"
-           "  revoke-tokens ID              end every session of an account\n";
+           "  revoke-tokens ID              end every session of an account\n"
+           "  verifications                 matches verified, refused and disagreeing\n";
 }
 
 std::optional<int64_t> Operator::ParseTime(const std::string& text) {
@@ -159,6 +161,10 @@ int Operator::Run(WebServerOptions options, const std::vector<std::string>& word
         WebService service(WebServiceOptions{}, database, config, nullptr, nullptr);
         auto account = service.ShowAccount(*id);
         out << Corvane::Core::WriteRecordText(*account, 2) << "\n";
+        return 0;
+    }
+    if (command == "verifications" && words.size() == 1) {
+        out << MatchVerification::ReportSection(*database);
         return 0;
     }
     err << "mirefall-web: unknown command\n" << Help();

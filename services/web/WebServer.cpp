@@ -117,6 +117,7 @@ bool WebServer::Start(std::string& error) {
     serviceOptions.authHeaderValue = authValue;
     serviceOptions.clock = _options.clock;
     serviceOptions.settingsCache = _options.settingsCache;
+    serviceOptions.resimulator = _options.resimulator;
     _service = std::make_unique<WebService>(serviceOptions, _database, config,
                                             std::make_shared<const ScoreCipher>(*cipher), verifier);
     _router = _service->MakeRouter();

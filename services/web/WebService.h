@@ -17,6 +17,7 @@
 
 #include "common/auth/JwtVerifier.h"
 #include "common/records/AccountDetails.h"
+#include "common/replay/IMatchResimulator.h"
 #include "services/http/FormData.h"
 #include "services/http/HttpRouter.h"
 #include "services/store/Database.h"
@@ -41,7 +42,13 @@ struct WebServiceOptions {
     std::function<int64_t()> clock;
     // How stale the maintenance window a node answers by may be.
     std::chrono::milliseconds settingsCache{1000};
+    // Plays uploaded match records again; given, a bot match is paid only when its record
+    // replays to the uploaded result (unset: uploads are taken as they come).
+    std::shared_ptr<const Mirefall::Replay::IMatchResimulator> resimulator;
 };
+
+class MatchVerification;
+struct RecordCheck;
 
 class WebService {
   public:
@@ -49,6 +56,7 @@ class WebService {
                std::shared_ptr<const GameConfigFile> config,
                std::shared_ptr<const ScoreCipher> cipher,
                std::shared_ptr<const Auth::JwtVerifier> identity);
+    ~WebService();
 
     // The router with every path; the service must outlive it.
     std::shared_ptr<Http::HttpRouter> MakeRouter();
@@ -120,6 +128,10 @@ class WebService {
     Answer LinkFirebaseMessaging(Call& call);
     Answer Acknowledge(Call& call);
     Answer UploadScore(Call& call);
+    // The upload's match record checked against its result (MatchVerification); false, with
+    // the refusal in `answer`, when it must not be paid.
+    bool VerifiedOrRefused(Store::Connection& c, const RecordCheck& checked, bool againstBot,
+                           int64_t match, const Call& call, Answer& answer);
     Answer PurchaseItem(Call& call);
     Answer UnlockChest(Call& call);
     Answer OpenChest(Call& call);
@@ -144,6 +156,7 @@ class WebService {
     std::shared_ptr<const ScoreCipher> _cipher;
     std::shared_ptr<const Auth::JwtVerifier> _identity;
     std::string _expectedAuthHeader;
+    std::unique_ptr<MatchVerification> _verification;
     struct MaintenanceCache {
         std::mutex mutex;
         bool read = false;

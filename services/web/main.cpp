@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "common/replay/GameResimulator.h"
 #include "services/cli/CommandLine.h"
 #include "services/web/Operator.h"
 #include "services/web/WebServer.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     options.logRequests = !quiet;
     if (!line.words().empty()) return Operator::Run(options, line.words(), std::cout, std::cerr);
 
+    options.resimulator = Mirefall::Replay::MakeGameResimulator();
     auto& stop = CommandLine::InstallStopSignals();
     WebServer server(options);
     std::string error;
