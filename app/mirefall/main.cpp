@@ -403,8 +403,15 @@ int Run(int argc, char** argv) {
         if (roomServer.empty()) {
             Mirefall::ScreenRunReport report = Mirefall::RunMatchOnScreen(match, loop, run);
             // The player's last few matches are kept for `--replay last`.
-            if (report.record && report.record->outcome)
+            if (report.record && report.record->outcome) {
                 Corvane::Gameplay::RecordShelf().Save(*report.record);
+                std::string error;
+                if (!recordDir.empty() &&
+                    !Corvane::Gameplay::RecordShelf::Write(
+                        recordDir + "/match-" + std::to_string(match.seed) + ".mfreplay",
+                        *report.record, error))
+                    return Fail(error);
+            }
             if (screenshot.empty() && report.result == 0)
                 std::printf("%s\n", Mirefall::MatchSummary(report.match, match.startingHp).c_str());
             return report.result;

@@ -28,6 +28,8 @@ ReplayScene ReplayMatch::Build(const MatchRecord& record, const MatchTables* tab
     MatchContext context;
     context.options = MatchRecording::OptionsOf(record);
     context.tables = tables;
+    // The tape hands over what was drawn: no drawing area, no recogniser.
+    context.pieces.drawing = false;
     if (record.powerUpKillsNeeded.size() == MatchRecord::WeaponCount) {
         auto kills = record.powerUpKillsNeeded;
         context.powerUpKillsNeeded = [kills](Core::WeaponType w) {

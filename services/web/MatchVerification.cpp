@@ -60,15 +60,7 @@ RecordCheck MatchVerification::Check(std::string_view encodedRecord,
     out.roomMatch = record->roomMatch;
     out.claimed = record->outcome;
     if (out.roomMatch || !_resimulator) return out;
-    // The service's own configuration decides how the bot and the power-ups play.
-    if (_config) {
-        record->botMissRate = _config->config().botMissRate;
-        record->powerUpKillsNeeded.resize(MatchRecord::WeaponCount, 0);
-        for (int w = 0; w < MatchRecord::WeaponCount; ++w)
-            if (auto* weapon = _config->Weapon(static_cast<Corvane::Core::WeaponType>(w)))
-                record->powerUpKillsNeeded[static_cast<size_t>(w)] =
-                    static_cast<uint16_t>(weapon->weaponAffectVal);
-    }
+    if (_config) UseServiceConfiguration(*record, *_config);
     std::string error;
     auto replayed = _resimulator->Resimulate(*record, error);
     if (!replayed) {
@@ -77,6 +69,15 @@ RecordCheck MatchVerification::Check(std::string_view encodedRecord,
     }
     out.botVerdict = ResultCheck::BotMatch(*record, *replayed, uploaded);
     return out;
+}
+
+void MatchVerification::UseServiceConfiguration(MatchRecord& record, const GameConfigFile& config) {
+    record.botMissRate = config.config().botMissRate;
+    record.powerUpKillsNeeded.resize(MatchRecord::WeaponCount, 0);
+    for (int w = 0; w < MatchRecord::WeaponCount; ++w)
+        if (auto* weapon = config.Weapon(static_cast<Corvane::Core::WeaponType>(w)))
+            record.powerUpKillsNeeded[static_cast<size_t>(w)] =
+                static_cast<uint16_t>(weapon->weaponAffectVal);
 }
 
 void MatchVerification::EnsureTable(Connection& c) {

@@ -41,6 +41,11 @@ class MatchVerification {
     RecordCheck Check(std::string_view encodedRecord,
                       const Mirefall::Replay::UploadedResult& uploaded) const;
 
+    // The service's own configuration in place of the one the record names: it decides how the
+    // bot and the power-ups play.
+    static void UseServiceConfiguration(Mirefall::Replay::MatchRecord& record,
+                                        const GameConfigFile& config);
+
     // The verdicts noted, by kind: "verified", "refused", "agreeing", "disagreeing".
     static void EnsureTable(Store::Connection& c);
     static void Note(Store::Connection& c, int64_t matchId, int64_t accountId,
