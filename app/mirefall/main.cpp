@@ -404,7 +404,12 @@ int Run(int argc, char** argv) {
             Mirefall::ScreenRunReport report = Mirefall::RunMatchOnScreen(match, loop, run);
             // The player's last few matches are kept for `--replay last`.
             if (report.record && report.record->outcome) {
-                Corvane::Gameplay::RecordShelf().Save(*report.record);
+                auto saved = Corvane::Gameplay::RecordShelf().Save(*report.record);
+                if (report.watchReplay && saved && screenshot.empty()) {
+                    Mirefall::ReplayViewOptions replay;
+                    replay.file = saved->string();
+                    return Mirefall::ReplayViewer::Run(replay, stdout);
+                }
                 std::string error;
                 if (!recordDir.empty() &&
                     !Corvane::Gameplay::RecordShelf::Write(

@@ -22,6 +22,7 @@
 #include "game/match/play/MatchEndSequence.h"
 #include "game/match/play/MatchPlayLinks.h"
 #include "game/match/play/PlayersManager.h"
+#include "game/match/results/EndGamePopup.h"
 #include "game/match/shooting/Bullet.h"
 #include "game/recognition/drawing/S_DrawArea.h"
 #include "game/replay/MatchRecording.h"
@@ -145,6 +146,13 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
     MatchScreen* screen = MatchScreen::Attach(m, screenOptions);
     Engine::Ref<Corvane::Gameplay::MatchTape> tape(
         Corvane::Gameplay::MatchRecording::Begin(m, options));
+    // The results screen offers the match again once its record is complete.
+    if (screen && screen->results && tape)
+        screen->results->onWatchReplay = [&report, &loopSeen, tape] {
+            if (!tape || !tape->Ended()) return;
+            report.watchReplay = true;
+            if (loopSeen) loopSeen->Quit();
+        };
     Corvane::Gameplay::MatchObserver observer(m);
     std::unique_ptr<SdlMouseInput> mouse;
     using Clock = std::chrono::steady_clock;

@@ -55,6 +55,7 @@ struct ScreenRunReport {
     int mouseEventsPushed = 0;
     // The match's record, as far as it was played.
     std::optional<Replay::MatchRecord> record;
+    bool watchReplay = false;  // the results screen's "watch replay" ended the run
 };
 
 // How many frames an offscreen screenshot run plays without drawing before the loop starts.
