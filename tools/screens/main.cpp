@@ -36,8 +36,8 @@ namespace {
 constexpr const char* Usage =
     "usage: mirefall-screens [--out FOLDER] [--only NAME]\n"
     "  writes match-countdown.png, match-busy.png, match-board.png, match-victory.png,\n"
-    "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png and\n"
-    "  connection-timeout.png into FOLDER (default docs/screenshots);\n"
+    "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png,\n"
+    "  connection-timeout.png and replay-view.png into FOLDER (default docs/screenshots);\n"
     "  --only NAME makes just the one of that name (without .png)\n";
 
 // The results screen as the web service's record would fill it.
@@ -162,6 +162,26 @@ int RenderLab(const std::string& folder) {
                   "--leave-out", "Star", "--leave-out", "Pigtail", "--reports", reports});
     std::error_code ec;
     std::filesystem::remove_all(reports, ec);
+    std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
+    return result;
+}
+
+// The replay of a recorded match: the game records one headless, then replays it offscreen.
+int RenderReplay(const std::string& folder) {
+    const std::string path = folder + "/replay-view.png";
+    const std::string records = MakeTempFolder();
+    if (records.empty()) {
+        std::perror("mirefall-screens: record folder");
+        return 1;
+    }
+    int result = RunChild({MIREFALL_GAME_EXECUTABLE, "--headless", "--bot", "--autoplay", "--seed",
+                           "7", "--skill", "0.6", "--json", "--record-dir", records});
+    if (result == 0)
+        result = RunChild({MIREFALL_GAME_EXECUTABLE, "--replay", records + "/match-7.mfreplay",
+                           "--screenshot", path, "--at", "61"});
+    if (result == 0 && !Shrink(path)) result = 1;
+    std::error_code ec;
+    std::filesystem::remove_all(records, ec);
     std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
     return result;
 }
@@ -358,6 +378,10 @@ int main(int argc, char** argv) {
         failures += Render(*shot, folder) != 0;
     }
     if (only.empty() || only == "recognizer-lab") failures += RenderLab(folder) != 0;
+    if (only.empty() || only == "replay-view") {
+        known = true;
+        failures += RenderReplay(folder) != 0;
+    }
     if (only.empty() || only == "login-scene" || only == "name-popup" ||
         only == "connection-timeout") {
         known = true;
