@@ -133,6 +133,41 @@ TEST_P(MatchVerificationTest, HonestUploadsArePaidForgedOnesRefused) {
               "agreeing)\n");
 }
 
+// Two players of one room each upload their side; the service compares the two and flags the
+// match whose sides tell different stories (both paid: the room's result is not settled here).
+TEST_P(MatchVerificationTest, RoomMatchSidesAreComparedAndDisagreementsFlagged) {
+    std::string ana = web->Veteran("uid-ana", "ANA", 300);
+    std::string bo = web->Veteran("uid-bo", "BOB", 300);
+    auto side = [](int localHp, int opponentHp, int mine, int theirs) {
+        MatchRecord record;
+        record.roomMatch = true;
+        Mirefall::Replay::MatchOutcome o;
+        o.localHp = localHp;
+        o.opponentHp = opponentHp;
+        o.localMachines = mine;
+        o.opponentMachines = theirs;
+        o.endCause = Mirefall::Replay::EndCause::HitPoints;
+        record.outcome = o;
+        return record;
+    };
+    auto play = [&](const std::string& room, const MatchRecord& anaSide,
+                    const MatchRecord& boSide) {
+        ASSERT_EQ(web->Call("/create_match", ana, {{"photon_id", room}}).status(), 200);
+        ASSERT_EQ(web->Call("/find_match", bo).body["data"].value("photonId", ""), room);
+        for (const std::string* who : {&ana, &bo})
+            ASSERT_EQ(web->Call("/start_match", *who, {{"photon_id", room}}).status(), 200);
+        for (auto [who, record] : {std::pair{&ana, &anaSide}, std::pair{&bo, &boSide}}) {
+            WebHarness::Upload upload = ResultOf(*record, 1);
+            EXPECT_EQ(web->UploadScore(*who, upload, RecordField(*record)).status(), 200);
+        }
+    };
+    play("room-agree", side(2, 0, 1, 2), side(0, 2, 2, 1));
+    play("room-both-won", side(2, 0, 1, 2), side(3, 0, 2, 1));
+    EXPECT_EQ(MatchVerification::ReportSection(web->db()),
+              "match verification: 0 verified, 0 refused, 1 disagreeing room matches (1 "
+              "agreeing)\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, MatchVerificationTest,
                          testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          [](const auto& info) {
