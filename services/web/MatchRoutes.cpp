@@ -214,8 +214,9 @@ Answer WebService::UploadScore(Call& call) {
     // The record is played again before the transaction: it takes milliseconds.
     RecordCheck checked;
     if (_verification)
-        checked = _verification->Check(call.form.Get(MatchVerification::RecordField),
-                                       {*won, *opponentLeft, *mine, *theirs});
+        checked = _verification->Check(
+            call.form.Get(MatchVerification::RecordField),
+            {*won, *opponentLeft, static_cast<int>(*mine), static_cast<int>(*theirs)});
     Answer answer = Answer::Refuse(Status::InvalidParams, "no started match to report");
     try {
         _db->Transact([&](Connection& c) {
