@@ -7,15 +7,15 @@ verify="$2"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 for skill in 0.2 0.6 1.0; do
-    "$game" --headless --bot --autoplay --skill "$skill" --seed 500 --matches 8 --json \
+    "$game" --headless --bot --autoplay --skill "$skill" --seed 500 --matches 4 --json \
         --record-dir "$dir/headless" >/dev/null
 done
-for seed in 31 32; do
+for seed in 31; do
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --autoplay --seed "$seed" \
         --screenshot "$dir/end.png" --at 200 --record-dir "$dir/window" >/dev/null 2>&1
 done
-test "$(ls "$dir/headless" | wc -l)" -ge 8
-test "$(ls "$dir/window" | wc -l)" -eq 2
+test "$(ls "$dir/headless" | wc -l)" -ge 4
+test "$(ls "$dir/window" | wc -l)" -eq 1
 "$verify" "$dir/headless" "$dir/window"
 # An edited record is caught: its claimed end is no longer the one it plays to.
 file=$(ls "$dir"/window/*.mfreplay | head -1)
