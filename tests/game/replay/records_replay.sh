@@ -6,15 +6,17 @@ game="$1"
 verify="$2"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+seed=500
 for skill in 0.2 0.6 1.0; do
-    "$game" --headless --bot --autoplay --skill "$skill" --seed 500 --matches 4 --json \
+    seed=$((seed + 10))
+    "$game" --headless --bot --autoplay --skill "$skill" --seed "$seed" --matches 4 --json \
         --record-dir "$dir/headless" >/dev/null
 done
 for seed in 31; do
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --autoplay --seed "$seed" \
         --screenshot "$dir/end.png" --at 200 --record-dir "$dir/window" >/dev/null 2>&1
 done
-test "$(ls "$dir/headless" | wc -l)" -ge 4
+test "$(ls "$dir/headless" | wc -l)" -eq 12
 test "$(ls "$dir/window" | wc -l)" -eq 1
 "$verify" "$dir/headless" "$dir/window"
 # An edited record is caught: its claimed end is no longer the one it plays to.
