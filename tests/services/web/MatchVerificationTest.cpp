@@ -124,9 +124,11 @@ TEST_P(MatchVerificationTest, HonestUploadsArePaidForgedOnesRefused) {
         Reply reply = Upload("vroom-" + std::to_string(room++), c.edit, *c.record, c.extra);
         EXPECT_EQ(reply.status(), c.status) << reply.body.dump();
         int64_t trophiesAfter = web->Account(token).value("currentTrophy", -1);
-        if (c.status != Status::Success) EXPECT_EQ(trophiesAfter, trophiesBefore);
-        if (c.status == Status::Success && c.record->outcome->LocalWon())
+        if (c.status != Status::Success) {
+            EXPECT_EQ(trophiesAfter, trophiesBefore);
+        } else if (c.record->outcome->LocalWon()) {
             EXPECT_GT(trophiesAfter, trophiesBefore);
+        }
     }
     EXPECT_EQ(MatchVerification::ReportSection(web->db()),
               "match verification: 2 verified, 5 refused, 0 disagreeing room matches (0 "
