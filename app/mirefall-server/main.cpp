@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/replay/GameResimulator.h"
 #include "services/cli/CommandLine.h"
 #include "services/identity/IdentityServer.h"
 #include "services/rooms/EnetRoomServer.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     webOptions.identityAudience = identityOptions.identity.projectId;
     // The very key set the identity service publishes, so a rotation reaches the web at once.
     webOptions.identityKeys = identity.PublishedKeys();
+    // Bot matches are paid only when their records replay to the uploaded result.
+    webOptions.resimulator = Mirefall::Replay::MakeGameResimulator();
     Services::Web::WebServer web(webOptions);
     if (!web.Start(error)) {
         std::fprintf(stderr, "mirefall-server: web: %s\n", error.c_str());

@@ -1,5 +1,7 @@
 #include "app/mirefall/CorvaneScoreUpload.h"
 
+#include "common/auth/Base64Url.h"
+#include "common/replay/RecordCodec.h"
 #include "game/backend/api/CorvaneAPI.h"
 #include "game/telemetry/TrackingEngine.h"
 
@@ -32,9 +34,12 @@ void CorvaneScoreUpload::UploadScore(const Corvane::Gameplay::ScoreUploadRequest
     // The match has its result now; the results screen follows the upload.
     Corvane::Logging::TrackingEngine::TrackGameplayCompletion(request.isWin, request.myOccultBoom,
                                                               request.oppOccultBoom);
-    api->UploadScore(
+    std::string record;
+    if (matchRecord)
+        if (auto r = matchRecord()) record = Auth::Base64UrlEncode(Replay::RecordCodec::Encode(*r));
+    api->UploadScoreWithRecord(
         request.isWin, request.oppDc, request.myOccultBoom, request.oppOccultBoom,
-        request.botTrophy, "",
+        request.botTrophy, "", record,
         [this, success](const Corvane::Core::MatchJsonResult& answer) {
             ScoreUploadResult result = FromRecord(answer);
             result.chestGet = static_cast<int>(answer.data.chest_get);

@@ -1,20 +1,19 @@
 #include "app/mirefall/HeadlessMatch.h"
 
-#include "engine/core/EngineRandom.h"
 #include "engine/core/Runtime.h"
 #include "game/match/board/GameScene.h"
-#include "game/recognition/PatternsUtils.h"
+#include "game/replay/MatchRecording.h"
+#include "game/replay/MatchTape.h"
 
 namespace Mirefall {
 
 void HeadlessMatch::SeedLocalRandom(int32_t seed) {
-    auto seedBits = static_cast<uint32_t>(seed);
-    Engine::EngineRandom::InitState(seedBits);
-    PatternRecognition::PatternsUtils::SeedRandom(seedBits ^ 0x9E3779B9u);
+    Corvane::Gameplay::MatchRecording::SeedLocalRandom(seed);
 }
 
 MatchReport HeadlessMatch::Play(const MatchOptions& options,
-                                const Corvane::Gameplay::MatchTables* tables) {
+                                const Corvane::Gameplay::MatchTables* tables,
+                                Mirefall::Replay::MatchRecord* record) {
     MatchReport report;
     report.seed = options.seed;
     Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
@@ -24,7 +23,10 @@ MatchReport HeadlessMatch::Play(const MatchOptions& options,
     context.tables = tables;
     MatchScene m = MatchBuilder::Build(context);
     Engine::Ref<Engine::GameObject> root(m.root);
+    Engine::Ref<Corvane::Gameplay::MatchTape> tape(
+        record ? Corvane::Gameplay::MatchRecording::Begin(m, options) : nullptr);
     Corvane::Gameplay::MatchObserver::PlayOut(m, report);
+    if (record && tape) *record = tape->record();
     Corvane::Gameplay::Scene::GameScene::B = false;
     return report;
 }

@@ -7,6 +7,10 @@
 #include "game/match/assembly/MatchServices.h"
 #include "game/match/assembly/MatchTables.h"
 
+namespace Mirefall::Replay {
+struct MatchRecord;
+}
+
 namespace Mirefall {
 
 using Corvane::Gameplay::MatchBuilder;
@@ -26,8 +30,10 @@ class HeadlessMatch {
 
     // Makes its own runtime on a virtual clock; the stored settings in use stay as they are.
     // Tables given (loaded once for many matches), the match plays on them.
+    // Given `record`, the match is recorded into it as it runs.
     static MatchReport Play(const MatchOptions& options,
-                            const Corvane::Gameplay::MatchTables* tables = nullptr);
+                            const Corvane::Gameplay::MatchTables* tables = nullptr,
+                            Mirefall::Replay::MatchRecord* record = nullptr);
     // Seeds the engine's and the recogniser's local random sources for a run (the recogniser's
     // is the current runtime's).
     static void SeedLocalRandom(int32_t seed);

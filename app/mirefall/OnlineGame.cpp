@@ -1,5 +1,6 @@
 #include "app/mirefall/OnlineGame.h"
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "app/mirefall/CorvaneScoreUpload.h"
 #include "app/mirefall/HeadlessMatch.h"
 #include "app/mirefall/LoginAutopilot.h"
+#include "app/screen/FramePacer.h"
 #include "app/screen/MatchScreen.h"
 #include "app/screen/RunMatchOnScreen.h"
 #include "engine/audio/SdlAudioDevice.h"
@@ -36,6 +38,9 @@
 #include "game/telemetry/TrackingEngine.h"
 #include "game/tutorial/TutorialPanelAutopilot.h"
 #include "game/tutorial/match/TutorialMatchBuilder.h"
+#include "game/replay/MatchRecording.h"
+#include "game/replay/MatchTape.h"
+#include "game/replay/RecordShelf.h"
 #include "game/ui/UiPrefabs.h"
 
 namespace Mirefall {
@@ -71,6 +76,8 @@ struct Session {
     Engine::RenderLoop* loop = nullptr;
     Engine::Ref<PatternRecognition::S_DrawArea> drawArea;
     Engine::Ref<Corvane::Gameplay::Autoplayer> drawer;
+    Engine::Ref<Corvane::Gameplay::MatchTape> tape;
+    std::optional<std::filesystem::path> saved;
 };
 
 // What every match of the run is given: the score upload, and on screen the match screen whose
@@ -104,9 +111,11 @@ MatchOptions OptionsFor(const OnlineGameOptions& options) {
 // The ordinary bot match and, on a new player's tutorial road, the first-run match.
 void RegisterMatch(const OnlineGameOptions& options, Session& session) {
     Engine::SceneManager::Register(GameSceneName, [&options, &session](Engine::Scene&) {
-        MatchScene m = MatchBuilder::Build(OptionsFor(options));
+        MatchOptions match = OptionsFor(options);
+        MatchScene m = MatchBuilder::Build(match);
         Corvane::Logging::TrackingEngine::TrackGamePlay();
         HandOver(m, session);
+        session.tape = Corvane::Gameplay::MatchRecording::Begin(m, match);
     });
     Engine::SceneManager::Register(
         Corvane::Gameplay::TutorialMatchBuilder::SceneName, [&options, &session](Engine::Scene&) {
@@ -154,12 +163,11 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     // Sound only where someone can hear it; opened before the runtime so that it outlives every
     // sound source.
     std::unique_ptr<Engine::AudioDevice> audio = Engine::SdlAudioDevice::OpenCurrent(virtualClock);
-    std::unique_ptr<Engine::Clock> clock;
-    if (virtualClock)
-        clock = std::make_unique<Engine::VirtualClock>();
-    else
-        clock = std::make_unique<Engine::RealClock>();
-    Engine::Runtime runtime(std::move(clock));
+    // Whole frames of the virtual clock throughout, paced to real time in a window: the match
+    // is recorded and its record plays again the same (on the service too).
+    Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
+    std::optional<FramePacer> pacer;
+    if (!virtualClock) pacer.emplace(runtime);
 
     Corvane::SDK::CorvaneSettings settings = Corvane::SDK::CorvaneSettings::Current();
     if (!options.servicesUrl.empty()) settings.UseServices(options.servicesUrl);
@@ -193,6 +201,13 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
 
     Session session;
     session.screen = !options.headless;
+    // The upload carries the match's record, which is also kept with the player's last ones.
+    session.upload.matchRecord = [&session]() -> std::optional<Replay::MatchRecord> {
+        if (!session.tape || !session.tape->Ended()) return std::nullopt;
+        Replay::MatchRecord record = session.tape->record();
+        if (!session.saved) session.saved = Corvane::Gameplay::RecordShelf().Save(record);
+        return record;
+    };
     session.upload.onUploaded = [&session](const Corvane::Core::MatchJsonResult& r) {
         session.uploaded = r;
         // What the account holds after the upload, as the service keeps it.

@@ -16,6 +16,7 @@
 #include "app/mirefall/HeadlessMatch.h"
 #include "app/mirefall/MatchSummary.h"
 #include "app/mirefall/OnlineGame.h"
+#include "app/mirefall/ReplayViewer.h"
 #include "app/mirefall/ScreenRoomMatch.h"
 #include "app/mirefall/ServerMatch.h"
 #include "app/screen/MatchScreen.h"
@@ -36,6 +37,7 @@
 #include "game/tutorial/match/TutorialGameManager.h"
 #include "game/tutorial/match/TutorialMatchBuilder.h"
 #include "game/tutorial/match/TutorialMatchRun.h"
+#include "game/replay/RecordShelf.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ void PrintUsage() {
         "       mirefall --scene TutorialHost | TutorialWalk\n"
         "       mirefall --services URL [--identity URL] [--headless] [--autoplay] [--name NAME]\n"
         "       mirefall --headless [--seconds S]\n"
+        "       mirefall --replay FILE|last [--headless] [--speed X] [--screenshot F --at S]\n"
         "       mirefall --headless --bot --autoplay [--skill S] [--seed N] [--matches M]\n"
         "       mirefall --headless [--autoplay] --room-server HOST:PORT (--create | --join NAME)\n"
         "                [--name NICK] [--match-seconds S] [--wait S] [--skill S] [--seed N]\n"
@@ -70,6 +73,11 @@ void PrintUsage() {
         "  --seed N       seed of the first match (default: a fresh one, printed with the\n"
         "                 result); match k uses N + k\n"
         "  --matches M    number of matches (default 1)\n"
+        "  --record-dir D headless bot matches write their records into folder D\n"
+        "  --replay FILE  play a match record again (last: the newest of the player's own); on\n"
+        "                 screen space pauses, up/down change the speed, left/right seek 10 s;\n"
+        "                 headless it prints the end it reaches beside the recorded one\n"
+        "  --speed X      the replay's speed: 0.25, 0.5, 1, 2, 4 or 8 (default 1)\n"
         "  --json         headless bot matches print only their JSON lines (default: a line\n"
         "                 for a person, then the JSON line)\n"
         "  --bot-reaction MIN:MAX  the bot's delay range in seconds instead of the authored one\n"
@@ -210,7 +218,8 @@ int Run(int argc, char** argv) {
     Corvane::Core::WeaponType weapon = Corvane::Core::WeaponType::Default;
     std::optional<Corvane::Core::WeaponType> botWeapon;
     long long level = 1;
-    std::string screenshot, sceneName, services, identity;
+    std::string screenshot, sceneName, services, identity, replayFile, recordDir;
+    double replaySpeed = 1.0;
     double screenshotAt = 5.0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -290,6 +299,17 @@ int Run(int argc, char** argv) {
         } else if (arg == "--services" || arg == "--identity") {
             if (!hasValue || !*argv[i + 1]) return Fail("--services and --identity need a URL");
             (arg == "--services" ? services : identity) = argv[++i];
+        } else if (arg == "--replay") {
+            if (!hasValue || !*argv[i + 1]) return Fail("--replay needs a record file (or last)");
+            replayFile = argv[++i];
+        } else if (arg == "--speed") {
+            if (!hasValue || !ParseDouble(argv[++i], replaySpeed) ||
+                (replaySpeed != 0.25 && replaySpeed != 0.5 && replaySpeed != 1 &&
+                 replaySpeed != 2 && replaySpeed != 4 && replaySpeed != 8))
+                return Fail("--speed needs one of 0.25, 0.5, 1, 2, 4, 8");
+        } else if (arg == "--record-dir") {
+            if (!hasValue || !*argv[i + 1]) return Fail("--record-dir needs a folder");
+            recordDir = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage();
             return 0;
@@ -324,7 +344,15 @@ int Run(int argc, char** argv) {
         const Corvane::Gameplay::MatchTables tables = Corvane::Gameplay::MatchTables::Load();
         for (long long k = 0; k < matches; ++k) {
             const Mirefall::MatchOptions options = matchOptions(seed + k);
-            Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(options, &tables);
+            Mirefall::Replay::MatchRecord record;
+            Mirefall::MatchReport report = Mirefall::HeadlessMatch::Play(
+                options, &tables, recordDir.empty() ? nullptr : &record);
+            if (!recordDir.empty()) {
+                std::string error;
+                const std::string file =
+                    recordDir + "/match-" + std::to_string(options.seed) + ".mfreplay";
+                if (!Corvane::Gameplay::RecordShelf::Write(file, record, error)) return Fail(error);
+            }
             if (!json)
                 std::printf("%s\n", Mirefall::MatchSummary(report, options.startingHp).c_str());
             std::printf("%s\n", report.ToJson().c_str());
@@ -338,6 +366,28 @@ int Run(int argc, char** argv) {
     const std::string noWindowAdvice = noWindow +
                                        "; add --headless, or --screenshot FILE.png to "
                                        "draw offscreen";
+    if (!replayFile.empty()) {
+        Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
+        Mirefall::ReplayViewOptions replay;
+        replay.file = replayFile;
+        if (replayFile == "last") {
+            auto last = Corvane::Gameplay::RecordShelf().Latest();
+            if (!last) return Fail("no match record is kept yet; play a match first");
+            replay.file = last->string();
+        }
+        replay.headless = headless;
+        replay.speed = replaySpeed;
+        if (!screenshot.empty()) {
+            if (headless) return Fail("--screenshot draws offscreen by itself; drop --headless");
+            replay.loop.mode = Engine::RenderMode::Offscreen;
+            replay.loop.screenshotPath = screenshot;
+            replay.loop.screenshotAt = screenshotAt;
+        } else if (!headless && !noWindow.empty()) {
+            std::fprintf(stderr, "mirefall: %s; replaying headless instead\n", noWindow.c_str());
+            replay.headless = true;
+        }
+        return Mirefall::ReplayViewer::Run(replay, stdout);
+    }
     if (!sceneName.empty()) {
         if (!noWindow.empty()) return Fail(noWindowAdvice);
         return RunScene(sceneName, headless, seconds, screenshot, screenshotAt,
@@ -395,6 +445,21 @@ int Run(int argc, char** argv) {
         }
         if (roomServer.empty()) {
             Mirefall::ScreenRunReport report = Mirefall::RunMatchOnScreen(match, loop, run);
+            // The player's last few matches are kept for `--replay last`.
+            if (report.record && report.record->outcome) {
+                auto saved = Corvane::Gameplay::RecordShelf().Save(*report.record);
+                if (report.watchReplay && saved && screenshot.empty()) {
+                    Mirefall::ReplayViewOptions replay;
+                    replay.file = saved->string();
+                    return Mirefall::ReplayViewer::Run(replay, stdout);
+                }
+                std::string error;
+                if (!recordDir.empty() &&
+                    !Corvane::Gameplay::RecordShelf::Write(
+                        recordDir + "/match-" + std::to_string(match.seed) + ".mfreplay",
+                        *report.record, error))
+                    return Fail(error);
+            }
             if (screenshot.empty() && report.result == 0)
                 std::printf("%s\n", Mirefall::MatchSummary(report.match, match.startingHp).c_str());
             return report.result;

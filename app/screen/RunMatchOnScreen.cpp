@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/mirefall/HeadlessMatch.h"
+#include "app/screen/FramePacer.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Clock.h"
@@ -21,8 +22,11 @@
 #include "game/match/play/MatchEndSequence.h"
 #include "game/match/play/MatchPlayLinks.h"
 #include "game/match/play/PlayersManager.h"
+#include "game/match/results/EndGamePopup.h"
 #include "game/match/shooting/Bullet.h"
 #include "game/recognition/drawing/S_DrawArea.h"
+#include "game/replay/MatchRecording.h"
+#include "game/replay/MatchTape.h"
 #include "game/ui/UiPrefabs.h"
 
 namespace Mirefall {
@@ -124,12 +128,9 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
     // sound source of the scene.
     std::unique_ptr<Engine::AudioDevice> audio =
         Engine::SdlAudioDevice::OpenCurrent(!window || run.virtualClock);
-    std::unique_ptr<Engine::Clock> clock;
-    if (window && !run.virtualClock)
-        clock = std::make_unique<Engine::RealClock>();
-    else
-        clock = std::make_unique<Engine::VirtualClock>();
-    Engine::Runtime runtime(std::move(clock));
+    Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
+    std::optional<FramePacer> pacer;
+    if (window && !run.virtualClock) pacer.emplace(runtime);
     HeadlessMatch::SeedLocalRandom(options.seed);
     if (run.screen.sounds) Corvane::Core::UiPrefabs::CreateCommonServices();
 
@@ -143,6 +144,15 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
         if (loopSeen) loopSeen->Quit();
     };
     MatchScreen* screen = MatchScreen::Attach(m, screenOptions);
+    Engine::Ref<Corvane::Gameplay::MatchTape> tape(
+        Corvane::Gameplay::MatchRecording::Begin(m, options));
+    // The results screen offers the match again once its record is complete.
+    if (screen && screen->results && tape)
+        screen->results->onWatchReplay = [&report, &loopSeen, tape] {
+            if (!tape || !tape->Ended()) return;
+            report.watchReplay = true;
+            if (loopSeen) loopSeen->Quit();
+        };
     Corvane::Gameplay::MatchObserver observer(m);
     std::unique_ptr<SdlMouseInput> mouse;
     using Clock = std::chrono::steady_clock;
@@ -217,6 +227,7 @@ ScreenRunReport RunMatchOnScreen(const MatchOptions& options,
         }
     }
     if (mouse) report.mouseEventsPushed = mouse->pushed;
+    if (tape) report.record = tape->record();
     // The run is over: a stroke still under way is dropped, not judged by a scene being torn
     // down around it.
     if (root && m.drawer) m.drawer->pointer = nullptr;

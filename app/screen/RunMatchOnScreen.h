@@ -1,14 +1,17 @@
 #pragma once
 // Plays one match on screen: in a window (the player draws with the mouse, or the autoplayer
 // draws for them), or offscreen for screenshots and tests. The runtime runs on the real clock
-// in a window and on the virtual clock offscreen (or when asked), the audio device is opened
-// for a window only, and the results screen's proceed ends the run.
+// in a window and on the virtual clock offscreen, the audio device is opened
+// for a window only, and the results screen's proceed ends the run. A window's frames are whole
+// frames of the virtual clock, paced to real time, so the match is recorded and plays again the
+// same.
 
 #include <functional>
 #include <optional>
 
 #include "app/mirefall/HeadlessMatch.h"
 #include "app/screen/MatchScreen.h"
+#include "common/replay/MatchRecord.h"
 #include "engine/render/RenderLoop.h"
 #include "game/match/play/ScoreUploadResult.h"
 
@@ -50,6 +53,9 @@ struct ScreenRunReport {
     int strokesMatched = 0;
     int bulletFramesSeen = 0;  // frames with a bullet in flight
     int mouseEventsPushed = 0;
+    // The match's record, as far as it was played.
+    std::optional<Replay::MatchRecord> record;
+    bool watchReplay = false;  // the results screen's "watch replay" ended the run
 };
 
 // How many frames an offscreen screenshot run plays without drawing before the loop starts.

@@ -41,6 +41,7 @@ class VirtualClock final : public Clock {
         return _startTicks + static_cast<int64_t>(_realtime * 1e7 + 0.5);
     }
     bool IsVirtual() const override { return true; }
+    int64_t StartWallClockTicks() const { return _startTicks; }
 
   private:
     int64_t _startTicks;

@@ -8,6 +8,7 @@
 #include "common/records/DataJson.h"
 #include "services/web/AccountRow.h"
 #include "services/web/FormValues.h"
+#include "services/web/MatchVerification.h"
 #include "services/web/Utf8Text.h"
 #include "services/web/WebService.h"
 #include "services/web/WebStatus.h"
@@ -43,6 +44,31 @@ bool ValidRoomName(const std::string& room) {
 }
 
 }  // namespace
+
+bool WebService::VerifiedOrRefused(Connection& c, const RecordCheck& checked, bool againstBot,
+                                   int64_t match, const Call& call, Answer& answer) {
+    if (!againstBot) {
+        // Both sides of a room match are compared once both are in; a disagreement is flagged
+        // for the operator, not settled here.
+        if (checked.claimed && checked.roomMatch)
+            MatchVerification::NoteRoomSide(c, match, call.accountId, *checked.claimed, call.now);
+        return true;
+    }
+    auto refuse = [&](int status, const std::string& why) {
+        MatchVerification::Note(c, match, call.accountId, "refused", why, call.now);
+        answer = Answer::Refuse(status, why);
+        return false;
+    };
+    if (!checked.present)
+        return refuse(Status::InvalidParams, "the upload carries no match record");
+    if (!checked.readable)
+        return refuse(Status::InvalidParams, "the match record cannot be read: " + checked.error);
+    if (!checked.botVerdict.accepted)
+        return refuse(Status::ReplayMismatch, "the match record does not replay to the result: " +
+                                                  checked.botVerdict.reason);
+    MatchVerification::Note(c, match, call.accountId, "verified", "", call.now);
+    return true;
+}
 
 Answer WebService::FindMatch(Call& call) {
     Answer answer = Answer::Refuse(Status::NoRoomWaiting, "no room is waiting; create one");
@@ -203,6 +229,12 @@ Answer WebService::UploadScore(Call& call) {
     auto opponentLeft = FormBool(call.form.Get("opponent_dc", "False"));
     if (!won || !mine || !theirs || !botTrophy || !opponentLeft)
         return Answer::Refuse(Status::InvalidParams, "upload values cannot be true");
+    // The record is played again before the transaction: it takes milliseconds.
+    RecordCheck checked;
+    if (_verification)
+        checked = _verification->Check(
+            call.form.Get(MatchVerification::RecordField),
+            {*won, *opponentLeft, static_cast<int>(*mine), static_cast<int>(*theirs)});
     Answer answer = Answer::Refuse(Status::InvalidParams, "no started match to report");
     try {
         _db->Transact([&](Connection& c) {
@@ -229,6 +261,9 @@ Answer WebService::UploadScore(Call& call) {
                     Answer::Refuse(Status::InvalidParams, "bot trophies do not match the match");
                 return;
             }
+            if (_verification && !tutorial &&
+                !VerifiedOrRefused(c, checked, againstBot, match, call, answer))
+                return;
             MatchResultData result;
             result.gold_get = GameRules::CoinsForMatch(*won);
             if (!tutorial)

@@ -6,6 +6,7 @@
 #include "common/records/AccountDetails.h"
 #include "services/store/Migrations.h"
 #include "services/web/TelemetryOperator.h"
+#include "services/web/MatchVerification.h"
 #include "services/web/WebSchema.h"
 
 namespace Services::Web {
@@ -25,7 +26,8 @@ std::string Operator::Help() {
            "  push ID TEXT [--deeplink LINK] [--campaign ID]\n"
            "                                send a push message to the account's device\n"
            "  report [--days N]             daily active players, matches, win rates per weapon,\n"
-           "                                tutorial funnel and purchases (default 14 days)\n";
+           "                                tutorial funnel and purchases (default 14 days)\n"
+           "  verifications                 matches verified, refused and disagreeing\n";
 }
 
 std::optional<int64_t> Operator::ParseTime(const std::string& text) {
@@ -202,6 +204,11 @@ int Operator::Run(WebServerOptions options, const std::vector<std::string>& word
             days = std::stoi(words[2]);
         }
         out << TelemetryOperator::Report(*database, std::time(nullptr), days);
+        out << MatchVerification::ReportSection(*database);
+        return 0;
+    }
+    if (command == "verifications" && words.size() == 1) {
+        out << MatchVerification::ReportSection(*database);
         return 0;
     }
     err << "mirefall-web: unknown command\n" << Help();

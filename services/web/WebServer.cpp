@@ -124,6 +124,7 @@ bool WebServer::Start(std::string& error) {
     serviceOptions.settingsCache = _options.settingsCache;
     // A waiting push poll holds a server thread: a quarter of them at most.
     serviceOptions.maxPushWaiters = _options.threads / 4;
+    serviceOptions.resimulator = _options.resimulator;
     _service = std::make_unique<WebService>(serviceOptions, _database, config,
                                             std::make_shared<const ScoreCipher>(*cipher), verifier);
     _router = _service->MakeRouter();

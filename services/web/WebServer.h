@@ -37,6 +37,8 @@ struct WebServerOptions {
     bool logRequests = true;
     std::function<int64_t()> clock;
     std::chrono::milliseconds settingsCache{1000};
+    // Checks uploaded match records (see WebServiceOptions).
+    std::shared_ptr<const Mirefall::Replay::IMatchResimulator> resimulator;
 };
 
 class WebServer {

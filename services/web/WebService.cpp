@@ -1,5 +1,7 @@
 #include "services/web/WebService.h"
 
+#include "services/web/MatchVerification.h"
+
 #include <openssl/evp.h>
 
 #include <chrono>
@@ -58,7 +60,13 @@ WebService::WebService(WebServiceOptions options, std::shared_ptr<Store::Databas
       _identity(std::move(identity)),
       _expectedAuthHeader(Base64(_options.authHeaderValue)) {
     if (!_options.clock) _options.clock = SystemSeconds;
+    if (_options.resimulator) {
+        _verification = std::make_unique<MatchVerification>(_options.resimulator, _config);
+        _db->Transact([](Store::Connection& c) { MatchVerification::EnsureTable(c); });
+    }
 }
+
+WebService::~WebService() = default;
 
 int64_t WebService::Now() const {
     return _options.clock();

@@ -18,6 +18,7 @@
 
 #include "common/auth/JwtVerifier.h"
 #include "common/records/AccountDetails.h"
+#include "common/replay/IMatchResimulator.h"
 #include "services/http/FormData.h"
 #include "services/http/HttpRouter.h"
 #include "services/store/Database.h"
@@ -44,7 +45,13 @@ struct WebServiceOptions {
     std::chrono::milliseconds settingsCache{1000};
     // How many push polls may wait for a message at once; the others are answered at once.
     int maxPushWaiters = 0;
+    // Plays uploaded match records again; given, a bot match is paid only when its record
+    // replays to the uploaded result (unset: uploads are taken as they come).
+    std::shared_ptr<const Mirefall::Replay::IMatchResimulator> resimulator;
 };
+
+class MatchVerification;
+struct RecordCheck;
 
 class WebService {
   public:
@@ -52,6 +59,7 @@ class WebService {
                std::shared_ptr<const GameConfigFile> config,
                std::shared_ptr<const ScoreCipher> cipher,
                std::shared_ptr<const Auth::JwtVerifier> identity);
+    ~WebService();
 
     // The router with every path; the service must outlive it.
     std::shared_ptr<Http::HttpRouter> MakeRouter();
@@ -129,6 +137,10 @@ class WebService {
     Answer Acknowledge(Call& call);
     Answer LogPlayerActivity(Call& call);
     Answer UploadScore(Call& call);
+    // The upload's match record checked against its result (MatchVerification); false, with
+    // the refusal in `answer`, when it must not be paid.
+    bool VerifiedOrRefused(Store::Connection& c, const RecordCheck& checked, bool againstBot,
+                           int64_t match, const Call& call, Answer& answer);
     Answer PurchaseItem(Call& call);
     Answer UnlockChest(Call& call);
     Answer OpenChest(Call& call);
@@ -161,6 +173,7 @@ class WebService {
     std::shared_ptr<const ScoreCipher> _cipher;
     std::shared_ptr<const Auth::JwtVerifier> _identity;
     std::string _expectedAuthHeader;
+    std::unique_ptr<MatchVerification> _verification;
     struct MaintenanceCache {
         std::mutex refresh;
         // Steady-clock ticks of the last read; the lowest value means never read.

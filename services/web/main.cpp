@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "common/replay/GameResimulator.h"
 #include "services/cli/CommandLine.h"
 #include "services/web/Operator.h"
 #include "services/web/WebServer.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         return Operator::Run(options, words, std::cout, std::cerr);
     }
 
+    options.resimulator = Mirefall::Replay::MakeGameResimulator();
     auto& stop = CommandLine::InstallStopSignals();
     WebServer server(options);
     std::string error;

@@ -37,8 +37,8 @@ constexpr const char* Usage =
     "usage: mirefall-screens [--out FOLDER] [--only NAME]\n"
     "  writes match-countdown.png, match-busy.png, match-board.png, match-victory.png,\n"
     "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png,\n"
-    "  connection-timeout.png, tutorial-chest-button.png, tutorial-chest-panel.png and\n"
-    "  tutorial-open-chest.png into FOLDER (default docs/screenshots);\n"
+    "  connection-timeout.png, replay-view.png, tutorial-chest-button.png,\n"
+    "  tutorial-chest-panel.png and tutorial-open-chest.png into FOLDER (default docs/screenshots);\n"
     "  --only NAME makes just the one of that name (without .png)\n";
 
 // The results screen as the web service's record would fill it.
@@ -177,6 +177,24 @@ int ShrinkAndReport(const std::string& path, int result) {
     }
     std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
     return result;
+}
+
+// The replay of a recorded match: the game records one headless, then replays it offscreen.
+int RenderReplay(const std::string& folder) {
+    const std::string path = folder + "/replay-view.png";
+    const std::string records = MakeTempFolder();
+    if (records.empty()) {
+        std::perror("mirefall-screens: record folder");
+        return 1;
+    }
+    int result = RunChild({MIREFALL_GAME_EXECUTABLE, "--headless", "--bot", "--autoplay", "--seed",
+                           "7", "--skill", "0.6", "--json", "--record-dir", records});
+    if (result == 0)
+        result = RunChild({MIREFALL_GAME_EXECUTABLE, "--replay", records + "/match-7.mfreplay",
+                           "--screenshot", path, "--at", "61"});
+    std::error_code ec;
+    std::filesystem::remove_all(records, ec);
+    return ShrinkAndReport(path, result);
 }
 
 // Three phases of the tutorial overlay over its stand-in menu, walking itself through the
@@ -385,6 +403,10 @@ int main(int argc, char** argv) {
         failures += Render(*shot, folder) != 0;
     }
     if (only.empty() || only == "recognizer-lab") failures += RenderLab(folder) != 0;
+    if (only.empty() || only == "replay-view") {
+        known = true;
+        failures += RenderReplay(folder) != 0;
+    }
     if (only.empty() || only == "login-scene" || only == "name-popup" ||
         only == "connection-timeout") {
         known = true;

@@ -143,6 +143,15 @@ void CorvaneAPI::TrackFirebaseCampaign(const std::string& campaignId, Ok<Core::G
 void CorvaneAPI::UploadScore(bool isWin, bool oppDc, int myOccultBoom, int oppOccultBoom,
                              int botTrophy, const std::string& sessionLogJson,
                              Ok<Core::MatchJsonResult> success, Fail failed, Retry retry) {
+    UploadScoreWithRecord(isWin, oppDc, myOccultBoom, oppOccultBoom, botTrophy, sessionLogJson, "",
+                          std::move(success), std::move(failed), std::move(retry));
+}
+
+void CorvaneAPI::UploadScoreWithRecord(bool isWin, bool oppDc, int myOccultBoom, int oppOccultBoom,
+                                       int botTrophy, const std::string& sessionLogJson,
+                                       const std::string& matchRecord,
+                                       Ok<Core::MatchJsonResult> success, Fail failed,
+                                       Retry retry) {
     Engine::Log::Debug("Upload score process called");
     std::string results = "&is_win=" + TrueFalse(isWin) +
                           "&my_occult_destroy=" + std::to_string(myOccultBoom) +
@@ -168,6 +177,8 @@ void CorvaneAPI::UploadScore(bool isWin, bool oppDc, int myOccultBoom, int oppOc
     }
     form->AddField("json", sessionLogJson);
     form->AddField("opponent_dc", TrueFalse(oppDc));
+    // The match's record, for the service to play again before it pays.
+    if (!matchRecord.empty()) form->AddField("replay", matchRecord);
     ApiEndpoint endpoint = Endpoint("/upload_score", true);
     // The descriptor's value is never sent: "AUTH" stands for the settings' header pair.
     endpoint.headers.push_back({"AUTH", ""});

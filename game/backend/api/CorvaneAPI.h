@@ -46,6 +46,12 @@ class CorvaneAPI : public AbstractAPI {
     void UploadScore(bool isWin, bool oppDc, int myOccultBoom, int oppOccultBoom, int botTrophy,
                      const std::string& sessionLogJson, Ok<Core::MatchJsonResult> success,
                      Fail failed, Retry retry = {});
+    // The same with the match's record (URL-safe Base64) beside the fields, for the service to
+    // play again before it pays.
+    void UploadScoreWithRecord(bool isWin, bool oppDc, int myOccultBoom, int oppOccultBoom,
+                               int botTrophy, const std::string& sessionLogJson,
+                               const std::string& matchRecord, Ok<Core::MatchJsonResult> success,
+                               Fail failed, Retry retry = {});
     void LogPlayerActivity(const std::string& activityCode, const std::string& trackJson,
                            Ok<Core::GenericJson> success = {}, Fail failed = {});
     void LogPlayerActionsFull(const std::optional<Core::GenericJson>& errorAPI,

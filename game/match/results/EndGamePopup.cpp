@@ -45,11 +45,16 @@ void EndGamePopup::Awake() {
         skipAnimButton->onClick().Add([self] {
             if (self) self->OnSkipAnimButtonPressed();
         });
+    if (watchReplayButton)
+        watchReplayButton->onClick().Add([self] {
+            if (self && self->onWatchReplay) self->onWatchReplay();
+        });
 }
 
 void EndGamePopup::OnEnable() {
     _skipAnim = false;
     SetActive(skipAnimButton, true);
+    SetActive(watchReplayButton, static_cast<bool>(onWatchReplay));
     SetActive(chestEarnedObject, false);
     SetActive(backgroundImg, false);
     SetActive(localPlayerWonTextAnimator, false);

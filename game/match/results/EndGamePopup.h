@@ -60,6 +60,9 @@ class EndGamePopup : public Engine::Component {
     Engine::Ref<Engine::Image> chestEarnedImg;
     Engine::Ref<Engine::Text> chestEarnedText;
     Engine::Ref<Core::AnimatedButton> proceedButton;
+    // "Watch replay": shown only when onWatchReplay is set.
+    Engine::Ref<Core::AnimatedButton> watchReplayButton;
+    std::function<void()> onWatchReplay;
     Engine::Ref<Engine::Image> gainLossTrophyIndicator;
     std::string gainTrophySprite;
     std::string lossTrophySprite;

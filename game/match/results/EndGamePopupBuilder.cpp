@@ -176,6 +176,14 @@ EndGamePopup* EndGamePopupBuilder::Build(GameObject* parent) {
         Core::UiPrefabs::BuildButton(window, "ProceedButton", ProceedTerm);
     Rect(&proceed->gameObject())->SetAnchoredPosition({0.0f, -760.0f});
     popup->proceedButton = proceed;
+    // To proceed's left, as quiet as skip; shown when the match can be watched again.
+    Core::AnimatedButton* replay =
+        Core::UiPrefabs::BuildButton(window, "WatchReplayButton", WatchReplayTerm);
+    Rect(&replay->gameObject())->SetSizeDelta({230.0f, 110.0f});
+    Rect(&replay->gameObject())->SetAnchoredPosition({-345.0f, -760.0f});
+    if (auto* look = replay->gameObject().GetComponent<Engine::Image>())
+        look->SetColor(Engine::Color::FromRgb(0x5B4F80));
+    popup->watchReplayButton = replay;
 
     root->SetActive(false);
     if (rt) rt->EndBatch();

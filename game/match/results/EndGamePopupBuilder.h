@@ -33,6 +33,7 @@ class EndGamePopupBuilder {
     static constexpr const char* DrawBannerTerm = "InGame/ResultDrawHeader";
     static constexpr const char* SkipTerm = "InGame/ResultSkipButton";
     static constexpr const char* ProceedTerm = "InGame/ResultProceedButton";
+    static constexpr const char* WatchReplayTerm = "InGame/ResultWatchReplayButton";
 
     static constexpr const char* StarSprite = "Sprites/UI/Results/Star.svg";
     static constexpr const char* WinBgSprite = "Sprites/UI/Results/WinBg.svg";

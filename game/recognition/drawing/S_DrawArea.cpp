@@ -34,7 +34,10 @@ bool S_DrawArea::JudgeStroke() {
 
 void S_DrawArea::OnPatternVerified(const MyResult& result) {
     _lastResult = result;
-    if (playerBehaviour) playerBehaviour->OnTargetLanePatternDrawn(result.matchedSample);
+    if (patternSink)
+        patternSink(result.matchedSample);
+    else if (playerBehaviour)
+        playerBehaviour->OnTargetLanePatternDrawn(result.matchedSample);
     OnClearVerifyingLine(result.IsMatch());
 }
 

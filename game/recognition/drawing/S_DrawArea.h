@@ -5,6 +5,7 @@
 // the call itself; the answer goes on to the local player's shooting and the trail then fades
 // green or red.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -26,6 +27,9 @@ class S_DrawArea : public S_StrokeSurface {
     Corvane::Gameplay::LaneManager* laneManager = nullptr;
     // The live recogniser service when unset; held weakly, as the scene may tear it down first.
     Engine::Ref<S_PatternRecognizer> recognizer;
+    // Set, each drawn pattern goes here instead of straight to the shooting (a match being
+    // recorded hands it on at a fixed point of the frame, so that a replay can do the same).
+    std::function<void(const std::string&)> patternSink;
 
     void Init(Corvane::Gameplay::PlayerBehaviour& shooting, Corvane::Gameplay::LaneManager& lanes,
               S_PatternRecognizer& recognizerService);

@@ -33,7 +33,8 @@ std::string Bool(bool value) {
 
 }  // namespace
 
-WebHarness::WebHarness(StoreKind kind, std::string databaseUrl)
+WebHarness::WebHarness(StoreKind kind, std::string databaseUrl,
+                       std::shared_ptr<const Mirefall::Replay::IMatchResimulator> resimulator)
     : _databaseUrl(std::move(databaseUrl)) {
     if (_databaseUrl.empty()) _databaseUrl = Store::Testing::FreshStoreUrl(kind, _folder, _error);
     if (_databaseUrl.empty()) return;
@@ -48,6 +49,7 @@ WebHarness::WebHarness(StoreKind kind, std::string databaseUrl)
     options.identityKeys = _keys;
     options.authHeaderValue = kAuthValue;
     options.logRequests = false;
+    options.resimulator = std::move(resimulator);
     options.clock = [this] { return _now.load(); };
     // Settings written by a test are seen by the next request.
     options.settingsCache = std::chrono::milliseconds(0);
@@ -168,8 +170,10 @@ std::string WebHarness::Seal(const std::string& text) const {
     return cryptography.DoEncrypt(text).value_or("");
 }
 
-Reply WebHarness::UploadScore(const std::string& token, const Upload& upload) {
-    return Call("/upload_score", token, UploadFields(token, upload),
+Reply WebHarness::UploadScore(const std::string& token, const Upload& upload, const Fields& extra) {
+    Fields fields = UploadFields(token, upload);
+    fields.insert(fields.end(), extra.begin(), extra.end());
+    return Call("/upload_score", token, fields,
                 {{"X-Corvane-Auth", Engine::Base64::Encode(kAuthValue)}});
 }
 

@@ -4,6 +4,7 @@
 // register players, post forms and build the signed score upload the way the client does.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,8 +35,11 @@ class WebHarness {
     static constexpr const char* kDeviceModel = "TestPhone 1";
     static constexpr int64_t kStartTime = 1'800'000'000;
 
-    // Starts a node; `databaseUrl` empty makes a fresh store of that kind.
-    explicit WebHarness(StoreKind kind, std::string databaseUrl = {});
+    // Starts a node; `databaseUrl` empty makes a fresh store of that kind. Given a
+    // re-simulator, the node checks the match records of uploads with it.
+    explicit WebHarness(
+        StoreKind kind, std::string databaseUrl = {},
+        std::shared_ptr<const Mirefall::Replay::IMatchResimulator> resimulator = nullptr);
     ~WebHarness();
 
     bool ok() const { return _error.empty(); }
@@ -93,7 +97,7 @@ class WebHarness {
     Fields UploadFields(const std::string& token, const Upload& upload) const;
     // Any text sealed as the client seals the upload's fields.
     std::string Seal(const std::string& text) const;
-    Reply UploadScore(const std::string& token, const Upload& upload);
+    Reply UploadScore(const std::string& token, const Upload& upload, const Fields& extra = {});
     // find (or create) and start a bot match; returns its bot trophies.
     int StartBotMatch(const std::string& token, const std::string& room);
 

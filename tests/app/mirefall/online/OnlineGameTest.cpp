@@ -11,8 +11,10 @@
 #include <string>
 
 #include "common/auth/SharedKeySet.h"
+#include "common/replay/GameResimulator.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "services/identity/IdentityServer.h"
+#include "services/web/MatchVerification.h"
 #include "services/web/WebServer.h"
 
 namespace {
@@ -41,6 +43,8 @@ class OnlineGameTest : public ::testing::Test {
         wo.authHeaderValue = "online-test-secret";
         wo.logRequests = false;
         wo.threads = 2;
+        // Bot matches are paid only when the record the game uploads replays to its result.
+        wo.resimulator = Mirefall::Replay::MakeGameResimulator();
         web = std::make_unique<Services::Web::WebServer>(wo);
         ASSERT_TRUE(web->Start(error)) << error;
     }
@@ -117,6 +121,11 @@ TEST_F(OnlineGameTest, AFreshInstallSignsInNamesItselfPlaysAndUploads) {
         EXPECT_EQ(game.line.value("coins", -1), account.coins);
         EXPECT_GT(game.line.value("goldGet", 0), 0);
     }
+    // The first match is the tutorial's; the second, against the bot, was played again by the
+    // service from the record the game process wrote.
+    EXPECT_EQ(Services::Web::MatchVerification::ReportSection(web->database()),
+              "match verification: 1 verified, 0 refused, 0 disagreeing room matches (0 "
+              "agreeing)\n");
 }
 
 // A new player's first match is the tutorial's (its two panels read and closed by taps); its

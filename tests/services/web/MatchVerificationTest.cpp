@@ -1,0 +1,180 @@
+// The service pays a bot match only when its record replays to the uploaded result: an honest
+// upload is paid, a won result for a lost match and a record edited to add shots are refused
+// with their own status and noted; the operator's figures count them.
+
+#include <gtest/gtest.h>
+
+#include "app/mirefall/HeadlessMatch.h"
+#include "common/auth/Base64Url.h"
+#include "common/replay/GameResimulator.h"
+#include "common/replay/RecordCodec.h"
+#include "engine/core/Log.h"
+#include "engine/platform/settings/TemporarySettings.h"
+#include "game/match/assembly/MatchTables.h"
+#include "services/web/MatchVerification.h"
+#include "services/web/WebStatus.h"
+#include "tests/services/web/WebHarness.h"
+
+namespace Services::Web::Testing {
+namespace {
+
+using Mirefall::Replay::MatchRecord;
+using Mirefall::Replay::RecordCodec;
+
+const Corvane::Gameplay::MatchTables& Tables() {
+    static const Corvane::Gameplay::MatchTables tables = Corvane::Gameplay::MatchTables::Load();
+    return tables;
+}
+
+// The first match from `seed` on whose winner is as asked, recorded.
+MatchRecord RecordedMatch(bool localWins, int seed) {
+    Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
+    for (int s = seed; s < seed + 40; ++s) {
+        Engine::TemporarySettings settings;
+        Mirefall::MatchOptions options;
+        options.seed = s;
+        options.skill = localWins ? 0.95f : 0.05f;
+        MatchRecord record;
+        Mirefall::HeadlessMatch::Play(options, &Tables(), &record);
+        if (record.outcome && record.outcome->LocalWon() == localWins &&
+            record.outcome->endCause == Mirefall::Replay::EndCause::HitPoints)
+            return record;
+    }
+    ADD_FAILURE() << "no such match near seed " << seed;
+    return {};
+}
+
+Fields RecordField(const MatchRecord& record) {
+    return {{MatchVerification::RecordField, Auth::Base64UrlEncode(RecordCodec::Encode(record))}};
+}
+
+WebHarness::Upload ResultOf(const MatchRecord& record, int botTrophy) {
+    WebHarness::Upload upload;
+    upload.isWin = record.outcome->LocalWon();
+    upload.myOccult = record.outcome->localMachines;
+    upload.oppOccult = record.outcome->opponentMachines;
+    upload.botTrophy = botTrophy;
+    return upload;
+}
+
+class MatchVerificationTest : public testing::TestWithParam<StoreKind> {
+  protected:
+    void SetUp() override {
+        web = std::make_unique<WebHarness>(GetParam(), std::string(),
+                                           Mirefall::Replay::MakeGameResimulator());
+        ASSERT_TRUE(web->ok()) << web->error();
+        token = web->Veteran("uid-v", "VERA", 100);
+    }
+    // Starts a bot match and uploads `upload` with `extra` fields.
+    Reply Upload(const std::string& room, const std::function<void(WebHarness::Upload&)>& edit,
+                 const MatchRecord& record, const Fields& extra) {
+        int botTrophy = web->StartBotMatch(token, room);
+        WebHarness::Upload upload = ResultOf(record, botTrophy);
+        if (edit) edit(upload);
+        return web->UploadScore(token, upload, extra);
+    }
+    std::unique_ptr<WebHarness> web;
+    std::string token;
+};
+
+TEST_P(MatchVerificationTest, HonestUploadsArePaidForgedOnesRefused) {
+    const MatchRecord won = RecordedMatch(true, 100);
+    const MatchRecord lost = RecordedMatch(false, 200);
+    ASSERT_TRUE(won.outcome && lost.outcome);
+    // The lost match with extra shots at every symbol: the record no longer replays to its end.
+    MatchRecord moreShots = lost;
+    for (uint32_t frame = 0; frame < lost.outcome->endFrame; frame += 30)
+        for (const auto& pattern : Tables().patterns)
+            moreShots.inputs.push_back({frame, pattern.patternCategoryName});
+    std::stable_sort(moreShots.inputs.begin(), moreShots.inputs.end(),
+                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    // ... and the lost match's record claiming a win, with a won result to go with it.
+    MatchRecord claimsWin = lost;
+    claimsWin.outcome->localHp = 3;
+    claimsWin.outcome->opponentHp = 0;
+    auto flipWin = [](WebHarness::Upload& u) { u.isWin = true; };
+    auto keepLoss = [](WebHarness::Upload& u) { u.isWin = false; };
+    struct Case {
+        const char* what;
+        const MatchRecord* record;
+        std::function<void(WebHarness::Upload&)> edit;
+        Fields extra;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"a won result for a lost match", &lost, flipWin, RecordField(lost),
+         Status::ReplayMismatch},
+        {"a record edited to add shots", &lost, keepLoss, RecordField(moreShots),
+         Status::ReplayMismatch},
+        {"a record edited to claim a win", &lost, flipWin, RecordField(claimsWin),
+         Status::ReplayMismatch},
+        {"no record", &won, nullptr, {}, Status::InvalidParams},
+        {"a record that is not one",
+         &won,
+         nullptr,
+         {{MatchVerification::RecordField, "bm90IGEgcmVjb3Jk"}},
+         Status::InvalidParams},
+        {"an honest lost match", &lost, nullptr, RecordField(lost), Status::Success},
+        {"an honest won match", &won, nullptr, RecordField(won), Status::Success},
+    };
+    int room = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t trophiesBefore = web->Account(token).value("currentTrophy", -1);
+        Reply reply = Upload("vroom-" + std::to_string(room++), c.edit, *c.record, c.extra);
+        EXPECT_EQ(reply.status(), c.status) << reply.body.dump();
+        int64_t trophiesAfter = web->Account(token).value("currentTrophy", -1);
+        if (c.status != Status::Success) {
+            EXPECT_EQ(trophiesAfter, trophiesBefore);
+        } else if (c.record->outcome->LocalWon()) {
+            EXPECT_GT(trophiesAfter, trophiesBefore);
+        }
+    }
+    EXPECT_EQ(MatchVerification::ReportSection(web->db()),
+              "match verification: 2 verified, 5 refused, 0 disagreeing room matches (0 "
+              "agreeing)\n");
+}
+
+// Two players of one room each upload their side; the service compares the two and flags the
+// match whose sides tell different stories (both paid: the room's result is not settled here).
+TEST_P(MatchVerificationTest, RoomMatchSidesAreComparedAndDisagreementsFlagged) {
+    std::string ana = web->Veteran("uid-ana", "ANA", 300);
+    std::string bo = web->Veteran("uid-bo", "BOB", 300);
+    auto side = [](int localHp, int opponentHp, int mine, int theirs) {
+        MatchRecord record;
+        record.roomMatch = true;
+        Mirefall::Replay::MatchOutcome o;
+        o.localHp = localHp;
+        o.opponentHp = opponentHp;
+        o.localMachines = mine;
+        o.opponentMachines = theirs;
+        o.endCause = Mirefall::Replay::EndCause::HitPoints;
+        record.outcome = o;
+        return record;
+    };
+    auto play = [&](const std::string& room, const MatchRecord& anaSide,
+                    const MatchRecord& boSide) {
+        ASSERT_EQ(web->Call("/create_match", ana, {{"photon_id", room}}).status(), 200);
+        ASSERT_EQ(web->Call("/find_match", bo).body["data"].value("photonId", ""), room);
+        for (const std::string* who : {&ana, &bo})
+            ASSERT_EQ(web->Call("/start_match", *who, {{"photon_id", room}}).status(), 200);
+        for (auto [who, record] : {std::pair{&ana, &anaSide}, std::pair{&bo, &boSide}}) {
+            WebHarness::Upload upload = ResultOf(*record, 1);
+            EXPECT_EQ(web->UploadScore(*who, upload, RecordField(*record)).status(), 200);
+        }
+    };
+    play("room-agree", side(2, 0, 1, 2), side(0, 2, 2, 1));
+    play("room-both-won", side(2, 0, 1, 2), side(3, 0, 2, 1));
+    EXPECT_EQ(MatchVerification::ReportSection(web->db()),
+              "match verification: 0 verified, 0 refused, 1 disagreeing room matches (1 "
+              "agreeing)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MatchVerificationTest,
+                         testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         [](const auto& info) {
+                             return std::string(Store::Testing::StoreKindName(info.param));
+                         });
+
+}  // namespace
+}  // namespace Services::Web::Testing
