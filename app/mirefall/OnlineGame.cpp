@@ -25,6 +25,7 @@
 #include "game/autoplay/Autoplayer.h"
 #include "game/backend/api/CorvaneAPI.h"
 #include "game/backend/api/CorvaneSettings.h"
+#include "game/match/assembly/AccountLoadout.h"
 #include "game/match/assembly/MatchBuilder.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/play/MatchEndSequence.h"
@@ -73,8 +74,10 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
         match.seed = options.seed;
         match.skill = options.skill;
         match.autoplay = options.autoplay;
-        if (auto& account = Corvane::SDK::AccountManager::Instance()->accountDetails)
+        if (auto& account = Corvane::SDK::AccountManager::Instance()->accountDetails) {
             match.playerName = account->username;
+            Corvane::Gameplay::AccountLoadout::Apply(*account, match);
+        }
         HeadlessMatch::SeedLocalRandom(options.seed);
         MatchScene m = MatchBuilder::Build(match);
         if (m.end) m.end->scoreUploadClient = &session.upload;

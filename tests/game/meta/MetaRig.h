@@ -69,8 +69,21 @@ class MetaTest : public BackendRig::BackendTest {
         auto* top = scene->TopPopup();
         return top ? top->gameObject().GetComponentInChildren<T>(true) : nullptr;
     }
+    // Taps as the player makes them: once the loading overlay has gone.
+    void AwaitLoading() {
+        Until([] {
+            auto* loading = Corvane::Core::LoadingPanel::instance();
+            return !loading || !loading->IsPanelShown();
+        });
+    }
+    void Yes() {
+        AwaitLoading();
+        PressBoxYes();
+        RunFor(0.6);
+    }
     void Tap(Engine::GameObject* object) {
         ASSERT_NE(object, nullptr);
+        AwaitLoading();
         TapOn(*object);
         RunFor(0.2);
     }
