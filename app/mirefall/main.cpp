@@ -28,6 +28,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "engine/render/RenderLoop.h"
+#include "game/meta/MetaPrefabs.h"
 #include "game/recognition/lab/RecognizerLabScene.h"
 
 namespace {
@@ -157,6 +158,7 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
 }
 
 int Run(int argc, char** argv) {
+    Corvane::Menu::MetaPrefabs::RegisterAll();
     bool headless = false, bot = false, autoplay = false, verbose = false, json = false;
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;

@@ -124,12 +124,17 @@ class MetaTest : public BackendRig::BackendTest {
         web->database().Query("UPDATE accounts SET tutorial_phase = -1");
         ASSERT_TRUE(FetchAccount());
     }
-    // The account as the web service has it now (also kept by the account manager).
+    // The account as the web service has it now, fetched the way the menu refreshes it (the
+    // account manager keeps it).
     std::optional<Corvane::Core::AccountDetails> FetchAccount() {
-        auto fetched = Call<Corvane::Core::AccountDetailsJson>(
-            [&](auto ok, auto fail) { api->GetAccountDetail(ok, fail); });
-        if (!fetched) return std::nullopt;
-        return fetched->data;
+        auto* accounts = Corvane::SDK::AccountManager::Instance();
+        std::optional<Corvane::Core::GenericJson> result;
+        accounts->UpdateGameAccountDetails(
+            [&](const Corvane::Core::GenericJson& r) { result = r; });
+        Until([&] { return result.has_value(); }, 20.0);
+        EXPECT_TRUE(result && result->status == 200) << (result ? result->description : "none");
+        if (!result || result->status != 200 || !accounts->accountDetails) return std::nullopt;
+        return accounts->accountDetails;
     }
     // A bot match registered, started and won, as the match end uploads it.
     std::optional<Corvane::Core::MatchResultData> WinBotMatch() {
