@@ -2,12 +2,14 @@
 
 #include "game/meta/chest/ChestPageBuilder.h"
 #include "game/meta/loadout/LoadoutBuilder.h"
+#include "game/meta/shop/ShopBuilder.h"
 
 namespace Corvane::Menu {
 
 void MetaPrefabs::RegisterAll() {
     ChestPageBuilder::Register();
     LoadoutBuilder::Register();
+    ShopBuilder::Register();
 }
 
 }  // namespace Corvane::Menu
