@@ -1,6 +1,7 @@
 #include "game/meta/MetaPrefabs.h"
 
 #include "game/meta/chest/ChestPageBuilder.h"
+#include "game/meta/event/MedalEventBuilder.h"
 #include "game/meta/loadout/LoadoutBuilder.h"
 #include "game/meta/shop/ShopBuilder.h"
 
@@ -10,6 +11,7 @@ void MetaPrefabs::RegisterAll() {
     ChestPageBuilder::Register();
     LoadoutBuilder::Register();
     ShopBuilder::Register();
+    MedalEventBuilder::Register();
 }
 
 }  // namespace Corvane::Menu
