@@ -29,6 +29,7 @@
 #include "engine/platform/settings/TemporarySettings.h"
 #include "engine/render/RenderLoop.h"
 #include "game/meta/MetaPrefabs.h"
+#include "game/meta/MetaShowcase.h"
 #include "game/recognition/lab/RecognizerLabScene.h"
 
 namespace {
@@ -137,6 +138,7 @@ int RoomSettings(const std::string& address, bool create, const std::string& joi
 int RunScene(const std::string& name, bool headless, double seconds, const std::string& screenshot,
              double screenshotAt) {
     PatternRecognition::RecognizerLabScene::Register();
+    Corvane::Menu::MetaShowcase::Register();
     if (!Engine::SceneManager::IsRegistered(name)) return Fail("--scene: no scene of that name");
     const bool virtualClock = headless || !screenshot.empty();
     std::unique_ptr<Engine::Clock> clock;

@@ -36,8 +36,9 @@ namespace {
 constexpr const char* Usage =
     "usage: mirefall-screens [--out FOLDER] [--only NAME]\n"
     "  writes match-countdown.png, match-busy.png, match-board.png, match-victory.png,\n"
-    "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png and\n"
-    "  connection-timeout.png into FOLDER (default docs/screenshots);\n"
+    "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png,\n"
+    "  connection-timeout.png, chest-page.png, card-reveal.png, edit-panel.png, shop.png and\n"
+    "  medal-event.png into FOLDER (default docs/screenshots);\n"
     "  --only NAME makes just the one of that name (without .png)\n";
 
 // The results screen as the web service's record would fill it.
@@ -307,6 +308,37 @@ int RenderGame(const std::string& folder, const std::string& only) {
     return failures;
 }
 
+// The meta-game's pages on the sample account of the game's developer scenes.
+struct MetaShot {
+    const char* name;
+    const char* scene;
+    const char* at;
+};
+constexpr MetaShot MetaShots[] = {{"chest-page", "MetaChestPage", "2"},
+                                  {"card-reveal", "MetaCardReveal", "4.2"},
+                                  {"edit-panel", "MetaEditPanel", "2"},
+                                  {"shop", "MetaShop", "2"},
+                                  {"medal-event", "MetaEventPage", "2"}};
+
+int RenderMeta(const std::string& folder, const std::string& only, bool& known) {
+    int failures = 0;
+    for (const MetaShot& shot : MetaShots) {
+        if (!only.empty() && only != shot.name) continue;
+        known = true;
+        const std::string path = folder + "/" + shot.name + ".png";
+        int result = RunChild(
+            {MIREFALL_GAME_EXECUTABLE, "--scene", shot.scene, "--screenshot", path, "--at", shot.at});
+        if (result == 0 && !Shrink(path)) {
+            std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
+                         SDL_GetError());
+            result = 1;
+        }
+        std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
+        failures += result != 0;
+    }
+    return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -363,6 +395,7 @@ int main(int argc, char** argv) {
         known = true;
         failures += RenderGame(folder, only);
     }
+    failures += RenderMeta(folder, only, known);
     if (!known) {
         std::fprintf(stderr, "mirefall-screens: no screenshot named '%s'\n", only.c_str());
         std::fputs(Usage, stderr);

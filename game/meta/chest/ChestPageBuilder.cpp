@@ -164,7 +164,7 @@ GameObject* ChestPageBuilder::BuildOpenChestPopup(GameObject* parent) {
     Engine::UiBuild::Rect(window)->SetSizeDelta({1040.0f, 1500.0f});
     auto* popup = root->AddComponent<OpenChestPopup>();
     popup->chestParticles = Box("ChestParticles", window, {420, 420}, {0, -420},
-                                Color(MetaUi::Gold.r, MetaUi::Gold.g, MetaUi::Gold.b, 0.25f));
+                                Color(MetaUi::Gold.r, MetaUi::Gold.g, MetaUi::Gold.b, 0.1f));
     popup->chestImage = Box("ChestImage", window, {340, 340}, {0, -430}, MetaUi::White)
                             ->GetComponent<Engine::Image>();
     popup->finalGridParent = Group("FinalGrid", window, {1000, 900}, {0, 160});

@@ -23,8 +23,13 @@ namespace {
 
 std::string FloatText(float v) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(v));
+    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(v));
     return buffer;
+}
+
+// The configuration hands back the term while no translator is installed there.
+std::string EffectTypeText(const std::string& termOrText) {
+    return Localisation::Has(termOrText) ? Localisation::Get(termOrText) : termOrText;
 }
 
 Core::WeaponType EquippedWeapon() {
@@ -145,8 +150,8 @@ void WeaponManager::ShowCurrentSelectedWpnInfo() {
     float stat = config->GetWeaponEffectStat(d.weaponType, d.weaponLevel);
     MetaUi::SetText(effectText,
                     Localisation::Format("<size=78>{0}</size>", {FloatText(stat)}) +
-                        config->GetWpnEffectFormatTxt(info ? info->weaponEffectType
-                                                           : Core::WeaponEffectType::None));
+                        EffectTypeText(config->GetWpnEffectFormatTxt(
+                            info ? info->weaponEffectType : Core::WeaponEffectType::None)));
     MetaUi::SetText(levelText, Localisation::GetFormatted("Weapon/CurrentWeaponProgressBarLevel",
                                                           {std::to_string(d.weaponLevel)}));
     int maxLevel = config->GetWeaponRarityMaxLevel(rarity);
