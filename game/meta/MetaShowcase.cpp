@@ -47,8 +47,8 @@ Core::AccountDetails SampleAccount() {
         a.playerCharacters.push_back({static_cast<Core::CharacterType>(c), c == 0 || c == 1});
     a.equippedCharacter = a.playerCharacters[1];
     a.equippedWeapon = a.playerWeapons[4];
-    a.ongoingEventData = {{Core::GameEventType::MedalEvent,
-                           Core::WriteRecordText(Core::MedalEventData{23})}};
+    a.ongoingEventData = {
+        {Core::GameEventType::MedalEvent, Core::WriteRecordText(Core::MedalEventData{23})}};
     return a;
 }
 

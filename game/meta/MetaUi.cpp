@@ -64,6 +64,13 @@ void SetInteractable(const Engine::Ref<Core::AnimatedButton>& button, bool on) {
     if (button) button->interactable = on;
 }
 
+void InBatch(const std::function<void()>& make) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (runtime) runtime->BeginBatch();
+    make();
+    if (runtime) runtime->EndBatch();
+}
+
 Core::BaseScene* FindScene(GameObject& from) {
     for (GameObject* o = &from; o; o = o->parent())
         if (auto* scene = o->GetComponent<Core::BaseScene>()) return scene;

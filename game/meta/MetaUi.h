@@ -57,6 +57,15 @@ void SetInteractable(const Engine::Ref<Core::AnimatedButton>& button, bool on);
 // The coordinator above the object, else the first one in the loaded scenes; null when none.
 Core::BaseScene* FindScene(Engine::GameObject& from);
 
+// Runs a view maker in one construction batch, so the view wakes with its parts in place.
+void InBatch(const std::function<void()>& make);
+template <class T>
+T* MadeInBatch(const std::function<T*(Engine::GameObject*)>& make, Engine::GameObject* parent) {
+    T* made = nullptr;
+    if (make && parent) InBatch([&] { made = make(parent); });
+    return made;
+}
+
 template <class T>
 void OnClick(Core::AnimatedButton* button, T* target, void (T::*member)()) {
     Engine::Ref<T> ref(target);

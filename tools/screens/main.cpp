@@ -122,6 +122,17 @@ int Render(const Shot& shot, const std::string& folder) {
     return report.result;
 }
 
+// A picture a sibling program saved, shrunk for the documentation, and its line of output.
+int ShrinkAndReport(const std::string& path, int result) {
+    if (result == 0 && !Shrink(path)) {
+        std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
+                     SDL_GetError());
+        result = 1;
+    }
+    std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
+    return result;
+}
+
 // Runs a sibling program to its end; its output goes to ours.
 int RunChild(std::vector<std::string> args) {
     std::vector<char*> argv;
@@ -293,14 +304,7 @@ int RenderGame(const std::string& folder, const std::string& only) {
                                              "--identity",
                                              "http://" + services.identity};
             args.insert(args.end(), shot.options.begin(), shot.options.end());
-            int result = RunChild(args);
-            if (result == 0 && !Shrink(path)) {
-                std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
-                             SDL_GetError());
-                result = 1;
-            }
-            std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
-            failures += result != 0;
+            failures += ShrinkAndReport(path, RunChild(args)) != 0;
         }
     }
     std::error_code ec;
@@ -326,15 +330,8 @@ int RenderMeta(const std::string& folder, const std::string& only, bool& known) 
         if (!only.empty() && only != shot.name) continue;
         known = true;
         const std::string path = folder + "/" + shot.name + ".png";
-        int result = RunChild(
-            {MIREFALL_GAME_EXECUTABLE, "--scene", shot.scene, "--screenshot", path, "--at", shot.at});
-        if (result == 0 && !Shrink(path)) {
-            std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
-                         SDL_GetError());
-            result = 1;
-        }
-        std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
-        failures += result != 0;
+        failures += ShrinkAndReport(path, RunChild({MIREFALL_GAME_EXECUTABLE, "--scene", shot.scene,
+                                                    "--screenshot", path, "--at", shot.at})) != 0;
     }
     return failures;
 }

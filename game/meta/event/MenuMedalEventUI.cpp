@@ -5,7 +5,6 @@
 #include "common/records/EnumNames.h"
 #include "common/records/JsonRecord.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/localisation/Localisation.h"
 #include "game/account/AccountManager.h"
@@ -25,18 +24,6 @@
 namespace Corvane::Menu {
 
 using Engine::Localisation;
-
-namespace {
-template <class T>
-T* MadeInBatch(const std::function<T*(Engine::GameObject*)>& make, Engine::GameObject* parent) {
-    if (!make || !parent) return nullptr;
-    Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (runtime) runtime->BeginBatch();
-    T* made = make(parent);
-    if (runtime) runtime->EndBatch();
-    return made;
-}
-}  // namespace
 
 void MenuMedalEventUI::Awake() {
     MetaUi::OnClick(drawButton.get(), this, &MenuMedalEventUI::OnConfirmWager);
@@ -72,7 +59,7 @@ void MenuMedalEventUI::SpawnRewardsData() {
     std::vector<std::vector<Placed>> rows(1);
     float rowWidth = 0.0f;
     for (size_t i = 0; i < rewards.size(); ++i) {
-        MedalRewardData* tile = MadeInBatch(makeTile, rewardGrid.get());
+        MedalRewardData* tile = MetaUi::MadeInBatch(makeTile, rewardGrid.get());
         if (!tile) continue;
         tile->InitRewardData(rewards[i], this, static_cast<int>(i));
         float width = static_cast<float>(rewards[i].rewardCategory ==
@@ -105,7 +92,7 @@ void MenuMedalEventUI::SpawnRewardsData() {
 void MenuMedalEventUI::SpawnWagers() {
     const auto& wagers = medalEventConfig.medalEventItemProbability;
     for (size_t i = 0; i < wagers.size(); ++i) {
-        MedalWagerButton* button = MadeInBatch(makeWager, wagerContainer.get());
+        MedalWagerButton* button = MetaUi::MadeInBatch(makeWager, wagerContainer.get());
         if (!button) continue;
         button->InitButton(wagers[i].wagerAmount, this, wagers[i].rewardProbability);
         if (auto* rect = button->gameObject().GetComponent<Engine::RectTransform>())

@@ -1,7 +1,6 @@
 #include "game/meta/loadout/CharactersManager.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "game/account/AccountManager.h"
 #include "game/meta/MetaUi.h"
 #include "game/meta/loadout/S_MenuCharacter.h"
@@ -38,11 +37,7 @@ void CharactersManager::InitPlayerCharacters() {
     const auto& account = SDK::AccountManager::Instance()->GetAccountDetails();
     if (account && makeView && content)
         for (const auto& details : account->playerCharacters) {
-            // Made in one batch so the view wakes with its parts in place.
-            Engine::Runtime* runtime = Engine::Runtime::Current();
-            if (runtime) runtime->BeginBatch();
-            S_MenuCharacter* view = makeView(content.get());
-            if (runtime) runtime->EndBatch();
+            S_MenuCharacter* view = MetaUi::MadeInBatch(makeView, content.get());
             if (!view) continue;
             view->manager = this;
             view->InitCharacter(details);

@@ -5,7 +5,6 @@
 
 #include "common/records/AnswerRecords.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/platform/localisation/Localisation.h"
 #include "game/account/AccountManager.h"
 #include "game/backend/api/CorvaneAPI.h"
@@ -74,11 +73,7 @@ void WeaponManager::InitWeapons() {
     const auto& account = SDK::AccountManager::Instance()->GetAccountDetails();
     if (account && makeView && content)
         for (const auto& details : account->playerWeapons) {
-            // Made in one batch so the view wakes with its parts in place.
-            Engine::Runtime* runtime = Engine::Runtime::Current();
-            if (runtime) runtime->BeginBatch();
-            S_MenuWeapon* view = makeView(content.get());
-            if (runtime) runtime->EndBatch();
+            S_MenuWeapon* view = MetaUi::MadeInBatch(makeView, content.get());
             if (!view) continue;
             view->manager = this;
             view->InitWeaponDetails(details);

@@ -1,7 +1,6 @@
 #include "game/meta/shop/ShopManager.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/platform/localisation/Localisation.h"
 #include "game/account/AccountManager.h"
 #include "game/backend/api/CorvaneAPI.h"
@@ -16,19 +15,6 @@
 namespace Corvane::Menu {
 
 using Engine::Localisation;
-
-namespace {
-// Views made at run time wake once their parts are in place.
-template <class T>
-T* MadeInBatch(const std::function<T*(Engine::GameObject*)>& make, Engine::GameObject* parent) {
-    if (!make || !parent) return nullptr;
-    Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (runtime) runtime->BeginBatch();
-    T* made = make(parent);
-    if (runtime) runtime->EndBatch();
-    return made;
-}
-}  // namespace
 
 const Core::CharacterIconGroup* ShopManager::GetCharacterIconGroup(Core::CharacterType type) {
     return LoadoutIcons::Character(type);
@@ -77,7 +63,8 @@ void ShopManager::BuildCharacterPage() {
     if (!config || !config->gameConfig) return;
     for (const Core::CharacterGameInfo& info : config->gameConfig->allCharacterDataInfo) {
         if (info.limited) continue;
-        S_ShopCircleCharacter* portrait = MadeInBatch(makePortrait, portraitContainer.get());
+        S_ShopCircleCharacter* portrait =
+            MetaUi::MadeInBatch(makePortrait, portraitContainer.get());
         if (!portrait) continue;
         portrait->InitThisCharacter(info, this);
         allShopCircleCharacter.emplace_back(portrait);
@@ -247,7 +234,7 @@ void ShopManager::InitGameShopPackage() {
             for (const Core::GameShopPackagesData& package : list.data) {
                 if (package.type != Core::IapType::Coins) continue;
                 S_ShopCoinContent* pack =
-                    MadeInBatch(self->makeCoinPack, self->coinPackContainer.get());
+                    MetaUi::MadeInBatch(self->makeCoinPack, self->coinPackContainer.get());
                 if (!pack) continue;
                 pack->InitCoinContent(package, self.get());
                 self->coinPacks.emplace_back(pack);
