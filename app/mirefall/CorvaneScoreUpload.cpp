@@ -45,6 +45,7 @@ void CorvaneScoreUpload::UploadScore(const Corvane::Gameplay::ScoreUploadRequest
             result.chestGet = static_cast<int>(answer.data.chest_get);
             result.trophyChange = answer.data.trophy_change;
             result.goldGet = answer.data.gold_get;
+            result.eventDatas = answer.data.eventDatas;
             Corvane::Logging::TrackingEngine::TrackUploadScore();
             if (onUploaded) onUploaded(answer);
             if (success) success(result);

@@ -28,6 +28,7 @@
 #include "game/backend/api/CorvaneAPI.h"
 #include "game/backend/api/CorvaneSettings.h"
 #include "game/device/CorvaneSdk.h"
+#include "game/match/assembly/AccountLoadout.h"
 #include "game/match/assembly/MatchBuilder.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/play/MatchEndSequence.h"
@@ -112,6 +113,9 @@ MatchOptions OptionsFor(const OnlineGameOptions& options) {
 void RegisterMatch(const OnlineGameOptions& options, Session& session) {
     Engine::SceneManager::Register(GameSceneName, [&options, &session](Engine::Scene&) {
         MatchOptions match = OptionsFor(options);
+        // The signed-in match carries the loadout the player saved.
+        if (auto& account = Corvane::SDK::AccountManager::Instance()->accountDetails)
+            Corvane::Gameplay::AccountLoadout::Apply(*account, match);
         MatchScene m = MatchBuilder::Build(match);
         Corvane::Logging::TrackingEngine::TrackGamePlay();
         HandOver(m, session);

@@ -32,6 +32,8 @@
 #include "engine/platform/settings/TemporarySettings.h"
 #include "engine/render/RenderLoop.h"
 #include "game/recognition/drawing/S_DrawArea.h"
+#include "game/meta/MetaPrefabs.h"
+#include "game/meta/MetaShowcase.h"
 #include "game/recognition/lab/RecognizerLabScene.h"
 #include "game/tutorial/TutorialHostScene.h"
 #include "game/tutorial/match/TutorialGameManager.h"
@@ -168,6 +170,7 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
                                        drawArea = t.match.drawArea;
                                        if (!headless) Mirefall::MatchScreen::Attach(t.match);
                                    });
+    Corvane::Menu::MetaShowcase::Register();
     if (!Engine::SceneManager::IsRegistered(name)) return Fail("--scene: no scene of that name");
     std::optional<Engine::TemporarySettings> temporarySettings;
     if (name.rfind("Tutorial", 0) == 0) {
@@ -207,6 +210,7 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
 }
 
 int Run(int argc, char** argv) {
+    Corvane::Menu::MetaPrefabs::RegisterAll();
     bool headless = false, bot = false, autoplay = false, verbose = false, json = false;
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;

@@ -38,7 +38,8 @@ constexpr const char* Usage =
     "  writes match-countdown.png, match-busy.png, match-board.png, match-victory.png,\n"
     "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png,\n"
     "  connection-timeout.png, replay-view.png, tutorial-chest-button.png,\n"
-    "  tutorial-chest-panel.png and tutorial-open-chest.png into FOLDER (default docs/screenshots);\n"
+    "  tutorial-chest-panel.png, tutorial-open-chest.png, chest-page.png, card-reveal.png,\n"
+    "  edit-panel.png, shop.png and medal-event.png into FOLDER (default docs/screenshots);\n"
     "  --only NAME makes just the one of that name (without .png)\n";
 
 // The results screen as the web service's record would fill it.
@@ -120,6 +121,17 @@ int Render(const Shot& shot, const std::string& folder) {
     std::printf("{\"screenshot\": \"%s\", \"result\": %d, \"frames\": %d}\n",
                 loop.screenshotPath.c_str(), report.result, report.frames);
     return report.result;
+}
+
+// A picture a sibling program saved, shrunk for the documentation, and its line of output.
+int ShrinkAndReport(const std::string& path, int result) {
+    if (result == 0 && !Shrink(path)) {
+        std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
+                     SDL_GetError());
+        result = 1;
+    }
+    std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
+    return result;
 }
 
 // Runs a sibling program to its end; its output goes to ours.
@@ -352,6 +364,30 @@ int RenderGame(const std::string& folder, const std::string& only) {
     return failures;
 }
 
+// The meta-game's pages on the sample account of the game's developer scenes.
+struct MetaShot {
+    const char* name;
+    const char* scene;
+    const char* at;
+};
+constexpr MetaShot MetaShots[] = {{"chest-page", "MetaChestPage", "2"},
+                                  {"card-reveal", "MetaCardReveal", "4.2"},
+                                  {"edit-panel", "MetaEditPanel", "2"},
+                                  {"shop", "MetaShop", "2"},
+                                  {"medal-event", "MetaEventPage", "2"}};
+
+int RenderMeta(const std::string& folder, const std::string& only, bool& known) {
+    int failures = 0;
+    for (const MetaShot& shot : MetaShots) {
+        if (!only.empty() && only != shot.name) continue;
+        known = true;
+        const std::string path = folder + "/" + shot.name + ".png";
+        failures += ShrinkAndReport(path, RunChild({MIREFALL_GAME_EXECUTABLE, "--scene", shot.scene,
+                                                    "--screenshot", path, "--at", shot.at})) != 0;
+    }
+    return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -416,6 +452,7 @@ int main(int argc, char** argv) {
         known = true;
         failures += RenderTutorial(folder, only);
     }
+    failures += RenderMeta(folder, only, known);
     if (!known) {
         std::fprintf(stderr, "mirefall-screens: no screenshot named '%s'\n", only.c_str());
         std::fputs(Usage, stderr);

@@ -98,9 +98,9 @@ void EndGamePopup::InitSetup(const std::string& opponentName, const std::string&
         }
     }
 
+    const auto& showPanel = onEndGameShowPanel ? onEndGameShowPanel : defaultEndGameShowPanel;
     for (const Core::EventsData& event : eventDatas)
-        if (onEndGameShowPanel)
-            onEndGameShowPanel(extraDetailPanelSpawnAt.get(), event.event_data, event.event_type);
+        if (showPanel) showPanel(extraDetailPanelSpawnAt.get(), event.event_data, event.event_type);
 }
 
 Engine::Animator* EndGamePopup::ResultBanner() const {

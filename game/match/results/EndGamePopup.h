@@ -83,6 +83,11 @@ class EndGamePopup : public Engine::Component {
     std::function<void(Engine::GameObject* parent, const std::string& eventData,
                        Core::GameEventType eventType)>
         onEndGameShowPanel;
+    // What every results screen uses when onEndGameShowPanel is unset (the game's event
+    // handlers, installed by the meta-game at start).
+    static inline std::function<void(Engine::GameObject* parent, const std::string& eventData,
+                                     Core::GameEventType eventType)>
+        defaultEndGameShowPanel;
 
     void Awake() override;
     void OnEnable() override;

@@ -200,7 +200,7 @@ void EndGamePopupBuilder::ConnectTo(GameUiManager& gameUi, EndGamePopup& popup) 
 void EndGamePopupBuilder::Show(EndGamePopup& popup, const EndGamePopUpData& data) {
     popup.gameObject().SetActive(true);
     popup.InitSetup(data.opponentName, data.localPlayerName, data.opponentStars, data.localStars,
-                    data.resultData);
+                    data.resultData, data.resultData.eventDatas);
 }
 
 }  // namespace Corvane::Gameplay::UI

@@ -1,0 +1,20 @@
+#pragma once
+// The popup that hosts the shop: it hands its scene to the shop when it starts, and opens on
+// the premium page when asked.
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace Corvane::Menu {
+
+class ShopManager;
+
+class ShopPopup : public Engine::Component {
+  public:
+    Engine::Ref<ShopManager> shop;
+
+    void Start() override;
+    void ScrollToPremiumPage();
+};
+
+}  // namespace Corvane::Menu
