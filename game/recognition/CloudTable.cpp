@@ -16,12 +16,11 @@ namespace PatternRecognition {
 namespace {
 
 constexpr int N = 64;
-constexpr float Largest = std::numeric_limits<float>::max();
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 // The plain search's distance for a smallest square (none finite: its start value).
 float RootOf(float smallest) {
-    return smallest < Infinity ? std::sqrt(smallest) : Largest;
+    return smallest < Infinity ? std::sqrt(smallest) : LargestDistance;
 }
 
 // Squares between eight points of the first cloud (x, y, theta eight apart) and every point j

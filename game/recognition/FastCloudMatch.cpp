@@ -18,8 +18,6 @@ namespace PatternRecognition {
 
 namespace {
 
-constexpr float Largest = std::numeric_limits<float>::max();
-
 // Squared distances from (px, py, pt) to every point of the cloud, written to out; answers
 // the smallest. Same expression as the plain search, term for term.
 [[maybe_unused]] float SquaresPortable(float px, float py, float pt, const PreparedCloud& c,
@@ -203,7 +201,7 @@ float Nearest(float px, float py, float pt, const PreparedCloud& c, float* squar
     const float smallest = Squares(px, py, pt, c, squares);
     if (!(smallest < std::numeric_limits<float>::infinity())) {
         if (index) *index = -1;
-        return Largest;
+        return LargestDistance;
     }
     const float d = std::sqrt(smallest);
     if (index) {

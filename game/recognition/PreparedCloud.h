@@ -10,12 +10,16 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
 #include "game/recognition/PatternsUtils.h"
 
 namespace PatternRecognition {
+
+// What a search starts from and a distance that cannot be had reports.
+inline constexpr float LargestDistance = std::numeric_limits<float>::max();
 
 struct PreparedCloud {
     static constexpr float FieldHalfExtent = 1.0f;

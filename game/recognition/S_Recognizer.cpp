@@ -14,7 +14,6 @@ namespace PatternRecognition {
 
 namespace {
 
-constexpr float Largest = std::numeric_limits<float>::max();
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 constexpr float SmallestPositive = 1.401298e-45f;
 
@@ -126,7 +125,7 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
     });
 
     const std::string* bestName = nullptr;
-    float bestScore = Largest;
+    float bestScore = LargestDistance;
     size_t bestIndex = trainingSamples.size();
     for (const Trial& trial : trials) {
         // An earlier template also wins on an equal score.
@@ -173,7 +172,7 @@ MyResult S_Recognizer::ClassifyReference(
     if (points.empty()) return MyResult::None();
 
     const std::string* bestName = nullptr;
-    float bestScore = Largest;
+    float bestScore = LargestDistance;
     for (const PointCloudGestureTemplate* sample : trainingSamples) {
         // A template without usable points would otherwise score 0 against everything.
         if (!sample || sample->Points().empty() || !AllFinite(sample->Points())) continue;
@@ -245,7 +244,7 @@ float S_Recognizer::CloudDistance(std::span<const Point> points1, std::span<cons
 
 float S_Recognizer::GetClosestPointFromCloud(Point p, float theta, std::span<const Point> cloud,
                                              std::span<const float> thetaCloud, int& indexMin) {
-    float best = Largest;
+    float best = LargestDistance;
     indexMin = -1;
     for (size_t i = 0; i < cloud.size(); ++i) {
         const float dx = p.x - cloud[i].x;
