@@ -6,9 +6,7 @@
 
 namespace Corvane::Gameplay {
 
-namespace {
-constexpr float PollSeconds = 0.25f;
-}
+namespace {}
 
 double BotBehaviour::Now() {
     return Engine::Time::realtimeSinceStartupAsDouble();

@@ -40,6 +40,8 @@ struct BotStats {
 
 class BotBehaviour : public Engine::Component, public IBotLearning {
   public:
+    // How often a waiting bot looks again at its lanes.
+    static constexpr float PollSeconds = 0.25f;
     float minReactionTime = 1.0f;
     float maxReactionTime = 2.0f;
     IBotShooter* playerBehaviour = nullptr;

@@ -6,9 +6,7 @@
 
 namespace Corvane::Gameplay {
 
-namespace {
-constexpr float PollSeconds = 0.25f;
-}
+namespace {}
 
 void BotBehaviour_Tutorial::OnEnable() {
     if (_loop.IsRunning()) StopCoroutine(_loop);

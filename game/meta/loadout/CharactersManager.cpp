@@ -3,22 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "game/account/AccountManager.h"
 #include "game/meta/MetaUi.h"
+#include "game/meta/loadout/EquippedLoadout.h"
 #include "game/meta/loadout/S_MenuCharacter.h"
 
 namespace Corvane::Menu {
-
-namespace {
-Core::CharacterType EquippedCharacter() {
-    const auto& account = SDK::AccountManager::Instance()->GetAccountDetails();
-    return account && account->equippedCharacter ? account->equippedCharacter->characterType
-                                                 : Core::CharacterType::JonesJr;
-}
-Core::WeaponType EquippedWeapon() {
-    const auto& account = SDK::AccountManager::Instance()->GetAccountDetails();
-    return account && account->equippedWeapon ? account->equippedWeapon->weaponType
-                                              : Core::WeaponType::Default;
-}
-}  // namespace
 
 void CharactersManager::Awake() {
     Engine::Ref<CharactersManager> self(this);

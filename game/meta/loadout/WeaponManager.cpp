@@ -10,6 +10,7 @@
 #include "game/backend/api/CorvaneAPI.h"
 #include "game/backend/config/GameInfoManager.h"
 #include "game/meta/MetaUi.h"
+#include "game/meta/loadout/EquippedLoadout.h"
 #include "game/meta/loadout/S_MenuWeapon.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/Messager.h"
@@ -29,12 +30,6 @@ std::string FloatText(float v) {
 // The configuration hands back the term while no translator is installed there.
 std::string EffectTypeText(const std::string& termOrText) {
     return Localisation::Has(termOrText) ? Localisation::Get(termOrText) : termOrText;
-}
-
-Core::WeaponType EquippedWeapon() {
-    const auto& account = SDK::AccountManager::Instance()->GetAccountDetails();
-    return account && account->equippedWeapon ? account->equippedWeapon->weaponType
-                                              : Core::WeaponType::Default;
 }
 
 }  // namespace
