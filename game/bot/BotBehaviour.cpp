@@ -6,7 +6,6 @@
 
 namespace Corvane::Gameplay {
 
-namespace {}
 
 double BotBehaviour::Now() {
     return Engine::Time::realtimeSinceStartupAsDouble();

@@ -6,7 +6,6 @@
 
 namespace Corvane::Gameplay {
 
-namespace {}
 
 void BotBehaviour_Tutorial::OnEnable() {
     if (_loop.IsRunning()) StopCoroutine(_loop);

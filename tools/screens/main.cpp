@@ -179,18 +179,6 @@ int RenderLab(const std::string& folder) {
     return result;
 }
 
-// A picture a child program saved, shrunk for the documentation, and one line about it; the
-// child's status, or 1 when the picture cannot be shrunk.
-int ShrinkAndReport(const std::string& path, int result) {
-    if (result == 0 && !Shrink(path)) {
-        std::fprintf(stderr, "mirefall-screens: could not shrink %s: %s\n", path.c_str(),
-                     SDL_GetError());
-        result = 1;
-    }
-    std::printf("{\"screenshot\": \"%s\", \"result\": %d}\n", path.c_str(), result);
-    return result;
-}
-
 // The replay of a recorded match: the game records one headless, then replays it offscreen.
 int RenderReplay(const std::string& folder) {
     const std::string path = folder + "/replay-view.png";
