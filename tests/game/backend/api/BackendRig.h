@@ -2,6 +2,7 @@
 // A headless game with the web-service client, the message box and the loading panel,
 // talking to a loopback HTTP server the test starts. Time runs on the virtual clock.
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -49,9 +50,20 @@ class BackendTest : public UiRig::UiFrameworkTest {
         RunFor(0.5);
     }
 
-    // Frames until the predicate holds or the server falls silent for long.
+    // Frames until the predicate holds or the server falls silent for long. The service answers
+    // in real time, so a busy machine is given the same number of real seconds as well.
     bool Until(const std::function<bool()>& predicate, double seconds = 10.0) {
-        return TimeUntil(predicate, seconds) >= 0.0;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(seconds));
+        const double start = Engine::Time::timeAsDouble();
+        while (!predicate()) {
+            if (Engine::Time::timeAsDouble() - start > seconds &&
+                std::chrono::steady_clock::now() > deadline)
+                return false;
+            rt.RunFrame(UiRig::Frame);
+        }
+        return true;
     }
     bool BoxShowing() const { return Corvane::Core::Messager::IsShowing(); }
     std::string BoxTitle() const {
