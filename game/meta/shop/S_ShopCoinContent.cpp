@@ -1,4 +1,5 @@
 #include "game/meta/shop/S_ShopCoinContent.h"
+#include "game/telemetry/TrackingEngine.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -57,8 +58,7 @@ void S_ShopCoinContent::Buy() {
                 Localisation::Get("Shop/Coin/ShopCoinPurchaseSuccessHead"),
                 Localisation::GetFormatted("Shop/ShopPurchaseSuccess", {package.name}), [] {});
             if (!package.increments.empty())
-                Engine::Log::Info("Coins bought: " +
-                                  std::to_string(package.increments.front().quantity));
+                Logging::TrackingEngine::TrackCoinsPurchase(package.increments.front().quantity);
             SDK::AccountManager::Instance()->RefreshAccount([manager](bool ok) {
                 if (ok && manager) manager->RefreshShopPlayerDetail();
             });
