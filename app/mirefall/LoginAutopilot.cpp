@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/account/HomeScene.h"
 #include "game/account/UpdateNamePopup.h"
+#include "game/menu/MenuScene.h"
 #include "game/ui/AnimatedButton.h"
 #include "game/ui/Messager.h"
 
@@ -63,6 +64,15 @@ void LoginAutopilot::Update() {
         return;
     }
     _typed = false;
+    if (auto* menu = Engine::FindObjectOfType<Corvane::Menu::MenuScene>()) {
+        if (menu != _playPressedIn.get() && _plays < matchesToPlay && menu->playButton &&
+            menu->currentPopups().empty() && Settled(menu->playButton.get()) &&
+            Tap(menu->playButton->gameObject())) {
+            _playPressedIn = Engine::Ref<Corvane::Menu::MenuScene>(menu);
+            ++_plays;
+        }
+        return;
+    }
     auto* scene = Engine::FindObjectOfType<Corvane::SDK::HomeScene>();
     if (scene && scene != _guestPressedIn && scene->guestSignInButton &&
         scene->guestSignInButton->gameObject().activeInHierarchy() &&

@@ -1,15 +1,21 @@
 #pragma once
-// Someone at the login screens for scripted runs: presses the guest button, types a name into
-// the name popup through the event system's key input, confirms it and answers every message
-// box, each with a tap at the control's centre, once the control has been on screen a moment
-// (its opening animation over) and nothing covers it (a loading screen still going away).
+// Someone at the screens for scripted runs: presses the guest button, types a name into the
+// name popup through the event system's key input, confirms it, answers every message box and
+// presses the menu's play button (once per visit of the menu, matchesToPlay times in all),
+// each with a tap at the control's centre, once the control has been on screen a moment (its
+// opening animation over) and nothing covers it (a loading screen still going away).
 
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace Engine {
 class GameObject;
+}
+
+namespace Corvane::Menu {
+class MenuScene;
 }
 
 namespace Mirefall {
@@ -18,6 +24,7 @@ class LoginAutopilot : public Engine::Component {
   public:
     static constexpr double SettleSeconds = 0.7;
     std::string playerName = "GHOST";
+    int matchesToPlay = 1;
 
     void Update() override;
     int taps() const { return _taps; }
@@ -32,6 +39,8 @@ class LoginAutopilot : public Engine::Component {
     int _taps = 0;
     bool _typed = false;
     const void* _guestPressedIn = nullptr;
+    Engine::Ref<Corvane::Menu::MenuScene> _playPressedIn;
+    int _plays = 0;
 };
 
 }  // namespace Mirefall

@@ -40,6 +40,7 @@ void PrintUsage() {
         "       mirefall --screenshot FILE.png --at S [match options]\n"
         "       mirefall [--headless] --scene RecognizerLab\n"
         "       mirefall --services URL [--identity URL] [--headless] [--autoplay] [--name NAME]\n"
+        "                [--room-server HOST:PORT] [--matches M] [--match-seconds S]\n"
         "       mirefall --headless [--seconds S]\n"
         "       mirefall --headless --bot --autoplay [--skill S] [--seed N] [--matches M]\n"
         "       mirefall --headless [--autoplay] --room-server HOST:PORT (--create | --join NAME)\n"
@@ -75,7 +76,10 @@ void PrintUsage() {
         "  --level L      both weapons' level (default 1)\n"
         "  --services URL the web service (and, without --identity, the identity service): sign "
         "in,\n"
-        "                 then a bot match whose result is uploaded (also MIREFALL_SERVICES)\n"
+        "                 then the menu, whose play button finds a match (also "
+        "MIREFALL_SERVICES);\n"
+        "                 with --room-server the menu meets other players there, else the bot;\n"
+        "                 headless, --matches M matches are played from the menu\n"
         "  --verbose      write the game's log to stderr\n"
         "  Without a display a window match plays headless with the autoplayer instead; other\n"
         "  window runs end with status 2.");
@@ -301,7 +305,10 @@ int Run(int argc, char** argv) {
         return RunScene(sceneName, headless, seconds, screenshot, screenshotAt);
     }
     if (!seedGiven) seed = FreshSeed();
-    if ((!services.empty() || Mirefall::OnlineGame::Configured()) && !bot && roomServer.empty()) {
+    // With the services, a room server is where the menu's matchmaking meets other players.
+    const bool menuRooms = !roomServer.empty() && !create && joinName.empty();
+    if ((!services.empty() || Mirefall::OnlineGame::Configured()) && !bot &&
+        (roomServer.empty() || menuRooms)) {
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
         Mirefall::OnlineGameOptions online;
         online.servicesUrl = services;
@@ -318,6 +325,11 @@ int Run(int argc, char** argv) {
         online.playerName = nickName;
         online.skill = static_cast<float>(skill);
         online.seed = static_cast<int32_t>(seed);
+        online.matches = static_cast<int>(matches);
+        online.matchSeconds = static_cast<float>(matchSeconds);
+        if (!roomServer.empty() &&
+            !Mirefall::ServerMatch::ParseAddress(roomServer, online.roomHost, online.roomPort))
+            return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
         if (!screenshot.empty()) {
             online.loop.mode = Engine::RenderMode::Offscreen;
             online.loop.screenshotPath = screenshot;
