@@ -97,7 +97,7 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
                                     room->CustomProperties))
                           : options.seed;
         match.skill = options.skill;
-        match.autoplay = options.autoplay;
+        match.autoplay = options.autoplay && !options.idle;
         match.matchSeconds = options.matchSeconds;
         if (auto& account = Corvane::SDK::AccountManager::Instance()->accountDetails) {
             match.playerName = account->username;

@@ -21,6 +21,8 @@ struct OnlineGameOptions {
     std::string identityUrl;  // empty: the settings' (or the services address)
     bool headless = false;
     bool autoplay = false;
+    // With autoplay: the buttons are pressed, but nobody draws in the matches.
+    bool idle = false;
     std::string playerName = "GHOST";
     float skill = 0.5f;
     int32_t seed = 1;

@@ -55,6 +55,7 @@ void PrintUsage() {
         "  --seconds S    simulated seconds to run an empty scene (default 10)\n"
         "  --bot          play bot matches (one JSON line per match)\n"
         "  --autoplay     someone draws for the local player\n"
+        "  --idle         with --services and --autoplay: the buttons are pressed, nobody draws\n"
         "  --skill S      the autoplayer's skill, 0 (beginner) to 1 (expert), default 0.5\n"
         "  --seed N       seed of the first match (default: a fresh one, printed with the\n"
         "                 result); match k uses N + k\n"
@@ -162,6 +163,7 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
 
 int Run(int argc, char** argv) {
     bool headless = false, bot = false, autoplay = false, verbose = false, json = false;
+    bool idle = false;
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;
     bool seedGiven = false;
@@ -183,6 +185,8 @@ int Run(int argc, char** argv) {
             bot = true;
         } else if (arg == "--autoplay") {
             autoplay = true;
+        } else if (arg == "--idle") {
+            idle = true;
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (arg == "--json") {
@@ -315,6 +319,7 @@ int Run(int argc, char** argv) {
         online.identityUrl = identity;
         online.headless = headless;
         online.autoplay = autoplay;
+        online.idle = idle;
         if (!headless && screenshot.empty() && !noWindow.empty()) {
             // The same rule as the bot match: nobody could see the window, so play headless.
             std::fprintf(stderr, "mirefall: %s; signing in and playing headless instead\n",
