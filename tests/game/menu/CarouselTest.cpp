@@ -160,7 +160,8 @@ TEST_F(CarouselTest, ADragAcrossANestedListGoesToTheListAroundIt) {
         const char* what;
         Engine::Vector2 delta;
         bool toParent;
-    } cases[] = {{"vertical swipe", {1.0f, -8.0f}, true}, {"horizontal swipe", {-8.0f, 1.0f}, false}};
+    } cases[] = {{"vertical swipe", {1.0f, -8.0f}, true},
+                 {"horizontal swipe", {-8.0f, 1.0f}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Engine::PointerEventData e;

@@ -193,7 +193,8 @@ TEST_F(SettingsTest, UnlinkingTheOnlyProviderAsksTwiceAndWithAnotherOnce) {
         ASSERT_TRUE(AwaitBox("Unlink Google"));
         Answer(true);
         if (c.questions == 2) {
-            ASSERT_TRUE(AwaitBox(Engine::Localisation::Get("AccountLinking/AccLossDisclaimerHeader")));
+            ASSERT_TRUE(
+                AwaitBox(Engine::Localisation::Get("AccountLinking/AccLossDisclaimerHeader")));
             EXPECT_TRUE(unlinked.empty());
             Answer(true);
         }

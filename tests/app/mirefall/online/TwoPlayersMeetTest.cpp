@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -107,8 +107,8 @@ class TwoPlayersMeetTest : public ::testing::Test {
             "matches m JOIN match_players p ON p.match_id = m.id ORDER BY m.id");
         for (const auto& r : rows.rows)
             out += r.Text(0) + " owner " + std::to_string(r.Int(1)) + " " + r.Text(2) + " at " +
-                   std::to_string(r.Int(3)) + ", player " + std::to_string(r.Int(4)) +
-                   " started " + std::to_string(r.Int(5)) + "\n";
+                   std::to_string(r.Int(3)) + ", player " + std::to_string(r.Int(4)) + " started " +
+                   std::to_string(r.Int(5)) + "\n";
         return out;
     }
 
