@@ -24,6 +24,16 @@ bool LoginAutopilot::Settled(const void* target) {
     return now - _since >= SettleSeconds;
 }
 
+Engine::GameObject* LoginAutopilot::FindButton(Engine::GameObject& root, const std::string& what) {
+    const char* name = what == "leaderboard" ? "LeaderboardButton"
+                       : what == "news"      ? "TV"
+                       : what == "settings"  ? "SettingsButton"
+                                             : "";
+    for (auto* button : root.GetComponentsInChildren<Corvane::Core::AnimatedButton>())
+        if (button->gameObject().name() == name) return &button->gameObject();
+    return nullptr;
+}
+
 bool LoginAutopilot::Tap(Engine::GameObject& object) {
     auto* rect = object.GetComponent<Engine::RectTransform>();
     Engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
@@ -65,9 +75,13 @@ void LoginAutopilot::Update() {
     }
     _typed = false;
     if (auto* menu = Engine::FindObjectOfType<Corvane::Menu::MenuScene>()) {
-        if (menu != _playPressedIn.get() && _plays < matchesToPlay && menu->playButton &&
-            menu->currentPopups().empty() && Settled(menu->playButton.get()) &&
-            Tap(menu->playButton->gameObject())) {
+        if (menu == _playPressedIn.get() || !menu->currentPopups().empty()) return;
+        Engine::GameObject* target = nullptr;
+        if (menuAction == "play" && _plays < matchesToPlay && menu->playButton)
+            target = &menu->playButton->gameObject();
+        else if (_plays == 0 && menuAction != "play" && menuAction != "none")
+            target = FindButton(menu->gameObject(), menuAction);
+        if (target && Settled(target) && Tap(*target)) {
             _playPressedIn = Engine::Ref<Corvane::Menu::MenuScene>(menu);
             ++_plays;
         }

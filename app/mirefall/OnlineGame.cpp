@@ -259,6 +259,7 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
         auto* autopilot = pilot->AddComponent<LoginAutopilot>();
         autopilot->playerName = options.playerName;
         autopilot->matchesToPlay = options.headless ? options.matches : 1;
+        autopilot->menuAction = options.menuAction;
     }
     Engine::SceneManager::LoadScene(Corvane::SDK::LoginSceneBuilder::SceneName);
 

@@ -23,6 +23,7 @@ struct OnlineGameOptions {
     bool autoplay = false;
     // With autoplay: the buttons are pressed, but nobody draws in the matches.
     bool idle = false;
+    std::string menuAction = "play";  // what the scripted player presses on the menu
     std::string playerName = "GHOST";
     float skill = 0.5f;
     int32_t seed = 1;

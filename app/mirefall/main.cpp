@@ -56,6 +56,8 @@ void PrintUsage() {
         "  --bot          play bot matches (one JSON line per match)\n"
         "  --autoplay     someone draws for the local player\n"
         "  --idle         with --services and --autoplay: the buttons are pressed, nobody draws\n"
+        "  --menu-action A  with --services and --autoplay: on the menu press play (default),\n"
+        "                 leaderboard, news, settings, or none\n"
         "  --skill S      the autoplayer's skill, 0 (beginner) to 1 (expert), default 0.5\n"
         "  --seed N       seed of the first match (default: a fresh one, printed with the\n"
         "                 result); match k uses N + k\n"
@@ -164,6 +166,7 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
 int Run(int argc, char** argv) {
     bool headless = false, bot = false, autoplay = false, verbose = false, json = false;
     bool idle = false;
+    std::string menuAction = "play";
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;
     bool seedGiven = false;
@@ -187,6 +190,11 @@ int Run(int argc, char** argv) {
             autoplay = true;
         } else if (arg == "--idle") {
             idle = true;
+        } else if (arg == "--menu-action") {
+            std::string a = hasValue ? argv[++i] : "";
+            if (a != "play" && a != "leaderboard" && a != "news" && a != "settings" && a != "none")
+                return Fail("--menu-action needs play, leaderboard, news, settings or none");
+            menuAction = a;
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (arg == "--json") {
@@ -320,6 +328,7 @@ int Run(int argc, char** argv) {
         online.headless = headless;
         online.autoplay = autoplay;
         online.idle = idle;
+        online.menuAction = menuAction;
         if (!headless && screenshot.empty() && !noWindow.empty()) {
             // The same rule as the bot match: nobody could see the window, so play headless.
             std::fprintf(stderr, "mirefall: %s; signing in and playing headless instead\n",

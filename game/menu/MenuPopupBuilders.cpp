@@ -44,7 +44,7 @@ MatchFigure Figure(GameObject* parent, const std::string& name, Vector2 at, bool
 GameObject* List(GameObject* window, float height) {
     GameObject* list = Centred("List", window, {860.0f, height}, {0.0f, -40.0f});
     auto* layout = list->AddComponent<Engine::VerticalLayoutGroup>();
-    layout->SetSpacing(16.0f);
+    layout->SetSpacing(6.0f);
     return list;
 }
 
@@ -114,7 +114,7 @@ GameObject* MenuPopupBuilders::BuildNewsPopup(GameObject* parent) {
 }
 
 GameObject* MenuPopupBuilders::BuildLeaderboardEntry(GameObject* parent) {
-    GameObject* entry = Centred("LeaderboardEntry", parent, {860.0f, 110.0f});
+    GameObject* entry = Centred("LeaderboardEntry", parent, {860.0f, 80.0f});
     auto* row = entry->AddComponent<S_LeaderboardEntries>();
     row->background = Engine::UiBuild::Picture(entry, MenuLook::Panel());
     row->rankText =

@@ -109,7 +109,7 @@ GameObject* BuildMainPage(GameObject* page, MenuScene* scene) {
             if (ref) ref->OnClickShop();
         });
     scene->playButton = Button(page, "PlayButton", "PLAY", MenuLook::Green(), {620.0f, 170.0f},
-                               {0.0f, -560.0f}, 80.0f);
+                               {0.0f, -470.0f}, 80.0f);
     return page;
 }
 
@@ -117,8 +117,8 @@ void BuildPages(GameObject* canvas, MenuScene* scene) {
     GameObject* view =
         Centred("PageRow", canvas, {MenuSceneBuilder::PageWidth, MenuSceneBuilder::PageHeight},
                 {0.0f, 40.0f});
-    // A nearly clear picture, so drags anywhere on the row reach it.
-    Engine::UiBuild::Picture(view, Color(0, 0, 0, 0.01f));
+    // A clear picture (never drawn), so drags anywhere on the row reach it.
+    Engine::UiBuild::Picture(view, Color(0, 0, 0, 0.0f));
     view->AddComponent<Engine::RectMask>();
     auto* row = view->AddComponent<S_MenuScrolling>();
     GameObject* content = GameObject::Create("Content", view);
@@ -175,9 +175,11 @@ void BuildTicker(GameObject* canvas) {
     rect->SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
     rect->SetPivot({0.0f, 0.5f});
     rect->SetSizeDelta({2600.0f, 70.0f});
-    Engine::Text* text = Core::UiPrefabs::BuildLabel(textObject, "Label", 36.0f);
+    auto* text = textObject->AddComponent<Engine::Text>();
+    text->SetFontSize(36.0f);
     text->SetColor(MenuLook::Haze());
     text->SetAlignment(Engine::TextAlignment::Left);
+    text->SetWordWrapping(false);
     auto* ticker = frame->AddComponent<BottomNewsLogic>();
     ticker->newsText = text;
     ticker->frame = Rect(frame);

@@ -36,8 +36,9 @@ namespace {
 constexpr const char* Usage =
     "usage: mirefall-screens [--out FOLDER] [--only NAME]\n"
     "  writes match-countdown.png, match-busy.png, match-board.png, match-victory.png,\n"
-    "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png and\n"
-    "  connection-timeout.png into FOLDER (default docs/screenshots);\n"
+    "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png,\n"
+    "  connection-timeout.png, menu.png, finding-match.png, leaderboard.png, news.png and\n"
+    "  settings.png into FOLDER (default docs/screenshots);\n"
     "  --only NAME makes just the one of that name (without .png)\n";
 
 // The results screen as the web service's record would fill it.
@@ -258,6 +259,12 @@ int RenderGame(const std::string& folder, const std::string& only) {
         {"login-scene", "1.5", {}},
         {"name-popup", "2.2", {"--autoplay", "--name", "ghostly"}},
         {"connection-timeout", "31.2", {}, true},
+        // The menu after sign-in, and what its buttons open (each player a name of its own).
+        {"menu", "10", {"--autoplay", "--name", "ana", "--menu-action", "none"}},
+        {"finding-match", "11.2", {"--autoplay", "--name", "bo", "--menu-action", "play"}},
+        {"leaderboard", "11", {"--autoplay", "--name", "cy", "--menu-action", "leaderboard"}},
+        {"news", "11", {"--autoplay", "--name", "dee", "--menu-action", "news"}},
+        {"settings", "11", {"--autoplay", "--name", "eve", "--menu-action", "settings"}},
     };
     const std::string work = MakeTempFolder();
     if (work.empty()) {
@@ -266,6 +273,11 @@ int RenderGame(const std::string& folder, const std::string& only) {
     }
     const std::string data = work + "/server";
     int failures = 0;
+    // The news popup shows the default news.
+    if (RunChild({MIREFALL_WEB_EXECUTABLE, "seed", "--data", data + "/web"}) != 0) {
+        std::fprintf(stderr, "mirefall-screens: the news could not be seeded\n");
+        return 1;
+    }
     {
         LocalServices services;
         SilentServer silent;
@@ -358,8 +370,13 @@ int main(int argc, char** argv) {
         failures += Render(*shot, folder) != 0;
     }
     if (only.empty() || only == "recognizer-lab") failures += RenderLab(folder) != 0;
-    if (only.empty() || only == "login-scene" || only == "name-popup" ||
-        only == "connection-timeout") {
+    const char* gameShots[] = {"login-scene", "name-popup",    "connection-timeout",
+                               "menu",        "finding-match", "leaderboard",
+                               "news",        "settings"};
+    bool gameShot = only.empty();
+    for (const char* name : gameShots)
+        gameShot = gameShot || only == name;
+    if (gameShot) {
         known = true;
         failures += RenderGame(folder, only);
     }
