@@ -48,6 +48,19 @@ GameObject* List(GameObject* window, float height) {
     return list;
 }
 
+// A popup that lists entries made from a template, with a close button.
+template <class T>
+GameObject* ListPopup(GameObject* parent, const std::string& name, const std::string& title,
+                      Engine::Prefab entry) {
+    GameObject* root = nullptr;
+    GameObject* window = MenuWidgets::PopupWindow(parent, name, title, &root);
+    auto* popup = root->AddComponent<T>();
+    popup->container = List(window, 960.0f);
+    popup->entryTemplate = std::move(entry);
+    MenuWidgets::CloseButton(window, root);
+    return root;
+}
+
 }  // namespace
 
 void MenuPopupBuilders::RegisterAll() {
@@ -104,13 +117,7 @@ GameObject* MenuPopupBuilders::BuildNewsEntry(GameObject* parent) {
 }
 
 GameObject* MenuPopupBuilders::BuildNewsPopup(GameObject* parent) {
-    GameObject* root = nullptr;
-    GameObject* window = MenuWidgets::PopupWindow(parent, "NewsPopup", "News", &root);
-    auto* popup = root->AddComponent<NewsPanelPopup>();
-    popup->container = List(window, 960.0f);
-    popup->entryTemplate = &BuildNewsEntry;
-    MenuWidgets::CloseButton(window, root);
-    return root;
+    return ListPopup<NewsPanelPopup>(parent, "NewsPopup", "News", &BuildNewsEntry);
 }
 
 GameObject* MenuPopupBuilders::BuildLeaderboardEntry(GameObject* parent) {
@@ -118,22 +125,17 @@ GameObject* MenuPopupBuilders::BuildLeaderboardEntry(GameObject* parent) {
     auto* row = entry->AddComponent<S_LeaderboardEntries>();
     row->background = Engine::UiBuild::Picture(entry, MenuLook::Panel());
     row->rankText =
-        Label(entry, "Rank", "", 44.0f, MenuLook::Gold(), {120.0f, 80.0f}, {-360.0f, 0.0f});
-    row->avatarImage = Picture(entry, "Avatar", "", {90.0f, 90.0f}, {-250.0f, 0.0f});
-    row->nameText = Label(entry, "Name", "", 40.0f, Color::white(), {360.0f, 80.0f}, {0.0f, 0.0f});
+        Label(entry, "Rank", "", 38.0f, MenuLook::Gold(), {120.0f, 70.0f}, {-360.0f, 0.0f});
+    row->avatarImage = Picture(entry, "Avatar", "", {70.0f, 70.0f}, {-250.0f, 0.0f});
+    row->nameText = Label(entry, "Name", "", 36.0f, Color::white(), {360.0f, 70.0f}, {0.0f, 0.0f});
     row->trophyText =
-        Label(entry, "Trophies", "", 38.0f, MenuLook::Gold(), {220.0f, 80.0f}, {310.0f, 0.0f});
+        Label(entry, "Trophies", "", 34.0f, MenuLook::Gold(), {220.0f, 70.0f}, {310.0f, 0.0f});
     return entry;
 }
 
 GameObject* MenuPopupBuilders::BuildLeaderboardPopup(GameObject* parent) {
-    GameObject* root = nullptr;
-    GameObject* window = MenuWidgets::PopupWindow(parent, "LeaderboardPopup", "Ranking", &root);
-    auto* popup = root->AddComponent<LeaderboardPopup>();
-    popup->container = List(window, 960.0f);
-    popup->entryTemplate = &BuildLeaderboardEntry;
-    MenuWidgets::CloseButton(window, root);
-    return root;
+    return ListPopup<LeaderboardPopup>(parent, "LeaderboardPopup", "Ranking",
+                                       &BuildLeaderboardEntry);
 }
 
 }  // namespace Corvane::Menu

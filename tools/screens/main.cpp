@@ -261,10 +261,11 @@ int RenderGame(const std::string& folder, const std::string& only) {
         {"connection-timeout", "31.2", {}, true},
         // The menu after sign-in, and what its buttons open (each player a name of its own).
         {"menu", "10", {"--autoplay", "--name", "ana", "--menu-action", "none"}},
-        {"finding-match", "11.2", {"--autoplay", "--name", "bo", "--menu-action", "play"}},
-        {"leaderboard", "11", {"--autoplay", "--name", "cy", "--menu-action", "leaderboard"}},
+        {"finding-match", "11.2", {"--autoplay", "--name", "bob", "--menu-action", "play"}},
         {"news", "11", {"--autoplay", "--name", "dee", "--menu-action", "news"}},
         {"settings", "11", {"--autoplay", "--name", "eve", "--menu-action", "settings"}},
+        // Last, so that the players of the shots before fill the ranking.
+        {"leaderboard", "11", {"--autoplay", "--name", "cyd", "--menu-action", "leaderboard"}},
     };
     const std::string work = MakeTempFolder();
     if (work.empty()) {
