@@ -98,6 +98,8 @@ class MatchmakingTest : public UiRig::UiFrameworkTest {
     }
 
     void Connect(uint16_t port) {
+        // The menu still open lets go of the connection that is about to end.
+        if (auto* m = Engine::FindObjectOfType<Menu::MenuPhotonManager>()) m->SetClient(nullptr);
         Engine::Rooms::EnetEndpoint endpoint;
         endpoint.Port = port;
         client = std::make_unique<Engine::Rooms::EnetRoomClient>(endpoint);
