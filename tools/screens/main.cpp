@@ -123,7 +123,8 @@ int Render(const Shot& shot, const std::string& folder) {
 }
 
 // Runs a sibling program to its end; its output goes to ours.
-int RunChild(std::vector<std::string> args) {
+// quiet: the child's output goes nowhere (an operator command's report).
+int RunChild(std::vector<std::string> args, bool quiet = false) {
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -131,6 +132,13 @@ int RunChild(std::vector<std::string> args) {
     std::fflush(stdout);
     pid_t child = fork();
     if (child == 0) {
+        if (quiet) {
+            int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (null >= 0) {
+                dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);
+            }
+        }
         execv(argv[0], argv.data());
         std::fprintf(stderr, "mirefall-screens: %s: %s\n", argv[0], std::strerror(errno));
         _exit(127);
@@ -275,7 +283,7 @@ int RenderGame(const std::string& folder, const std::string& only) {
     const std::string data = work + "/server";
     int failures = 0;
     // The news popup shows the default news.
-    if (RunChild({MIREFALL_WEB_EXECUTABLE, "seed", "--data", data + "/web"}) != 0) {
+    if (RunChild({MIREFALL_WEB_EXECUTABLE, "seed", "--data", data + "/web"}, true) != 0) {
         std::fprintf(stderr, "mirefall-screens: the news could not be seeded\n");
         return 1;
     }

@@ -147,6 +147,8 @@ class MatchmakingTest : public UiRig::UiFrameworkTest {
     }
     MenuScene* OpenMenu() {
         Engine::SceneManager::LoadScene(Core::SceneNames::MenuScene);
+        // The scene changes at the next frame; an earlier menu goes with it.
+        Step();
         Until([] { return Engine::FindObjectOfType<MenuScene>() != nullptr; }, 5.0);
         auto* menu = Engine::FindObjectOfType<MenuScene>();
         if (menu) menu->matchmakeTimeoutOverride = 3;
