@@ -122,6 +122,9 @@ TEST_F(TwoPlayersMeetTest, FreshInstallsMeetFromTheMenuAndTrophiesMoveOppositeWa
     Player drawer{"draws", "", {}, {}, -1};
     Player idle{"stands", "--idle", {}, {}, -1};
     std::thread first([&] { Play(Command(drawer), drawer); });
+    // Two seekers asking in the same instant would both find no room and each wait in its own:
+    // the second comes a few seconds later (each then waits a minute for the other).
+    std::this_thread::sleep_for(std::chrono::seconds(5));
     std::thread second([&] { Play(Command(idle), idle); });
     // Both accounts start the real match with trophies to lose; the tutorial moves none.
     bool raised = false;
