@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game, its services and every tool the README names,
 # starts the local services on loopback and opens the game window at the login scene (sign in,
-# name, a match against the bot whose result is uploaded; draw with the mouse). Extra arguments
+# name, then the menu, whose play button meets another window of the same stack through the
+# room service or the bot; the result is uploaded; draw with the mouse). Extra arguments
 # go to the game, e.g. `scripts/play.sh --autoplay`. Without a display the game says so in one
 # line and signs in and plays headless instead (a window-only run stops there with status 2).
 set -euo pipefail
@@ -28,5 +29,11 @@ identity=$(sed -n 's/^identity listening on //p' "$server_log")
 export MIREFALL_AUTH_VALUE_FILE="$data/web/auth_value"
 export MIREFALL_SCORE_KEY="$data/web/score_key.pub.pem"
 
-# The game starts at the login scene: a first run signs in as a guest and asks for a name.
-build/dev/app/mirefall/mirefall --services "http://$web" --identity "http://$identity" "$@"
+# The game starts at the login scene: a first run signs in as a guest and asks for a name. A
+# window's menu meets other players through the room service (a headless run keeps to the bot
+# on its virtual clock).
+rooms=()
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+    rooms=(--room-server "$(sed -n 's/^rooms listening on //p' "$server_log")")
+fi
+build/dev/app/mirefall/mirefall --services "http://$web" --identity "http://$identity" "${rooms[@]}" "$@"

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/account/HomeScene.h"
 #include "game/account/UpdateNamePopup.h"
+#include "game/menu/MenuScene.h"
 #include "game/ui/AnimatedButton.h"
 #include "game/ui/Messager.h"
 
@@ -21,6 +22,16 @@ bool LoginAutopilot::Settled(const void* target) {
         return false;
     }
     return now - _since >= SettleSeconds;
+}
+
+Engine::GameObject* LoginAutopilot::FindButton(Engine::GameObject& root, const std::string& what) {
+    const char* name = what == "leaderboard" ? "LeaderboardButton"
+                       : what == "news"      ? "TV"
+                       : what == "settings"  ? "SettingsButton"
+                                             : "";
+    for (auto* button : root.GetComponentsInChildren<Corvane::Core::AnimatedButton>())
+        if (button->gameObject().name() == name) return &button->gameObject();
+    return nullptr;
 }
 
 bool LoginAutopilot::Tap(Engine::GameObject& object) {
@@ -63,6 +74,19 @@ void LoginAutopilot::Update() {
         return;
     }
     _typed = false;
+    if (auto* menu = Engine::FindObjectOfType<Corvane::Menu::MenuScene>()) {
+        if (menu == _playPressedIn.get() || !menu->currentPopups().empty()) return;
+        Engine::GameObject* target = nullptr;
+        if (menuAction == "play" && _plays < matchesToPlay && menu->playButton)
+            target = &menu->playButton->gameObject();
+        else if (_plays == 0 && menuAction != "play" && menuAction != "none")
+            target = FindButton(menu->gameObject(), menuAction);
+        if (target && Settled(target) && Tap(*target)) {
+            _playPressedIn = Engine::Ref<Corvane::Menu::MenuScene>(menu);
+            ++_plays;
+        }
+        return;
+    }
     auto* scene = Engine::FindObjectOfType<Corvane::SDK::HomeScene>();
     if (scene && scene != _guestPressedIn && scene->guestSignInButton &&
         scene->guestSignInButton->gameObject().activeInHierarchy() &&

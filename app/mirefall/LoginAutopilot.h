@@ -1,15 +1,22 @@
 #pragma once
-// Someone at the login screens for scripted runs: presses the guest button, types a name into
-// the name popup through the event system's key input, confirms it and answers every message
-// box, each with a tap at the control's centre, once the control has been on screen a moment
-// (its opening animation over) and nothing covers it (a loading screen still going away).
+// Someone at the screens for scripted runs: presses the guest button, types a name into the
+// name popup through the event system's key input, confirms it, answers every message box and
+// presses the menu's play button (once per visit of the menu, matchesToPlay times in all) or
+// the menu button it was told to,
+// each with a tap at the control's centre, once the control has been on screen a moment (its
+// opening animation over) and nothing covers it (a loading screen still going away).
 
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace Engine {
 class GameObject;
+}
+
+namespace Corvane::Menu {
+class MenuScene;
 }
 
 namespace Mirefall {
@@ -18,12 +25,17 @@ class LoginAutopilot : public Engine::Component {
   public:
     static constexpr double SettleSeconds = 0.7;
     std::string playerName = "GHOST";
+    int matchesToPlay = 1;
+    // What it presses on the menu: "play", or the "leaderboard", "news" or "settings" button
+    // (once), or "none".
+    std::string menuAction = "play";
 
     void Update() override;
     int taps() const { return _taps; }
 
   private:
     bool Settled(const void* target);
+    static Engine::GameObject* FindButton(Engine::GameObject& root, const std::string& what);
     // False, and no tap, while something else lies over the control's centre.
     bool Tap(Engine::GameObject& object);
 
@@ -32,6 +44,8 @@ class LoginAutopilot : public Engine::Component {
     int _taps = 0;
     bool _typed = false;
     const void* _guestPressedIn = nullptr;
+    Engine::Ref<Corvane::Menu::MenuScene> _playPressedIn;
+    int _plays = 0;
 };
 
 }  // namespace Mirefall

@@ -1,11 +1,12 @@
 #include "app/mirefall/OnlineGame.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 
-#include "app/mirefall/BotMatchLobby.h"
 #include "app/mirefall/CorvaneScoreUpload.h"
 #include "app/mirefall/HeadlessMatch.h"
 #include "app/mirefall/LoginAutopilot.h"
@@ -17,6 +18,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/rooms/EnetRoomClient.h"
+#include "engine/platform/rooms/LoopbackRoomClient.h"
+#include "engine/platform/rooms/LoopbackRoomService.h"
 #include "engine/platform/settings/SettingsStores.h"
 #include "game/account/AccountManager.h"
 #include "game/account/CorvaneFirebaseAuthManager.h"
@@ -34,6 +38,12 @@
 #include "game/match/play/MatchEndSequence.h"
 #include "game/match/results/EndGamePopup.h"
 #include "game/match/results/IAccountDetailClient.h"
+#include "game/menu/MenuPhotonManager.h"
+#include "game/menu/MenuSceneBuilder.h"
+#include "game/menu/SettingsPopup.h"
+#include "game/net/GamePhotonManager.h"
+#include "game/net/GlobalPun.h"
+#include "game/net/PhotonHashtableHelper.h"
 #include "game/recognition/drawing/S_DrawArea.h"
 #include "game/telemetry/CrashReporter.h"
 #include "game/telemetry/TrackingEngine.h"
@@ -42,13 +52,13 @@
 #include "game/replay/MatchRecording.h"
 #include "game/replay/MatchTape.h"
 #include "game/replay/RecordShelf.h"
+#include "game/ui/SceneNames.h"
+#include "game/ui/SceneTransition.h"
 #include "game/ui/UiPrefabs.h"
 
 namespace Mirefall {
 
 namespace {
-
-constexpr const char* GameSceneName = "GameScene";
 
 // The results screen's proceed refreshes the account through the web-service client.
 class AccountRefresh : public Corvane::Gameplay::UI::IAccountDetailClient {
@@ -71,7 +81,12 @@ struct Session {
     AccountRefresh refresh;
     std::optional<Corvane::Core::MatchJsonResult> uploaded;
     std::optional<Corvane::Core::AccountDetails> after;
+    bool againstBot = true;
+    int matchesPlayed = 0;
+    int reported = 0;
+    bool failed = false;
     bool done = false;
+    Engine::Rooms::RoomClient* room = nullptr;
     bool screen = false;
     bool tutorial = false;  // the match was the first-run one
     Engine::RenderLoop* loop = nullptr;
@@ -81,50 +96,73 @@ struct Session {
     std::optional<std::filesystem::path> saved;
 };
 
-// What every match of the run is given: the score upload, and on screen the match screen whose
-// proceed ends the run.
+// What every match of the run is given: the score upload, the way back to the menu, and on
+// screen the match screen whose proceed goes there.
 void HandOver(MatchScene& m, Session& session) {
     if (m.end) m.end->scoreUploadClient = &session.upload;
+    if (m.photon)
+        m.photon->loadMenuScene = [] {
+            Corvane::Core::SceneTransition::PerformTransition(Corvane::Core::SceneNames::MenuScene);
+        };
     session.drawArea = m.drawArea;
     session.drawer = m.drawer;
     if (session.screen) {
         MatchScreenOptions screenOptions;
-        screenOptions.onProceed = [&session] {
-            session.done = true;
-            if (session.loop) session.loop->Quit();
+        screenOptions.onProceed = [] {
+            Corvane::Core::SceneTransition::PerformTransition(Corvane::Core::SceneNames::MenuScene);
         };
         MatchScreen* screen = MatchScreen::Attach(m, screenOptions);
         if (screen && screen->results) screen->results->accountDetailClient = &session.refresh;
     }
 }
 
-MatchOptions OptionsFor(const OnlineGameOptions& options) {
-    MatchOptions match;
-    match.seed = options.seed;
-    match.skill = options.skill;
-    match.autoplay = options.autoplay;
-    if (auto& account = Corvane::SDK::AccountManager::Instance()->accountDetails)
-        match.playerName = account->username;
-    HeadlessMatch::SeedLocalRandom(options.seed);
-    return match;
-}
-
 // The ordinary bot match and, on a new player's tutorial road, the first-run match.
 void RegisterMatch(const OnlineGameOptions& options, Session& session) {
-    Engine::SceneManager::Register(GameSceneName, [&options, &session](Engine::Scene&) {
-        MatchOptions match = OptionsFor(options);
+    // Every match of the run: the bot's or another phone's, chosen by the menu's matchmaking.
+    auto begin = [&options, &session](Engine::Scene&) -> MatchOptions {
+        MatchOptions match;
+        const bool bot = Corvane::Gameplay::Scene::GameScene::B;
+        session.againstBot = bot;
+        session.uploaded.reset();
+        session.after.reset();
+        session.tape = nullptr;
+        session.saved.reset();
+        session.tutorial = false;
+        ++session.matchesPlayed;
+        const auto* room = session.room ? session.room->CurrentRoom() : nullptr;
+        // The bot's seed is its room's creation stamp, as the menu drew its loadout from it.
+        match.seed = room ? Corvane::Gameplay::PhotonHashtableHelper::GetServerCreationTimestamp(
+                                Corvane::Gameplay::PhotonHashtableHelper::FromRoomProperties(
+                                    room->CustomProperties))
+                          : options.seed;
+        match.skill = options.skill;
+        match.autoplay = options.autoplay && !options.idle;
+        match.matchSeconds = options.matchSeconds;
         // The signed-in match carries the loadout the player saved.
-        if (auto& account = Corvane::SDK::AccountManager::Instance()->accountDetails)
+        if (auto& account = Corvane::SDK::AccountManager::Instance()->accountDetails) {
+            match.playerName = account->username;
             Corvane::Gameplay::AccountLoadout::Apply(*account, match);
-        MatchScene m = MatchBuilder::Build(match);
-        Corvane::Logging::TrackingEngine::TrackGamePlay();
-        HandOver(m, session);
-        session.tape = Corvane::Gameplay::MatchRecording::Begin(m, match);
-    });
+        }
+        // A bot match needs its room no more; another phone's match is played over it.
+        if (bot && session.room && session.room->InRoom()) session.room->LeaveRoom();
+        if (!bot) match.room = session.room;
+        HeadlessMatch::SeedLocalRandom(options.seed + session.matchesPlayed);
+        return match;
+    };
+    Engine::SceneManager::Register(Corvane::Core::SceneNames::GameScene,
+                                   [begin, &session](Engine::Scene& scene) {
+                                       MatchOptions match = begin(scene);
+                                       MatchScene m = MatchBuilder::Build(match);
+                                       Corvane::Logging::TrackingEngine::TrackGamePlay();
+                                       HandOver(m, session);
+                                       session.tape =
+                                           Corvane::Gameplay::MatchRecording::Begin(m, match);
+                                   });
     Engine::SceneManager::Register(
-        Corvane::Gameplay::TutorialMatchBuilder::SceneName, [&options, &session](Engine::Scene&) {
+        Corvane::Gameplay::TutorialMatchBuilder::SceneName,
+        [begin, &options, &session](Engine::Scene& scene) {
             Corvane::Gameplay::MatchContext context;
-            context.options = OptionsFor(options);
+            context.options = begin(scene);
             Corvane::Gameplay::TutorialMatchScene t =
                 Corvane::Gameplay::TutorialMatchBuilder::Build(context);
             Corvane::Logging::TrackingEngine::TrackGamePlay();
@@ -138,7 +176,9 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
 }
 
 void Report(FILE* out, const Session& session) {
-    nlohmann::json line = {{"uploaded", session.uploaded.has_value()}};
+    nlohmann::json line = {{"uploaded", session.uploaded.has_value()},
+                           {"match", session.matchesPlayed},
+                           {"opponent", session.againstBot ? "bot" : "player"}};
     if (session.tutorial) line["tutorialMatch"] = true;
     if (session.uploaded) {
         const auto& r = session.uploaded->data;
@@ -163,15 +203,26 @@ bool OnlineGame::Configured() {
 }
 
 int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
-    const bool virtualClock = options.headless || options.loop.mode != Engine::RenderMode::Window;
+    const bool roomServer = !options.roomHost.empty();
+    // The room server's clock is real: a client talking to it must run on real time too.
+    const bool virtualClock =
+        (options.headless && !roomServer) ||
+        (!options.headless && options.loop.mode != Engine::RenderMode::Window);
     // Sound only where someone can hear it; opened before the runtime so that it outlives every
     // sound source.
-    std::unique_ptr<Engine::AudioDevice> audio = Engine::SdlAudioDevice::OpenCurrent(virtualClock);
-    // Whole frames of the virtual clock throughout, paced to real time in a window: the match
-    // is recorded and its record plays again the same (on the service too).
-    Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
+    std::unique_ptr<Engine::AudioDevice> audio =
+        Engine::SdlAudioDevice::OpenCurrent(virtualClock || options.headless);
+    // Whole frames of the virtual clock in a window too, paced to real time: the match is
+    // recorded and its record plays again the same (on the service too). A headless client of a
+    // room server runs on the real clock, as the server does.
+    std::unique_ptr<Engine::Clock> clock;
+    if (options.headless && roomServer)
+        clock = std::make_unique<Engine::RealClock>();
+    else
+        clock = std::make_unique<Engine::VirtualClock>();
+    Engine::Runtime runtime(std::move(clock));
     std::optional<FramePacer> pacer;
-    if (!virtualClock) pacer.emplace(runtime);
+    if (!virtualClock && !options.headless) pacer.emplace(runtime);
 
     Corvane::SDK::CorvaneSettings settings = Corvane::SDK::CorvaneSettings::Current();
     if (!options.servicesUrl.empty()) settings.UseServices(options.servicesUrl);
@@ -181,6 +232,21 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
         std::fprintf(stderr, "mirefall: no services address (give --services URL)\n");
         return 2;
     }
+
+    // Matchmaking's room connection, kept for the whole run: the match is played over it.
+    std::unique_ptr<Engine::Rooms::LoopbackRoomService> localRooms;
+    std::unique_ptr<Engine::Rooms::RoomClient> rooms;
+    if (roomServer) {
+        Engine::Rooms::EnetEndpoint endpoint;
+        endpoint.Host = options.roomHost;
+        endpoint.Port = options.roomPort;
+        rooms = std::make_unique<Engine::Rooms::EnetRoomClient>(endpoint, &runtime.clock());
+    } else {
+        localRooms = std::make_unique<Engine::Rooms::LoopbackRoomService>(runtime.clock());
+        rooms = std::make_unique<Engine::Rooms::LoopbackRoomClient>(*localRooms, runtime.clock());
+    }
+    rooms->AttachTo(runtime);
+    Corvane::Menu::MenuPhotonManager::DefaultClient = rooms.get();
 
     Corvane::Core::UiPrefabs::RegisterAll();
     Corvane::Core::UiPrefabs::CreateCommonServices();
@@ -202,6 +268,8 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
                                                                            settings.IdentityUrl());
     Corvane::SDK::CorvaneFirebaseAuthManager::Instance()->SetClients(identity, providers);
     Corvane::SDK::AccountManager::Instance();
+    // Listening from the start: the opponent's readiness may come while the menu still shows.
+    if (auto* pun = Corvane::Gameplay::GlobalPun::Instance()) pun->SetRoomClient(rooms.get());
 
     Session session;
     session.screen = !options.headless;
@@ -212,31 +280,72 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
         if (!session.saved) session.saved = Corvane::Gameplay::RecordShelf().Save(record);
         return record;
     };
+    session.room = rooms.get();
     session.upload.onUploaded = [&session](const Corvane::Core::MatchJsonResult& r) {
         session.uploaded = r;
         // What the account holds after the upload, as the service keeps it.
         Corvane::SDK::AccountManager::Instance()->RefreshAccount([&session](bool ok) {
             if (ok) session.after = Corvane::SDK::AccountManager::Instance()->accountDetails;
-            if (!session.screen) session.done = true;
+            // Headless, nobody reads the results screen: back to the menu at once.
+            if (!session.screen)
+                Corvane::Core::SceneTransition::PerformTransition(
+                    Corvane::Core::SceneNames::MenuScene);
         });
     };
     Corvane::SDK::LoginSceneBuilder::Register();
-    Corvane::SDK::HomeScene::NextScene = BotMatchLobby::SceneName;
-    BotMatchLobby::Register(GameSceneName);
+    Corvane::SDK::HomeScene::NextScene = Corvane::Core::SceneNames::MenuScene;
+    Corvane::Menu::MenuSceneBuilder::RegisterPopups();
+    // Each return to the menu after a match is a line for the scripts that run the game.
+    Engine::SceneManager::Register(Corvane::Core::SceneNames::MenuScene,
+                                   [&session, &options, out](Engine::Scene&) {
+                                       Corvane::Menu::MenuSceneBuilder::Build();
+                                       if (session.matchesPlayed <= session.reported) return;
+                                       session.reported = session.matchesPlayed;
+                                       if (!session.uploaded) session.failed = true;
+                                       if (options.headless || session.uploaded)
+                                           Report(out, session);
+                                       if (options.headless && session.reported >= options.matches)
+                                           session.done = true;
+                                   });
+    Corvane::Menu::SettingsPopup::QuitApplication = [&session] {
+        session.done = true;
+        if (session.loop) session.loop->Quit();
+    };
     RegisterMatch(options, session);
 
     if (options.autoplay) {
         Engine::GameObject* pilot = Engine::GameObject::Create("LoginAutopilot");
         Engine::DontDestroyOnLoad(pilot);
-        pilot->AddComponent<LoginAutopilot>()->playerName = options.playerName;
+        auto* autopilot = pilot->AddComponent<LoginAutopilot>();
+        autopilot->playerName = options.playerName;
+        autopilot->matchesToPlay = options.headless ? options.matches : 1;
+        autopilot->menuAction = options.menuAction;
     }
     Engine::SceneManager::LoadScene(Corvane::SDK::LoginSceneBuilder::SceneName);
 
     int result = 0;
     if (options.headless) {
-        runtime.RunWhile([&] { return !session.done; }, options.maxSeconds);
-        Report(out, session);
-        result = session.uploaded ? 0 : 1;
+        if (virtualClock) {
+            runtime.RunWhile([&] { return !session.done; }, options.maxSeconds);
+        } else {
+            using Steady = std::chrono::steady_clock;
+            const auto frame = std::chrono::microseconds(16'667);
+            const auto deadline =
+                Steady::now() +
+                std::chrono::milliseconds(static_cast<long long>(options.maxSeconds * 1000));
+            auto next = Steady::now();
+            while (!session.done && Steady::now() < deadline) {
+                runtime.RunFrame();
+                next += frame;
+                // Frame pacing of a real-time client, as a display's refresh would do.
+                if (next > Steady::now())
+                    std::this_thread::sleep_until(next);
+                else
+                    next = Steady::now();
+            }
+        }
+        if (session.reported < options.matches) Report(out, session);
+        result = session.reported >= options.matches && !session.failed ? 0 : 1;
     } else {
         result = Engine::RunFrameLoop(runtime, options.loop, [&](Engine::RenderLoop& loop) {
             session.loop = &loop;
@@ -245,12 +354,20 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
                 SendPointerToDrawArea(e, session.drawArea.get());
             });
         });
-        if (session.uploaded) Report(out, session);
     }
     // The run is over: a stroke still under way is dropped, not judged by a scene being torn
     // down around it.
     if (session.drawer) session.drawer->pointer = nullptr;
     Corvane::Gameplay::Scene::GameScene::B = false;
+    Corvane::Menu::SettingsPopup::QuitApplication = nullptr;
+    // Whoever still listens to the room connection lets go of it before it closes.
+    if (auto* pun = Corvane::Gameplay::GlobalPun::Instance()) pun->SetRoomClient(nullptr);
+    if (auto* menu = Engine::FindObjectOfType<Corvane::Menu::MenuPhotonManager>())
+        menu->SetClient(nullptr);
+    if (auto* photon = Engine::FindObjectOfType<Corvane::Gameplay::GamePhotonManager>())
+        photon->SetRoomClient(nullptr);
+    Corvane::Menu::MenuPhotonManager::DefaultClient = nullptr;
+    rooms->Disconnect();
     Corvane::Logging::CrashReporter::Uninstall();
     // The identity clients use the web-service client's HTTP client: they go first.
     Corvane::SDK::CorvaneFirebaseAuthManager::Instance()->SetClients(nullptr, nullptr);

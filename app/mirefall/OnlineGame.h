@@ -1,8 +1,12 @@
 #pragma once
-// The game against its services: the login scene (configuration, sign-in, name), then a bot
-// match registered with the web service, whose result is uploaded for real. Headless runs go
-// on the virtual clock with someone at the login screens and the autoplayer drawing, and print
-// one JSON line: what the upload answered and what the account holds afterwards.
+// The game against its services: the login scene (configuration, sign-in, name), then the menu,
+// whose play button finds a match through the web service and the room service (another
+// player, or the bot when nobody comes), plays it, uploads the result for real and returns to
+// the menu. Without a room server the rooms are served inside the process, so every match is
+// against the bot. Headless runs have someone at the screens and the autoplayer drawing, and
+// print one JSON line per match once the menu is back: what the upload answered and what the
+// account holds afterwards. They run on the virtual clock, or on the real one with a room
+// server (its clock is real).
 
 #include <cstdint>
 #include <cstdio>
@@ -17,10 +21,18 @@ struct OnlineGameOptions {
     std::string identityUrl;  // empty: the settings' (or the services address)
     bool headless = false;
     bool autoplay = false;
+    // With autoplay: the buttons are pressed, but nobody draws in the matches.
+    bool idle = false;
+    std::string menuAction = "play";  // what the scripted player presses on the menu
     std::string playerName = "GHOST";
     float skill = 0.5f;
     int32_t seed = 1;
     double maxSeconds = 900.0;  // headless: simulated seconds before giving up
+    // The room server; empty, rooms inside the process.
+    std::string roomHost;
+    uint16_t roomPort = 0;
+    int matches = 1;              // headless: matches played from the menu before the run ends
+    float matchSeconds = 180.0f;  // the match clock
     Engine::RenderLoopOptions loop;
 };
 

@@ -53,6 +53,7 @@ void PrintUsage() {
         "       mirefall [--headless] [--autoplay] --scene TutorialGameScene\n"
         "       mirefall --scene TutorialHost | TutorialWalk\n"
         "       mirefall --services URL [--identity URL] [--headless] [--autoplay] [--name NAME]\n"
+        "                [--room-server HOST:PORT] [--matches M] [--match-seconds S]\n"
         "       mirefall --headless [--seconds S]\n"
         "       mirefall --replay FILE|last [--headless] [--speed X] [--screenshot F --at S]\n"
         "       mirefall --headless --bot --autoplay [--skill S] [--seed N] [--matches M]\n"
@@ -71,6 +72,9 @@ void PrintUsage() {
         "  --seconds S    simulated seconds to run an empty scene (default 10)\n"
         "  --bot          play bot matches (one JSON line per match)\n"
         "  --autoplay     someone draws for the local player\n"
+        "  --idle         with --services and --autoplay: the buttons are pressed, nobody draws\n"
+        "  --menu-action A  with --services and --autoplay: on the menu press play (default),\n"
+        "                 leaderboard, news, settings, or none\n"
         "  --skill S      the autoplayer's skill, 0 (beginner) to 1 (expert), default 0.5\n"
         "  --seed N       seed of the first match (default: a fresh one, printed with the\n"
         "                 result); match k uses N + k\n"
@@ -97,7 +101,10 @@ void PrintUsage() {
         "  --level L      both weapons' level (default 1)\n"
         "  --services URL the web service (and, without --identity, the identity service): sign "
         "in,\n"
-        "                 then a bot match whose result is uploaded (also MIREFALL_SERVICES)\n"
+        "                 then the menu, whose play button finds a match (also "
+        "MIREFALL_SERVICES);\n"
+        "                 with --room-server the menu meets other players there, else the bot;\n"
+        "                 headless, --matches M matches are played from the menu\n"
         "  --verbose      write the game's log to stderr\n"
         "  Without a display a window match plays headless with the autoplayer instead; other\n"
         "  window runs end with status 2.");
@@ -212,6 +219,8 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
 int Run(int argc, char** argv) {
     Corvane::Menu::MetaPrefabs::RegisterAll();
     bool headless = false, bot = false, autoplay = false, verbose = false, json = false;
+    bool idle = false;
+    std::string menuAction = "play";
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;
     bool seedGiven = false;
@@ -234,6 +243,13 @@ int Run(int argc, char** argv) {
             bot = true;
         } else if (arg == "--autoplay") {
             autoplay = true;
+        } else if (arg == "--idle") {
+            idle = true;
+        } else if (arg == "--menu-action") {
+            std::string a = hasValue ? argv[++i] : "";
+            if (a != "play" && a != "leaderboard" && a != "news" && a != "settings" && a != "none")
+                return Fail("--menu-action needs play, leaderboard, news, settings or none");
+            menuAction = a;
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (arg == "--json") {
@@ -398,13 +414,18 @@ int Run(int argc, char** argv) {
                         matchOptions(seedGiven ? seed : FreshSeed()), verbose);
     }
     if (!seedGiven) seed = FreshSeed();
-    if ((!services.empty() || Mirefall::OnlineGame::Configured()) && !bot && roomServer.empty()) {
+    // With the services, a room server is where the menu's matchmaking meets other players.
+    const bool menuRooms = !roomServer.empty() && !create && joinName.empty();
+    if ((!services.empty() || Mirefall::OnlineGame::Configured()) && !bot &&
+        (roomServer.empty() || menuRooms)) {
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
         Mirefall::OnlineGameOptions online;
         online.servicesUrl = services;
         online.identityUrl = identity;
         online.headless = headless;
         online.autoplay = autoplay;
+        online.idle = idle;
+        online.menuAction = menuAction;
         if (!headless && screenshot.empty() && !noWindow.empty()) {
             // The same rule as the bot match: nobody could see the window, so play headless.
             std::fprintf(stderr, "mirefall: %s; signing in and playing headless instead\n",
@@ -415,6 +436,11 @@ int Run(int argc, char** argv) {
         online.playerName = nickName;
         online.skill = static_cast<float>(skill);
         online.seed = static_cast<int32_t>(seed);
+        online.matches = static_cast<int>(matches);
+        online.matchSeconds = static_cast<float>(matchSeconds);
+        if (!roomServer.empty() &&
+            !Mirefall::ServerMatch::ParseAddress(roomServer, online.roomHost, online.roomPort))
+            return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
         if (!screenshot.empty()) {
             online.loop.mode = Engine::RenderMode::Offscreen;
             online.loop.screenshotPath = screenshot;

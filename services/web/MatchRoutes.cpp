@@ -255,8 +255,18 @@ Answer WebService::UploadScore(Call& call) {
             int64_t match = found.rows[0].Int(0);
             std::string state = found.rows[0].Text(1);
             bool tutorial = found.rows[0].Int(3) != 0;
-            bool againstBot = state == "bot" || tutorial;
-            if (againstBot && *botTrophy != found.rows[0].Int(2)) {
+            // A seeker who claimed the room after its owner had settled on the bot found it
+            // closed and never started: the owner played the bot.
+            bool nobodyElse = c.Execute(
+                                   "SELECT COUNT(*) FROM match_players WHERE match_id = ? AND "
+                                   "account_id <> ? AND "
+                                   "started_at IS NOT NULL",
+                                   {match, call.accountId})
+                                  .rows.at(0)
+                                  .Int(0) == 0;
+            bool againstBot = state == "bot" || tutorial || nobodyElse;
+            // The tutorial's opponent is the client's own and moves no trophies.
+            if (againstBot && !tutorial && *botTrophy != found.rows[0].Int(2)) {
                 answer =
                     Answer::Refuse(Status::InvalidParams, "bot trophies do not match the match");
                 return;

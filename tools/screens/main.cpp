@@ -37,9 +37,10 @@ constexpr const char* Usage =
     "usage: mirefall-screens [--out FOLDER] [--only NAME]\n"
     "  writes match-countdown.png, match-busy.png, match-board.png, match-victory.png,\n"
     "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png,\n"
-    "  connection-timeout.png, replay-view.png, tutorial-chest-button.png,\n"
-    "  tutorial-chest-panel.png, tutorial-open-chest.png, chest-page.png, card-reveal.png,\n"
-    "  edit-panel.png, shop.png and medal-event.png into FOLDER (default docs/screenshots);\n"
+    "  connection-timeout.png, menu.png, finding-match.png, leaderboard.png, news.png,\n"
+    "  settings.png, replay-view.png, tutorial-chest-button.png, tutorial-chest-panel.png,\n"
+    "  tutorial-open-chest.png, chest-page.png, card-reveal.png, edit-panel.png, shop.png and\n"
+    "  medal-event.png into FOLDER (default docs/screenshots);\n"
     "  --only NAME makes just the one of that name (without .png)\n";
 
 // The results screen as the web service's record would fill it.
@@ -135,7 +136,8 @@ int ShrinkAndReport(const std::string& path, int result) {
 }
 
 // Runs a sibling program to its end; its output goes to ours.
-int RunChild(std::vector<std::string> args) {
+// quiet: the child's output goes nowhere (an operator command's report).
+int RunChild(std::vector<std::string> args, bool quiet = false) {
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -143,6 +145,13 @@ int RunChild(std::vector<std::string> args) {
     std::fflush(stdout);
     pid_t child = fork();
     if (child == 0) {
+        if (quiet) {
+            int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (null >= 0) {
+                dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);
+            }
+        }
         execv(argv[0], argv.data());
         std::fprintf(stderr, "mirefall-screens: %s: %s\n", argv[0], std::strerror(errno));
         _exit(127);
@@ -310,6 +319,13 @@ int RenderGame(const std::string& folder, const std::string& only) {
         {"login-scene", "1.5", {}},
         {"name-popup", "2.2", {"--autoplay", "--name", "ghostly"}},
         {"connection-timeout", "31.2", {}, true},
+        // The menu after sign-in, and what its buttons open (each player a name of its own).
+        {"menu", "10", {"--autoplay", "--name", "ana", "--menu-action", "none"}},
+        {"finding-match", "11.2", {"--autoplay", "--name", "bob", "--menu-action", "play"}},
+        {"news", "11", {"--autoplay", "--name", "dee", "--menu-action", "news"}},
+        {"settings", "11", {"--autoplay", "--name", "eve", "--menu-action", "settings"}},
+        // Last, so that the players of the shots before fill the ranking.
+        {"leaderboard", "11", {"--autoplay", "--name", "cyd", "--menu-action", "leaderboard"}},
     };
     const std::string work = MakeTempFolder();
     if (work.empty()) {
@@ -318,6 +334,11 @@ int RenderGame(const std::string& folder, const std::string& only) {
     }
     const std::string data = work + "/server";
     int failures = 0;
+    // The news popup shows the default news.
+    if (RunChild({MIREFALL_WEB_EXECUTABLE, "seed", "--data", data + "/web"}, true) != 0) {
+        std::fprintf(stderr, "mirefall-screens: the news could not be seeded\n");
+        return 1;
+    }
     {
         LocalServices services;
         SilentServer silent;
@@ -431,8 +452,13 @@ int main(int argc, char** argv) {
         known = true;
         failures += RenderReplay(folder) != 0;
     }
-    if (only.empty() || only == "login-scene" || only == "name-popup" ||
-        only == "connection-timeout") {
+    const char* gameShots[] = {"login-scene", "name-popup",    "connection-timeout",
+                               "menu",        "finding-match", "leaderboard",
+                               "news",        "settings"};
+    bool gameShot = only.empty();
+    for (const char* name : gameShots)
+        gameShot = gameShot || only == name;
+    if (gameShot) {
         known = true;
         failures += RenderGame(folder, only);
     }

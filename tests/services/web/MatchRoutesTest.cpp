@@ -208,3 +208,39 @@ TEST_P(MatchRoutes, TheOpponentWhoLeftPaysAPenalty) {
 
 }  // namespace
 }  // namespace Services::Web::Testing
+
+namespace Services::Web::Testing {
+namespace {
+
+using MenuMatchmaking = WebTest;
+WEB_TEST_SUITE(MenuMatchmaking);
+
+// The seeker claimed the room after its owner had settled on the bot and closed it, so the
+// seeker never started there: the owner's match counts as the bot match it was.
+TEST_P(MenuMatchmaking, AnOwnerWhoseSeekerNeverStartedPlayedTheBot) {
+    std::string ana = web->Veteran("uid-la", "ANA", 300);
+    std::string bo = web->Veteran("uid-lb", "BOB", 300);
+    Reply created = web->Call("/create_match", ana, {{"photon_id", "late"}});
+    ASSERT_EQ(created.status(), 200);
+    int bot = created.body["data"]["botDetails"]["botTrophy"];
+    ASSERT_EQ(web->Call("/find_match", bo).body["data"]["photonId"], "late");
+    ASSERT_EQ(web->Call("/start_match", ana, {{"photon_id", "late"}}).status(), 200);
+    EXPECT_EQ(web->UploadScore(ana, {true, false, 0, 0, bot + 1}).status(), 300);
+    Reply won = web->UploadScore(ana, {true, false, 0, 0, bot});
+    ASSERT_EQ(won.status(), 200) << won.body.dump();
+    EXPECT_EQ(won.body["data"]["trophy_change"], 20);  // a win against the bot
+    EXPECT_EQ(web->Account(bo)["currentTrophy"], 300);
+}
+
+// The tutorial's opponent is drawn by the client (its trophies from the room's stamp); the
+// upload carries them and moves no trophies either way.
+TEST_P(MenuMatchmaking, TheTutorialUploadCarriesTheClientsOpponent) {
+    std::string token = web->Register("uid-tut");
+    EXPECT_EQ(web->StartBotMatch(token, "Tutorial match"), 0);
+    Reply result = web->UploadScore(token, {true, false, 0, 0, 1475});
+    ASSERT_EQ(result.status(), 200) << result.body.dump();
+    EXPECT_EQ(result.body["data"]["trophy_change"], 0);
+}
+
+}  // namespace
+}  // namespace Services::Web::Testing

@@ -1,0 +1,136 @@
+#include "game/menu/MenuScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/localisation/Localisation.h"
+#include "engine/platform/settings/PrefsFacade.h"
+#include "game/account/AccountManager.h"
+#include "game/backend/config/GameInfoManager.h"
+#include "game/menu/LeaderboardPopup.h"
+#include "game/menu/MenuLook.h"
+#include "game/menu/MenuPhotonManager.h"
+#include "game/menu/NavigatorManager.h"
+#include "game/menu/S_MenuScrolling.h"
+#include "game/menu/SeenNews.h"
+#include "game/ui/Messager.h"
+#include "game/ui/PopupPaths.h"
+#include "game/ui/S_AudioManager.h"
+
+namespace Corvane::Menu {
+
+using SDK::AccountManager;
+
+void MenuScene::Awake() {
+    AccountManager* accounts = AccountManager::Instance();
+    Engine::Ref<MenuScene> self(this);
+    accounts->OnGemAmountChangedAction = [self] {
+        if (self && self->gemText)
+            self->gemText->SetText(std::to_string(AccountManager::Instance()->AccountGems()));
+    };
+    accounts->OnCoinAmountChangedAction = [self] {
+        if (self && self->coinText)
+            self->coinText->SetText(std::to_string(AccountManager::Instance()->AccountCoins()));
+    };
+    Core::S_AudioManager::PlayBGMusic(Core::BackgroundMusic::Menu);
+    if (menuScrolling)
+        menuScrolling->onInitComplete = [self] {
+            if (self && self->menuScrolling) self->menuScrolling->InstantGoToIndex(self->startPage);
+        };
+}
+
+void MenuScene::OnDestroy() {
+    if (auto* accounts = AccountManager::Instance()) {
+        accounts->OnGemAmountChangedAction = nullptr;
+        accounts->OnCoinAmountChangedAction = nullptr;
+    }
+}
+
+void MenuScene::Start() {
+    UpdatePlayerDetails();
+    RegisterMatchmakingCallbacks();
+    CheckForDCPenalty();
+    if (unreadNewsMarker) unreadNewsMarker->SetActive(HaveUnreadNews());
+    if (navigatorManager && !navigatorManager->highlights.empty()) {
+        size_t page = static_cast<size_t>(std::max(startPage, 0));
+        navigatorManager->EnableNavigator(
+            navigatorManager->highlights[std::min(page, navigatorManager->highlights.size() - 1)]
+                .get());
+    }
+}
+
+void MenuScene::UpdatePlayerDetails() {
+    const auto& account = AccountManager::Instance()->accountDetails;
+    if (!account) return;
+    if (coinText) coinText->SetText(std::to_string(account->coinBalance));
+    if (gemText) gemText->SetText(std::to_string(account->gemBalance));
+    if (trophyText) trophyText->SetText(std::to_string(account->currentTrophy));
+    if (usernameText) usernameText->SetText(account->username);
+    if (avatarImage) {
+        Core::CharacterType character = account->equippedCharacter
+                                            ? account->equippedCharacter->characterType
+                                            : Core::CharacterType::JonesJr;
+        avatarImage->SetSprite(MenuLook::CharacterRound(character));
+        avatarImage->SetColor(MenuLook::CharacterTint(character));
+    }
+    const bool ranked = account->rank > 0;
+    if (rankText) {
+        rankText->gameObject().SetActive(ranked);
+        if (ranked) rankText->SetText(std::to_string(account->rank));
+    }
+    if (rankHeader) rankHeader->SetActive(ranked);
+}
+
+void MenuScene::RefreshPlayerRank(int rank) {
+    if (rankText) rankText->SetText(std::to_string(rank));
+}
+
+bool MenuScene::HaveUnreadNews() {
+    if (!Engine::PlayerPrefs::HasKey(SeenNews::Key)) return false;
+    const auto& config = SDK::GameInfoManager::Instance()->gameConfig;
+    if (!config) return false;
+    return SeenNews::Load().HasUnread(config->allNewsId);
+}
+
+void MenuScene::CheckForDCPenalty() {
+    auto& account = AccountManager::Instance()->accountDetails;
+    if (!account || !account->dcPenalty) return;
+    Core::Messager::ShowMessage(
+        Engine::Localisation::Get("General/DcPenaltyHeader"),
+        Engine::Localisation::GetFormatted("General/DcPenaltyMsg",
+                                           {std::to_string(account->dcPenalty->trophyDeduct)}),
+        [] {
+            if (auto& a = AccountManager::Instance()->accountDetails) a->dcPenalty.reset();
+        });
+}
+
+void MenuScene::OnClickShop() {
+    OpenPopup<Core::Popup>(Core::PopupPaths::ShopPopup);
+}
+
+void MenuScene::OpenShopToPremium() {
+    OpenPopup<Core::Popup>(Core::PopupPaths::ShopPopup, {}, {}, 0.1f);
+}
+
+void MenuScene::OnClickLeaderboard() {
+    Engine::Ref<MenuScene> self(this);
+    OpenPopup<LeaderboardPopup>(Core::PopupPaths::LeaderboardPopup,
+                                [self](LeaderboardPopup* popup) {
+                                    if (popup && self)
+                                        popup->AddOnSuccessGetLeaderboardCallback([self](int rank) {
+                                            if (self) self->RefreshPlayerRank(rank);
+                                        });
+                                });
+}
+
+void MenuScene::OnClickTVNews() {
+    Engine::Ref<MenuScene> self(this);
+    OpenPopup<Core::Popup>(Core::PopupPaths::NewsPanelPopup, [self](Core::Popup*) {
+        if (self && self->unreadNewsMarker) self->unreadNewsMarker->SetActive(false);
+    });
+}
+
+void MenuScene::OnClickSettings() {
+    OpenPopup<Core::Popup>(Core::PopupPaths::SettingsPopup);
+}
+
+}  // namespace Corvane::Menu
