@@ -146,7 +146,8 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
         // A bot match needs its room no more; another phone's match is played over it.
         if (bot && session.room && session.room->InRoom()) session.room->LeaveRoom();
         if (!bot) match.room = session.room;
-        HeadlessMatch::SeedLocalRandom(options.seed + session.matchesPlayed);
+        // The board's own draws follow the match's seed, as its record replays them.
+        HeadlessMatch::SeedLocalRandom(match.seed);
         return match;
     };
     Engine::SceneManager::Register(Corvane::Core::SceneNames::GameScene,

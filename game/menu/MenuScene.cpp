@@ -12,6 +12,7 @@
 #include "game/menu/NavigatorManager.h"
 #include "game/menu/S_MenuScrolling.h"
 #include "game/menu/SeenNews.h"
+#include "game/ui/IMenuPage.h"
 #include "game/ui/Messager.h"
 #include "game/ui/PopupPaths.h"
 #include "game/ui/S_AudioManager.h"
@@ -34,8 +35,21 @@ void MenuScene::Awake() {
     Core::S_AudioManager::PlayBGMusic(Core::BackgroundMusic::Menu);
     if (menuScrolling)
         menuScrolling->onInitComplete = [self] {
-            if (self && self->menuScrolling) self->menuScrolling->InstantGoToIndex(self->startPage);
+            if (!self || !self->menuScrolling) return;
+            self->menuScrolling->InstantGoToIndex(self->startPage);
+            // The set-up's settle on the first page is no visit to it.
+            self->_pagesReady = true;
+            self->ShowPage(self->startPage);
         };
+}
+
+void MenuScene::ShowPage(int page) {
+    if (!_pagesReady) return;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!pages[i]) continue;
+        for (auto* listener : pages[i]->GetComponentsInChildren<Core::IMenuPage>(true))
+            listener->OnMenuPageShown(static_cast<int>(i) == page);
+    }
 }
 
 void MenuScene::OnDestroy() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/records/GenericJson.h"
 #include "common/records/MetaRecords.h"
@@ -39,6 +40,9 @@ class MenuScene : public Core::BaseScene {
     Engine::Ref<Engine::Image> avatarImage;
     Engine::Ref<S_MenuScrolling> menuScrolling;
     int startPage = 1;
+    // The row's pages in order; their templates hear which one is shown.
+    std::vector<Engine::Ref<Engine::GameObject>> pages;
+    void ShowPage(int page);
     Engine::Ref<NavigatorManager> navigatorManager;
     Engine::Ref<Engine::GameObject> unreadNewsMarker;
     Engine::Ref<Core::AnimatedButton> playButton;
@@ -93,6 +97,7 @@ class MenuScene : public Core::BaseScene {
     int MatchmakeTimeout() const;
 
   private:
+    bool _pagesReady = false;  // the row has settled on its start page
     void RegisterMatchmakingCallbacks();
     void ShowFindingMatchPopup();
     void CreateOwnRoom();

@@ -19,6 +19,7 @@
 #include "game/menu/S_MenuScrolling.h"
 #include "game/menu/S_MenuTV.h"
 #include "game/ui/AnimatedButton.h"
+#include "game/ui/IMenuPage.h"
 #include "game/ui/MenuPagePaths.h"
 #include "game/ui/SceneNames.h"
 #include "game/ui/UiPrefabs.h"
@@ -38,7 +39,11 @@ namespace {
 
 // A registered template fills its slot; otherwise the slot stays empty.
 void FillSlot(GameObject* slot, const char* path) {
-    if (Engine::Prefabs::Has(path)) Engine::Prefabs::Instantiate(path, slot);
+    if (!Engine::Prefabs::Has(path)) return;
+    Engine::Prefabs::Instantiate(path, slot);
+    // Hosted and hidden until the row says which page it shows.
+    for (auto* page : slot->GetComponentsInChildren<Core::IMenuPage>(true))
+        page->OnMenuPageShown(false);
 }
 
 void BuildHeader(GameObject* canvas, MenuScene* scene) {
@@ -138,9 +143,12 @@ void BuildPages(GameObject* canvas, MenuScene* scene) {
     const Vector2 pageSize{MenuSceneBuilder::PageWidth, MenuSceneBuilder::PageHeight};
     GameObject* chests = Centred("ChestPage", content, pageSize);
     FillSlot(chests, Core::MenuPagePaths::ChestPage);
-    BuildMainPage(Centred("MainPage", content, pageSize), scene);
+    GameObject* main = Centred("MainPage", content, pageSize);
+    BuildMainPage(main, scene);
     GameObject* event = Centred("EventPage", content, pageSize);
     FillSlot(event, Core::MenuPagePaths::EventPage);
+    scene->pages = {Engine::Ref<GameObject>(chests), Engine::Ref<GameObject>(main),
+                    Engine::Ref<GameObject>(event)};
     scene->menuScrolling = row;
     scene->startPage = MenuSceneBuilder::MainPage;
 }
@@ -210,8 +218,9 @@ MenuScene* MenuSceneBuilder::Build() {
     BuildTicker(canvas);
     Engine::Ref<MenuScene> ref(scene);
     Engine::Ref<NavigatorManager> nav = scene->navigatorManager;
-    scene->menuScrolling->onPageChanged = [nav](int page) {
+    scene->menuScrolling->onPageChanged = [nav, ref](int page) {
         if (nav) nav->EnableNavigator(page);
+        if (ref) ref->ShowPage(page);
     };
     if (runtime) runtime->EndBatch();
     return scene;

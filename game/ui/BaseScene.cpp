@@ -9,7 +9,7 @@ namespace Corvane::Core {
 
 Engine::Coroutine BaseScene::IeOpenPopup(std::string popupName, PopupCallback onOpened,
                                          PopupCallback onClosed, float openDelay) {
-    Engine::Log::Info("Open async popup");
+    Engine::Log::Info("Open async popup " + popupName);
     auto request = PrefabRequest::LoadAsync(popupName);
     while (!request->isDone())
         co_await Engine::NextFrame{};

@@ -14,11 +14,21 @@ namespace Corvane::Menu {
 void ChestManager::Start() {
     _started = true;
     InitChestInfo();
-    if (gameObject().activeInHierarchy()) OnSwitchToChestPanel();
+    if (!_hosted && gameObject().activeInHierarchy()) OnSwitchToChestPanel();
+}
+
+void ChestManager::OnMenuPageShown(bool shown) {
+    _hosted = true;
+    if (shown && !IsAtChestScreen) {
+        if (_started) InitChestInfo();
+        OnSwitchToChestPanel();
+    } else if (!shown && IsAtChestScreen) {
+        OnSwitchAwayFromChestPanel();
+    }
 }
 
 void ChestManager::OnEnable() {
-    if (_started) {
+    if (_started && !_hosted) {
         InitChestInfo();
         OnSwitchToChestPanel();
     }

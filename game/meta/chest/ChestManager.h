@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ui/IMenuPage.h"
 #include "game/ui/IconTables.h"
 
 namespace Corvane::Core {
@@ -18,8 +19,10 @@ namespace Corvane::Menu {
 
 class S_Chest;
 
-class ChestManager : public Engine::Component {
+class ChestManager : public Engine::Component, public Core::IMenuPage {
   public:
+    // In the menu's row the page is entered when the menu shows it, not when it is made.
+    void OnMenuPageShown(bool shown) override;
     std::vector<Engine::Ref<S_Chest>> chestArray;  // slot 0, 1, 2 ... in order
     Engine::Ref<Engine::GameObject> noChestAvailableHeader;
     Engine::Ref<Core::BaseScene> menuScene;  // found on first use when unset
@@ -42,6 +45,7 @@ class ChestManager : public Engine::Component {
 
   private:
     bool _started = false;
+    bool _hosted = false;  // by the menu, which says when the page is shown
 };
 
 }  // namespace Corvane::Menu
