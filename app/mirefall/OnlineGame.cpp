@@ -284,6 +284,7 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     session.room = rooms.get();
     session.upload.onUploaded = [&session](const Corvane::Core::MatchJsonResult& r) {
         session.uploaded = r;
+        if (session.tutorial) Corvane::Logging::TrackingEngine::TrackFirstTutorialPassed();
         // What the account holds after the upload, as the service keeps it.
         Corvane::SDK::AccountManager::Instance()->RefreshAccount([&session](bool ok) {
             if (ok) session.after = Corvane::SDK::AccountManager::Instance()->accountDetails;
