@@ -146,8 +146,9 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
         // A bot match needs its room no more; another phone's match is played over it.
         if (bot && session.room && session.room->InRoom()) session.room->LeaveRoom();
         if (!bot) match.room = session.room;
-        // The board's own draws follow the match's seed, as its record replays them.
-        HeadlessMatch::SeedLocalRandom(match.seed);
+        // A bot match's own draws follow its seed, as its record replays them; the two phones of
+        // a room match share the seed, and their own draws must not be the same.
+        HeadlessMatch::SeedLocalRandom(bot ? match.seed : options.seed + session.matchesPlayed);
         return match;
     };
     Engine::SceneManager::Register(Corvane::Core::SceneNames::GameScene,
