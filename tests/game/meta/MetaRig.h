@@ -22,6 +22,7 @@
 #include "game/ui/IconsCentre.h"
 #include "services/web/WebServer.h"
 #include "tests/game/backend/api/BackendRig.h"
+#include "tests/game/backend/api/LocalWebService.h"
 
 namespace MetaRig {
 
@@ -90,23 +91,8 @@ class MetaTest : public BackendRig::BackendTest {
 
     // The real web service with a fresh player, past the tutorial, signed in.
     void StartWebService() {
-        Auth::KeySet keys;
-        keys.Add("kid-1", identityKey);
-        Services::Web::WebServerOptions options;
-        options.dataFolder = (settings.folder() / "web").string();
-        options.identityKeys = std::make_shared<Auth::SharedKeySet>(std::move(keys));
-        options.authHeaderValue = "meta-test-secret";
-        options.logRequests = false;
-        options.threads = 2;
-        web = std::make_unique<Services::Web::WebServer>(options);
-        std::string error;
-        ASSERT_TRUE(web->Start(error)) << error;
-        Corvane::SDK::CorvaneSettings s;
-        s.UseServices("http://127.0.0.1:" + std::to_string(web->port()));
-        s.authKey = "X-Corvane-Auth";
-        s.authVal = "meta-test-secret";
-        s.scoreKeyFile = options.dataFolder + "/score_key.pub.pem";
-        Corvane::SDK::CorvaneSettings::Install(s);
+        web = BackendRig::LocalWebService::Start((settings.folder() / "web").string(), identityKey);
+        ASSERT_NE(web, nullptr);
         Host();
 
         int64_t now = std::time(nullptr);

@@ -21,6 +21,7 @@
 #include "game/ui/Messager.h"
 #include "game/ui/UiPrefabs.h"
 #include "services/web/WebServer.h"
+#include "tests/game/backend/api/LocalWebService.h"
 #include "tests/game/ui/UiRig.h"
 
 using namespace Corvane;
@@ -32,24 +33,9 @@ class TutorialChestStepTest : public UiRig::UiFrameworkTest {
   protected:
     void SetUp() override {
         UiFrameworkTest::SetUp();
-        Auth::KeySet keys;
-        keys.Add("kid-1", identityKey);
-        Services::Web::WebServerOptions options;
-        options.dataFolder = (settings.folder() / "web").string();
-        options.identityKeys = std::make_shared<Auth::SharedKeySet>(std::move(keys));
-        options.authHeaderValue = "web-test-secret";
-        options.logRequests = false;
-        options.threads = 2;
-        options.clock = [this] { return serviceNow.load(); };
-        web = std::make_unique<Services::Web::WebServer>(options);
-        std::string error;
-        ASSERT_TRUE(web->Start(error)) << error;
-
-        SDK::CorvaneSettings s;
-        s.UseServices("http://127.0.0.1:" + std::to_string(web->port()));
-        s.authKey = "X-Corvane-Auth";
-        s.authVal = "web-test-secret";
-        SDK::CorvaneSettings::Install(s);
+        web = BackendRig::LocalWebService::Start((settings.folder() / "web").string(), identityKey,
+                                                 [this] { return serviceNow.load(); });
+        ASSERT_NE(web, nullptr);
         Core::UiPrefabs::CreateCommonServices();
         auto* object = Engine::GameObject::Create("CorvaneAPI");
         Engine::DontDestroyOnLoad(object);

@@ -14,6 +14,7 @@
 #include "engine/platform/settings/PrefsFacade.h"
 #include "services/web/WebServer.h"
 #include "tests/game/backend/api/BackendRig.h"
+#include "tests/game/backend/api/LocalWebService.h"
 
 using namespace Corvane;
 
@@ -23,24 +24,8 @@ class RealWebServiceTest : public BackendRig::BackendTest {
   protected:
     void SetUp() override {
         BackendTest::SetUp();
-        Auth::KeySet keys;
-        keys.Add("kid-1", identityKey);
-        Services::Web::WebServerOptions options;
-        options.dataFolder = (settings.folder() / "web").string();
-        options.identityKeys = std::make_shared<Auth::SharedKeySet>(std::move(keys));
-        options.authHeaderValue = "web-test-secret";
-        options.logRequests = false;
-        options.threads = 2;
-        web = std::make_unique<Services::Web::WebServer>(options);
-        std::string error;
-        ASSERT_TRUE(web->Start(error)) << error;
-
-        SDK::CorvaneSettings s;
-        s.UseServices("http://127.0.0.1:" + std::to_string(web->port()));
-        s.authKey = "X-Corvane-Auth";
-        s.authVal = "web-test-secret";
-        s.scoreKeyFile = options.dataFolder + "/score_key.pub.pem";
-        SDK::CorvaneSettings::Install(s);
+        web = BackendRig::LocalWebService::Start((settings.folder() / "web").string(), identityKey);
+        ASSERT_NE(web, nullptr);
         Core::UiPrefabs::CreateCommonServices();
         auto* object = Engine::GameObject::Create("CorvaneAPI");
         Engine::DontDestroyOnLoad(object);
