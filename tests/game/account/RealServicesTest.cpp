@@ -16,6 +16,7 @@
 #include "services/identity/IdentityServer.h"
 #include "services/web/WebServer.h"
 #include "tests/game/backend/api/BackendRig.h"
+#include "tests/game/backend/api/LocalWebService.h"
 
 using namespace Corvane;
 
@@ -56,18 +57,11 @@ class RealServicesTest : public BackendRig::BackendTest {
         std::string error;
         ASSERT_TRUE(identityServer->Start(error)) << error;
 
-        Services::Web::WebServerOptions wo;
-        wo.dataFolder = (settings.folder() / "web").string();
-        wo.identityKeys = std::make_shared<Auth::SharedKeySet>(identityServer->PublicKeys());
-        wo.authHeaderValue = "secret";
-        wo.logRequests = false;
-        wo.threads = 2;
-        web = std::make_unique<Services::Web::WebServer>(wo);
-        ASSERT_TRUE(web->Start(error)) << error;
+        web = BackendRig::LocalWebService::Start(
+            (settings.folder() / "web").string(),
+            std::make_shared<Auth::SharedKeySet>(identityServer->PublicKeys()));
+        ASSERT_NE(web, nullptr);
 
-        SDK::CorvaneSettings s;
-        s.UseServices("http://127.0.0.1:" + std::to_string(web->port()));
-        SDK::CorvaneSettings::Install(s);
         Core::UiPrefabs::CreateCommonServices();
         auto* object = Engine::GameObject::Create("CorvaneAPI");
         Engine::DontDestroyOnLoad(object);

@@ -35,6 +35,7 @@
 #include "game/ui/UiPrefabs.h"
 #include "services/identity/IdentityServer.h"
 #include "services/web/WebServer.h"
+#include "tests/game/backend/api/LocalWebService.h"
 #include "tests/game/ui/UiRig.h"
 #include "tests/services/rooms/ServerThread.h"
 
@@ -54,20 +55,13 @@ class MatchmakingTest : public UiRig::UiFrameworkTest {
         identityServer = std::make_unique<Services::Identity::IdentityServer>(io);
         std::string error;
         ASSERT_TRUE(identityServer->Start(error)) << error;
-        Services::Web::WebServerOptions wo;
-        wo.dataFolder = (settings.folder() / "web").string();
-        wo.identityKeys = std::make_shared<Auth::SharedKeySet>(identityServer->PublicKeys());
-        wo.authHeaderValue = "secret";
-        wo.logRequests = false;
-        wo.threads = 2;
-        web = std::make_unique<Services::Web::WebServer>(wo);
-        ASSERT_TRUE(web->Start(error)) << error;
+        web = BackendRig::LocalWebService::Start(
+            (settings.folder() / "web").string(),
+            std::make_shared<Auth::SharedKeySet>(identityServer->PublicKeys()));
+        ASSERT_NE(web, nullptr);
         rooms = std::make_unique<RoomsTesting::ServerThread>();
         Connect(rooms->port());
 
-        SDK::CorvaneSettings s;
-        s.UseServices("http://127.0.0.1:" + std::to_string(web->port()));
-        SDK::CorvaneSettings::Install(s);
         Core::UiPrefabs::RegisterAll();
         Core::UiPrefabs::CreateCommonServices();
         auto* object = Engine::GameObject::Create("CorvaneAPI");

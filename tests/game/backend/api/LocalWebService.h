@@ -26,9 +26,16 @@ struct LocalWebService {
                                                            std::function<int64_t()> clock = {}) {
         Auth::KeySet keys;
         keys.Add("kid-1", identityKey);
+        return Start(dataFolder, std::make_shared<Auth::SharedKeySet>(std::move(keys)),
+                     std::move(clock));
+    }
+    // Trusting the keys an identity service publishes.
+    static std::unique_ptr<Services::Web::WebServer> Start(
+        const std::string& dataFolder, std::shared_ptr<Auth::SharedKeySet> identityKeys,
+        std::function<int64_t()> clock = {}) {
         Services::Web::WebServerOptions options;
         options.dataFolder = dataFolder;
-        options.identityKeys = std::make_shared<Auth::SharedKeySet>(std::move(keys));
+        options.identityKeys = std::move(identityKeys);
         options.authHeaderValue = AuthValue;
         options.logRequests = false;
         options.threads = 2;
