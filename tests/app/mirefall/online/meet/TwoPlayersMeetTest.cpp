@@ -75,7 +75,9 @@ class TwoPlayersMeetTest : public ::testing::Test {
                " MIREFALL_IDENTITY=" + Quote(identity->BaseUrl()) +
                " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Quote(MIREFALL_GAME_BINARY) +
                " --headless --autoplay " + p.extra + " --name " + p.name + " --matches 2" +
-               " --match-seconds 15 --services " +
+               // Long enough for the idle side's ghosts to reach its barrier: a match that ends
+               // with both players unhurt is a draw, which neither wins.
+               " --match-seconds 40 --services " +
                Quote("http://127.0.0.1:" + std::to_string(web->port())) +
                " --room-server 127.0.0.1:" + std::to_string(rooms->port()) + " 2>&1";
     }
