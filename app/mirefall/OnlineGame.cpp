@@ -21,6 +21,7 @@
 #include "engine/platform/rooms/EnetRoomClient.h"
 #include "engine/platform/rooms/LoopbackRoomClient.h"
 #include "engine/platform/rooms/LoopbackRoomService.h"
+#include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/SettingsStores.h"
 #include "game/account/AccountManager.h"
 #include "game/account/CorvaneFirebaseAuthManager.h"
@@ -45,13 +46,13 @@
 #include "game/net/GlobalPun.h"
 #include "game/net/PhotonHashtableHelper.h"
 #include "game/recognition/drawing/S_DrawArea.h"
+#include "game/replay/MatchRecording.h"
+#include "game/replay/MatchTape.h"
+#include "game/replay/RecordShelf.h"
 #include "game/telemetry/CrashReporter.h"
 #include "game/telemetry/TrackingEngine.h"
 #include "game/tutorial/TutorialPanelAutopilot.h"
 #include "game/tutorial/match/TutorialMatchBuilder.h"
-#include "game/replay/MatchRecording.h"
-#include "game/replay/MatchTape.h"
-#include "game/replay/RecordShelf.h"
 #include "game/ui/SceneNames.h"
 #include "game/ui/SceneTransition.h"
 #include "game/ui/UiPrefabs.h"
@@ -86,6 +87,7 @@ struct Session {
     int reported = 0;
     bool failed = false;
     bool done = false;
+    bool left = false;  // the player closed the game in the middle of the first run
     Engine::Rooms::RoomClient* room = nullptr;
     bool screen = false;
     bool tutorial = false;  // the match was the first-run one
@@ -151,15 +153,14 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
         HeadlessMatch::SeedLocalRandom(bot ? match.seed : options.seed + session.matchesPlayed);
         return match;
     };
-    Engine::SceneManager::Register(Corvane::Core::SceneNames::GameScene,
-                                   [begin, &session](Engine::Scene& scene) {
-                                       MatchOptions match = begin(scene);
-                                       MatchScene m = MatchBuilder::Build(match);
-                                       Corvane::Logging::TrackingEngine::TrackGamePlay();
-                                       HandOver(m, session);
-                                       session.tape =
-                                           Corvane::Gameplay::MatchRecording::Begin(m, match);
-                                   });
+    Engine::SceneManager::Register(
+        Corvane::Core::SceneNames::GameScene, [begin, &session](Engine::Scene& scene) {
+            MatchOptions match = begin(scene);
+            MatchScene m = MatchBuilder::Build(match);
+            Corvane::Logging::TrackingEngine::TrackGamePlay();
+            HandOver(m, session);
+            session.tape = Corvane::Gameplay::MatchRecording::Begin(m, match);
+        });
     Engine::SceneManager::Register(
         Corvane::Gameplay::TutorialMatchBuilder::SceneName,
         [begin, &options, &session](Engine::Scene& scene) {
@@ -182,6 +183,7 @@ void Report(FILE* out, const Session& session) {
                            {"match", session.matchesPlayed},
                            {"opponent", session.againstBot ? "bot" : "player"}};
     if (session.tutorial) line["tutorialMatch"] = true;
+    if (session.left) line["leftAtTutorialPhase"] = Engine::PlayerPrefs::GetInt("Tutorial", -1);
     if (session.uploaded) {
         const auto& r = session.uploaded->data;
         line["trophyChange"] = r.trophy_change;
@@ -323,6 +325,14 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
         autopilot->playerName = options.playerName;
         autopilot->matchesToPlay = options.headless ? options.matches : 1;
         autopilot->menuAction = options.menuAction;
+        if (options.leaveAtTutorialPhase) {
+            autopilot->leaveAtTutorialPhase = *options.leaveAtTutorialPhase;
+            autopilot->onLeave = [&session] {
+                session.left = true;
+                session.done = true;
+                if (session.loop) session.loop->Quit();
+            };
+        }
     }
     Engine::SceneManager::LoadScene(Corvane::SDK::LoginSceneBuilder::SceneName);
 
@@ -348,7 +358,7 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
             }
         }
         if (session.reported < options.matches) Report(out, session);
-        result = session.reported >= options.matches && !session.failed ? 0 : 1;
+        result = (session.reported >= options.matches || session.left) && !session.failed ? 0 : 1;
     } else {
         result = Engine::RunFrameLoop(runtime, options.loop, [&](Engine::RenderLoop& loop) {
             session.loop = &loop;
