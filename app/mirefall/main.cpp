@@ -24,6 +24,7 @@
 #include "app/screen/RunMatchOnScreen.h"
 #include "app/screen/WindowCheck.h"
 #include "common/records/EnumNames.h"
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -199,6 +200,10 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
         }
     }
     const bool virtualClock = headless || !screenshot.empty();
+    // The real menu plays its sounds; nobody hears a developer scene's.
+    std::unique_ptr<Engine::AudioDevice> audio;
+    if (name.rfind(Mirefall::TutorialMenuScene::SceneName, 0) == 0)
+        audio = Engine::SdlAudioDevice::OpenCurrent(true);
     std::unique_ptr<Engine::Clock> clock;
     if (virtualClock)
         clock = std::make_unique<Engine::VirtualClock>();
