@@ -22,6 +22,11 @@ using Phase = Core::TutorialLocalPhaseTracker;
 
 namespace {
 
+// The phase a call finds and the one it leaves.
+struct PhaseCase {
+    Phase before, after;
+};
+
 class FirstRunOnPagesTest : public MetaRig::MetaTest {
   protected:
     // A new player's account with the first-run match's chest, and the overlay in `phase`.
@@ -82,14 +87,12 @@ TEST_F(FirstRunOnPagesTest, AnUnlockThatEndsDuringTheUnlockStepLeadsToTheOpenSte
 }
 
 TEST_F(FirstRunOnPagesTest, ThePageAfterTheRevealGoesOnToTheCharacters) {
-    struct Case {
-        Phase before, after;
-    } cases[] = {{Phase::FORCED_GACHA_OPEN_PANEL, Phase::FORCED_CHARACTER_PANEL},
-                 {Phase::FORCED_WEAPON_SHOP, Phase::FORCED_WEAPON_SHOP}};
+    const PhaseCase cases[] = {{Phase::FORCED_GACHA_OPEN_PANEL, Phase::FORCED_CHARACTER_PANEL},
+                               {Phase::FORCED_WEAPON_SHOP, Phase::FORCED_WEAPON_SHOP}};
     Start(Phase::FORCED_GACHA_OPEN_PANEL, 0.0);
     Menu::ChestManager* page = ChestPage();
     ASSERT_NE(page, nullptr);
-    for (const Case& c : cases) {
+    for (const PhaseCase& c : cases) {
         overlay->InitializePhase(c.before);
         page->CheckAndOpenPopupInfo();
         EXPECT_EQ(Current(), c.after) << static_cast<int>(c.before);
@@ -97,15 +100,13 @@ TEST_F(FirstRunOnPagesTest, ThePageAfterTheRevealGoesOnToTheCharacters) {
 }
 
 TEST_F(FirstRunOnPagesTest, LeavingTheEditPanelAfterTheWeaponsPanelBringsTheClosingPanel) {
-    struct Case {
-        Phase before, after;
-    } cases[] = {{Phase::FORCED_WEAPON_SHOP, Phase::FORCED_WEAPON_SHOP},
-                 {Phase::FORCED_WEAPON_SHOP_POPUP, Phase::TUTORIAL_END_POPUP}};
+    const PhaseCase cases[] = {{Phase::FORCED_WEAPON_SHOP, Phase::FORCED_WEAPON_SHOP},
+                               {Phase::FORCED_WEAPON_SHOP_POPUP, Phase::TUTORIAL_END_POPUP}};
     Start(Phase::FORCED_WEAPON_SHOP, 0.0);
     Engine::GameObject* object = Place(Core::MenuPagePaths::EditPanel);
     ASSERT_NE(object, nullptr);
     auto* panel = object->GetComponent<Menu::EditPanel>();
-    for (const Case& c : cases) {
+    for (const PhaseCase& c : cases) {
         object->SetActive(true);
         Frames(2);
         overlay->InitializePhase(c.before);
