@@ -1,6 +1,7 @@
 #include "app/mirefall/TutorialMenuScene.h"
 
 #include "app/mirefall/LoginAutopilot.h"
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/settings/PrefsFacade.h"
@@ -37,6 +38,18 @@ Corvane::Core::AccountDetails NewPlayer() {
     return a;
 }
 
+// Opens the menu once the common services have started (the sound manager knows its sounds
+// then), as the sign-in leaves them for the menu in the game.
+class MenuOpener : public Engine::Component {
+  public:
+    void Start() override {
+        Corvane::Menu::MenuSceneBuilder::Build();
+        Engine::GameObject* pilot = Engine::GameObject::Create("LoginAutopilot");
+        pilot->AddComponent<LoginAutopilot>()->menuAction = "none";
+        Engine::Destroy(&gameObject());
+    }
+};
+
 void Build(TutorialLocalPhaseTracker stored) {
     Corvane::Core::UiPrefabs::RegisterAll();
     Corvane::Core::UiPrefabs::CreateCommonServices();
@@ -44,12 +57,7 @@ void Build(TutorialLocalPhaseTracker stored) {
     Corvane::SDK::AccountManager::Instance()->SetAccount(NewPlayer());
     Engine::PlayerPrefs::SetInt(Corvane::Core::S_TutorialPlugin::StoredPhaseKey,
                                 static_cast<int>(stored));
-    Corvane::Menu::MenuSceneBuilder::Build();
-    if (!Engine::FindObjectOfType<LoginAutopilot>()) {
-        Engine::GameObject* pilot = Engine::GameObject::Create("LoginAutopilot");
-        Engine::DontDestroyOnLoad(pilot);
-        pilot->AddComponent<LoginAutopilot>()->menuAction = "none";
-    }
+    Engine::GameObject::Create("MenuOpener")->AddComponent<MenuOpener>();
 }
 
 }  // namespace
