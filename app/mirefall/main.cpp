@@ -33,15 +33,15 @@
 #include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "engine/render/RenderLoop.h"
+#include "game/recognition/drawing/S_DrawArea.h"
 #include "game/meta/MetaPrefabs.h"
 #include "game/meta/MetaShowcase.h"
-#include "game/recognition/drawing/S_DrawArea.h"
 #include "game/recognition/lab/RecognizerLabScene.h"
-#include "game/replay/RecordShelf.h"
 #include "game/tutorial/TutorialHostScene.h"
 #include "game/tutorial/match/TutorialGameManager.h"
 #include "game/tutorial/match/TutorialMatchBuilder.h"
 #include "game/tutorial/match/TutorialMatchRun.h"
+#include "game/replay/RecordShelf.h"
 
 namespace {
 
