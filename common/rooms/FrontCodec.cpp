@@ -102,7 +102,8 @@ std::optional<FrontMessage> FrontCodec::Decode(std::span<const uint8_t> packet,
         return std::nullopt;
     }
     try {
-        msgpack::unpack_limit limit(/*array*/ MaxPorts, /*map*/ 0, /*str*/ 64, /*bin*/ MaxProofBytes,
+        msgpack::unpack_limit limit(/*array*/ MaxPorts, /*map*/ 0, /*str*/ 64,
+                                    /*bin*/ MaxProofBytes,
                                     /*ext*/ 0, /*depth*/ 3);
         size_t offset = 0;
         auto handle = msgpack::unpack(reinterpret_cast<const char*>(packet.data()), packet.size(),

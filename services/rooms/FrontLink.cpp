@@ -91,10 +91,10 @@ void FrontLink::Service(const EnetRoomServerLoad& load,
                 auto message =
                     FrontCodec::Decode({event.packet->data, event.packet->dataLength}, error);
                 enet_packet_destroy(event.packet);
-                if (auto* challenge =
-                        message ? std::get_if<ServerChallenge>(&*message) : nullptr) {
+                if (auto* challenge = message ? std::get_if<ServerChallenge>(&*message) : nullptr) {
                     Register(challenge->nonce);
-                } else if (auto* granted = message ? std::get_if<ServerRegistered>(&*message) : nullptr) {
+                } else if (auto* granted =
+                               message ? std::get_if<ServerRegistered>(&*message) : nullptr) {
                     if (granted->tag != _tag)
                         Engine::Log::Info("rooms: registered with the front as '" + granted->tag +
                                           "'");

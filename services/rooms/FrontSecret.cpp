@@ -35,8 +35,8 @@ std::optional<std::string> FrontSecret::Load(const std::string& path, std::strin
                                secret.back() == ' ' || secret.back() == '\t'))
         secret.pop_back();
     if (secret.size() < MinimumBytes) {
-        error = "the secret in " + path + " is shorter than " + std::to_string(MinimumBytes) +
-                " bytes";
+        error =
+            "the secret in " + path + " is shorter than " + std::to_string(MinimumBytes) + " bytes";
         return std::nullopt;
     }
     return secret;

@@ -87,10 +87,10 @@ bool RoomFront::Start(std::string& error) {
     EnetLibrary::SetBuffers(_host, _options.socketBufferBytes);
     ENetAddress bound{};
     _port = enet_socket_get_address(_host->socket, &bound) == 0 ? bound.port : _options.port;
-    Engine::Log::Info("rooms front: listening on " + _options.bindAddress + ":" +
-                      std::to_string(_port) + "; room servers from " + _options.serverAddress +
-                      (_options.secret.empty() ? ", asked for no secret"
-                                               : ", proving the shared secret"));
+    Engine::Log::Info(
+        "rooms front: listening on " + _options.bindAddress + ":" + std::to_string(_port) +
+        "; room servers from " + _options.serverAddress +
+        (_options.secret.empty() ? ", asked for no secret" : ", proving the shared secret"));
     return true;
 }
 
@@ -166,16 +166,21 @@ void RoomFront::OnConnect(ENetPeer* peer, uint32_t data) {
     }
     // A full front turns no client away: its clients leave within moments, and ENet lets a
     // connect that finds no free slot wait for one (it resends the connect for seconds).
-    bool full = kind == Kind::Server && _servers >= _options.maxServers;
-    size_t& fromAddress = _peersPerAddress[peer->address.host];
-    if (full || (kind == Kind::Client && fromAddress >= _options.maxPeersPerAddress)) {
+    // Servers are bounded by their own count, so they take no client's share of an address.
+    bool full = kind == Kind::Server
+                    ? _servers >= _options.maxServers
+                    : _peersPerAddress[peer->address.host] >= _options.maxPeersPerAddress;
+    if (full) {
         ++_stats.refused;
-        if (fromAddress == 0) _peersPerAddress.erase(peer->address.host);
+        if (kind == Kind::Client && _peersPerAddress[peer->address.host] == 0)
+            _peersPerAddress.erase(peer->address.host);
         enet_peer_disconnect_now(peer, static_cast<enet_uint32>(DisconnectReason::ServerFull));
         return;
     }
-    ++fromAddress;
-    if (kind == Kind::Server) ++_servers;
+    if (kind == Kind::Server)
+        ++_servers;
+    else
+        ++_peersPerAddress[peer->address.host];
     enet_peer_timeout(peer, 0, 2000, 4000);
     uint64_t id = _nextId++;
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
@@ -317,10 +322,11 @@ void RoomFront::OnDisconnect(uint64_t id) {
             Engine::Log::Warning("rooms front: room server '" + server->tag + "' left");
         _directory.Remove(id);
         --_servers;
+    } else {
+        auto address = _peersPerAddress.find(it->second.peer->address.host);
+        if (address != _peersPerAddress.end() && --address->second == 0)
+            _peersPerAddress.erase(address);
     }
-    auto address = _peersPerAddress.find(it->second.peer->address.host);
-    if (address != _peersPerAddress.end() && --address->second == 0)
-        _peersPerAddress.erase(address);
     _peers.erase(it);
 }
 

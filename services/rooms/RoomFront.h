@@ -47,7 +47,7 @@ struct RoomFrontOptions {
 
 struct RoomFrontStats {
     uint64_t redirects = 0;
-    uint64_t refused = 0;  // creates with no server to send to, joins of unknown rooms
+    uint64_t refused = 0;         // creates with no server to send to, joins of unknown rooms
     uint64_t refusedServers = 0;  // registrations without the shared secret's proof
 };
 

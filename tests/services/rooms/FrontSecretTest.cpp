@@ -44,13 +44,13 @@ TEST(FrontSecretTest, OnlyTheRightSecretOverThisChallengeAndThisRegistrationPass
     moved.ports = {6000};
     ServerRegister retagged = good;
     retagged.tag = "zz";
-    for (const Case& c : {Case{"no proof", secret, challenge, none},
-                          Case{"proof with another secret", secret, challenge, wrong},
-                          Case{"proof for another challenge", secret, FrontSecret::Challenge(),
-                               good},
-                          Case{"ports changed after proving", secret, challenge, moved},
-                          Case{"tag changed after proving", secret, challenge, retagged},
-                          Case{"no challenge", secret, "", good}}) {
+    for (const Case& c :
+         {Case{"no proof", secret, challenge, none},
+          Case{"proof with another secret", secret, challenge, wrong},
+          Case{"proof for another challenge", secret, FrontSecret::Challenge(), good},
+          Case{"ports changed after proving", secret, challenge, moved},
+          Case{"tag changed after proving", secret, challenge, retagged},
+          Case{"no challenge", secret, "", good}}) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(FrontSecret::Verify(c.secret, c.challenge, c.request));
     }
@@ -70,8 +70,7 @@ TEST(FrontSecretTest, LoadsTheFileLessItsLineEndAndRefusesUnusableOnes) {
           Case{"inner blanks kept", "two words  of secret \n", "two words  of secret"},
           Case{"exactly the shortest", std::string(FrontSecret::MinimumBytes, 'x'),
                std::string(FrontSecret::MinimumBytes, 'x')},
-          Case{"too short", "short\n", std::nullopt},
-          Case{"empty", "", std::nullopt},
+          Case{"too short", "short\n", std::nullopt}, Case{"empty", "", std::nullopt},
           Case{"too long", std::string(FrontSecret::MaximumBytes + 1, 'x'), std::nullopt},
           Case{"missing", std::nullopt, std::nullopt}}) {
         SCOPED_TRACE(c.name);

@@ -30,9 +30,11 @@ class Cluster {
   public:
     // Server i proves serverSecrets[i], if given; the front asks for frontSecret, if any.
     explicit Cluster(size_t servers, const std::string& frontSecret = "",
-                     const std::vector<std::string>& serverSecrets = {}) {
+                     const std::vector<std::string>& serverSecrets = {},
+                     size_t clientsPerAddress = 16) {
         RoomFrontOptions frontOptions;
         frontOptions.port = 0;
+        frontOptions.maxPeersPerAddress = clientsPerAddress;
         frontOptions.staleAfterMs = 600;
         frontOptions.secret = frontSecret;
         _front = std::make_unique<RoomFront>(frontOptions);
@@ -235,13 +237,23 @@ TEST(RoomFrontTest, AServerThatDiesEndsItsMatchesAndNewRoomsAvoidIt) {
     EXPECT_EQ(lost.State(), ClientState::ConnectedToMaster);
 }
 
+TEST(RoomFrontTest, ServersFromTheClientsAddressTakeNoneOfTheirSlots) {
+    // Two servers and two clients, all from loopback, with two clients allowed per address.
+    Cluster cluster(2, "", {}, 2);
+    ASSERT_TRUE(cluster.AllRegistered());
+    std::vector<std::unique_ptr<Pair>> pairs;
+    SetUpRooms(cluster, pairs, 1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(cluster.FrontStats().refused, 0u);
+}
+
 TEST(RoomFrontTest, OnlyAServerProvingTheSharedSecretRegisters) {
     const std::string secret = "correct horse battery staple";
     Cluster cluster(3, secret, {secret, "a different secret, wrong", ""});
     // Each refused server tries again, so two refusals come quickly and keep coming.
-    ASSERT_TRUE(PollUntil([] {}, [&] {
-        return !cluster.TagOf(0).empty() && cluster.FrontStats().refusedServers >= 4;
-    }));
+    ASSERT_TRUE(PollUntil(
+        [] {},
+        [&] { return !cluster.TagOf(0).empty() && cluster.FrontStats().refusedServers >= 4; }));
     EXPECT_EQ(cluster.ServersAtFront(), 1u);
     EXPECT_TRUE(cluster.TagOf(1).empty()) << "wrong secret";
     EXPECT_TRUE(cluster.TagOf(2).empty()) << "no secret";
