@@ -36,8 +36,9 @@ void Usage() {
         "          every client at once (--ramp S spreads the connects over S seconds),\n"
         "          60 s for every room to come up, server " MIREFALL_ROOMS_EXECUTABLE
         "\n"
-        "--servers K   a front and K room servers behind it; --kill-one-at S kills one server\n"
-        "              S seconds into the traffic and counts its rooms apart\n"
+        "--servers K   a front and K room servers behind it, sharing a fresh secret;\n"
+        "              --kill-one-at S kills one server S seconds into the traffic, counts its\n"
+        "              rooms apart, and then checks that new rooms go to the living ones\n"
         "--server-cpu N[,M...]  pins the started servers to these cores in turn, the front to\n"
         "              the last (the driver itself: use taskset)\n"
         "a server given by --connect must allow 2 x rooms connections from this address\n"
