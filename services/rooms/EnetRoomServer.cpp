@@ -19,11 +19,6 @@ PeerId IdOf(ENetPeer* peer) {
     return static_cast<PeerId>(EnetLibrary::PeerNumber(peer));
 }
 
-bool Readable(ENetHost* host) {
-    pollfd fd{.fd = static_cast<int>(host->socket), .events = POLLIN, .revents = 0};
-    return poll(&fd, 1, 0) > 0;
-}
-
 // What ENet reads from a socket in one call; a call that read this many may have left more.
 constexpr enet_uint32 DatagramsPerRead = 256;
 // Hosts without traffic still need ENet's timers (resends, time-outs) run this often.
@@ -191,23 +186,14 @@ void EnetRoomServer::Service(int timeoutMs) {
 bool EnetRoomServer::Pump(size_t index) {
     ENetHost* host = _hosts[index];
     ENetEvent event;
-    // Queued events come out without touching the socket. Only when none is left does ENet
-    // read (up to a batch of datagrams, stopping early at a connect), and every such call walks
-    // all peer slots twice, so it is made only while the socket holds something; the caller
-    // has just seen it readable, or wants ENet's timers run. (Reading without an event to fill
-    // would not stop at a connect, but would then drop the hello that a client sends in the
-    // same datagram as its connect's ack.)
-    bool read = true;
+    // Each call hands out one event: queued ones first, without touching the socket; only when
+    // none is queued does ENet walk its peers and read, up to a batch of datagrams, stopping
+    // early at a connect. (Reading without an event to fill would not stop there, but would
+    // then drop the hello that a client sends in the same datagram as its connect's ack.)
     for (int events = 0; events < 4096; ++events) {
-        int result = enet_host_check_events(host, &event);
-        if (result == 0) {
-            if (!read && !Readable(host)) return false;
-            read = false;
-            enet_uint32 before = host->totalReceivedPackets;
-            result = enet_host_service(host, &event, 0);
-            if (result <= 0) return host->totalReceivedPackets - before >= DatagramsPerRead;
-        }
-        if (result < 0) return false;
+        enet_uint32 before = host->totalReceivedPackets;
+        int result = enet_host_service(host, &event, 0);
+        if (result <= 0) return host->totalReceivedPackets - before >= DatagramsPerRead;
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 OnConnect(event.peer, event.data);
