@@ -34,6 +34,17 @@ std::string StringOf(const msgpack::object& o, size_t max) {
     return std::string(o.via.str.ptr, o.via.str.size);
 }
 
+void PackBytes(msgpack::packer<msgpack::sbuffer>& pk, const std::string& s) {
+    pk.pack_bin(static_cast<uint32_t>(s.size()));
+    pk.pack_bin_body(s.data(), static_cast<uint32_t>(s.size()));
+}
+
+std::string BytesOf(const msgpack::object& o, size_t max) {
+    if (o.type != msgpack::type::BIN || o.via.bin.size > max)
+        throw BadPacket("expected a few bytes");
+    return std::string(o.via.bin.ptr, o.via.bin.size);
+}
+
 std::vector<uint32_t> NumbersOf(const msgpack::object& o) {
     if (o.type != msgpack::type::ARRAY || o.via.array.size > FrontCodec::MaxPorts)
         throw BadPacket("expected a short list of numbers");
@@ -56,13 +67,14 @@ std::vector<uint8_t> FrontCodec::Encode(const FrontMessage& message) {
     msgpack::sbuffer buffer;
     msgpack::packer<msgpack::sbuffer> pk(buffer);
     if (auto* r = std::get_if<ServerRegister>(&message)) {
-        pk.pack_array(6);
+        pk.pack_array(7);
         pk.pack_uint8(0);
         pk.pack_uint32(r->version);
         PackString(pk, r->tag);
         PackString(pk, r->host);
         PackNumbers(pk, r->ports);
         pk.pack_uint32(r->maxPeers);
+        PackBytes(pk, r->proof);
     } else if (auto* l = std::get_if<ServerLoad>(&message)) {
         pk.pack_array(4);
         pk.pack_uint8(1);
@@ -73,6 +85,10 @@ std::vector<uint8_t> FrontCodec::Encode(const FrontMessage& message) {
         pk.pack_array(2);
         pk.pack_uint8(2);
         PackString(pk, g->tag);
+    } else if (auto* c = std::get_if<ServerChallenge>(&message)) {
+        pk.pack_array(2);
+        pk.pack_uint8(3);
+        PackBytes(pk, c->nonce);
     }
     auto data = reinterpret_cast<const uint8_t*>(buffer.data());
     return std::vector<uint8_t>(data, data + buffer.size());
@@ -86,7 +102,8 @@ std::optional<FrontMessage> FrontCodec::Decode(std::span<const uint8_t> packet,
         return std::nullopt;
     }
     try {
-        msgpack::unpack_limit limit(/*array*/ MaxPorts, /*map*/ 0, /*str*/ 64, /*bin*/ 0,
+        msgpack::unpack_limit limit(/*array*/ MaxPorts, /*map*/ 0, /*str*/ 64,
+                                    /*bin*/ MaxProofBytes,
                                     /*ext*/ 0, /*depth*/ 3);
         size_t offset = 0;
         auto handle = msgpack::unpack(reinterpret_cast<const char*>(packet.data()), packet.size(),
@@ -102,12 +119,13 @@ std::optional<FrontMessage> FrontCodec::Decode(std::span<const uint8_t> packet,
         };
         switch (type) {
             case 0: {
-                expect(6);
+                expect(7);
                 ServerRegister r{.version = NumberOf(a.ptr[1]),
                                  .tag = StringOf(a.ptr[2], RoomTagLength),
                                  .host = StringOf(a.ptr[3], 15),
                                  .ports = NumbersOf(a.ptr[4]),
-                                 .maxPeers = NumberOf(a.ptr[5])};
+                                 .maxPeers = NumberOf(a.ptr[5]),
+                                 .proof = BytesOf(a.ptr[6], MaxProofBytes)};
                 if (!r.tag.empty() && !ValidTag(r.tag)) throw BadPacket("bad tag");
                 if (r.ports.empty()) throw BadPacket("no ports");
                 for (uint32_t p : r.ports)
@@ -124,6 +142,12 @@ std::optional<FrontMessage> FrontCodec::Decode(std::span<const uint8_t> packet,
                 ServerRegistered g{.tag = StringOf(a.ptr[1], RoomTagLength)};
                 if (!ValidTag(g.tag)) throw BadPacket("bad tag");
                 return g;
+            }
+            case 3: {
+                expect(2);
+                ServerChallenge c{.nonce = BytesOf(a.ptr[1], NonceBytes)};
+                if (c.nonce.size() != NonceBytes) throw BadPacket("short challenge");
+                return c;
             }
             default:
                 throw BadPacket("unknown message type");

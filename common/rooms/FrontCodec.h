@@ -1,8 +1,9 @@
 #pragma once
-// What a room server and the front say to each other, and how it travels: a room server
-// registers (the address clients should use, its ports and its capacity, and the room-name
-// tag it held before, if any), the front grants it a tag, and from then on the server reports
-// its load every second. Packets are MessagePack arrays whose first element is the type id;
+// What a room server and the front say to each other, and how it travels: the front opens
+// with a challenge, a room server registers (the address clients should use, its ports and its
+// capacity, the room-name tag it held before, if any, and its proof of the shared secret over
+// the challenge and the registration), the front grants it a tag, and from then on the server
+// reports its load every second. Packets are MessagePack arrays whose first element is the type id;
 // the decoder checks sizes, types and counts, and returns nothing partial.
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace Services::Rooms {
 
 // The connect data of a room server at the front; clients use ConnectMagic.
 inline constexpr uint32_t FrontServerMagic = 0x4D524653;  // "MRFS"
-inline constexpr uint32_t FrontProtocolVersion = 1;
+inline constexpr uint32_t FrontProtocolVersion = 2;
 // Characters of the tag at the start of a room name: it tells the front which server holds it.
 inline constexpr size_t RoomTagLength = 2;
 
@@ -26,6 +27,7 @@ struct ServerRegister {
     std::string host{};  // IPv4 address clients are sent to
     std::vector<uint32_t> ports{};
     uint32_t maxPeers = 0;
+    std::string proof{};  // FrontSecret's proof; empty from a server with no secret
 };
 
 struct ServerLoad {
@@ -38,12 +40,19 @@ struct ServerRegistered {
     std::string tag{};
 };
 
-using FrontMessage = std::variant<ServerRegister, ServerLoad, ServerRegistered>;
+// The front's first word to a room server: fresh random bytes the proof must cover.
+struct ServerChallenge {
+    std::string nonce{};
+};
+
+using FrontMessage = std::variant<ServerRegister, ServerLoad, ServerRegistered, ServerChallenge>;
 
 class FrontCodec {
   public:
     static constexpr size_t MaxPackets = 1024;
     static constexpr size_t MaxPorts = 64;
+    static constexpr size_t NonceBytes = 32;
+    static constexpr size_t MaxProofBytes = 64;
 
     static std::vector<uint8_t> Encode(const FrontMessage& message);
     // The message, or nothing with the reason in error.

@@ -254,6 +254,7 @@ void RoomService::RemoveFromRoom(Peer& peer) {
     if (peer.room.empty()) return;
     auto it = _rooms.find(peer.room);
     peer.room.clear();
+    peer.entry = nullptr;
     int32_t actor = std::exchange(peer.actor, 0);
     if (it == _rooms.end()) return;
     Room& room = it->second;
@@ -267,6 +268,7 @@ void RoomService::RemoveFromRoom(Peer& peer) {
 
 void RoomService::EnterRoom(Peer& peer, Room& room, uint32_t requestId, bool created) {
     peer.room = room.name;
+    peer.entry = &room;
     peer.actor = room.nextActor++;
     room.members.push_back(peer.id);
     JoinedRoom joined{.requestId = requestId,
@@ -303,9 +305,9 @@ void RoomService::SendToRoom(const Room& room, PeerId self, bool includeSelf,
 }
 
 RoomService::Room* RoomService::CurrentRoom(Peer& peer) {
-    if (peer.room.empty()) return nullptr;
-    auto it = _rooms.find(peer.room);
-    return it == _rooms.end() ? nullptr : &it->second;
+    // Entries of an unordered_map stay put until erased, and a room is erased only once its
+    // last member has left it.
+    return peer.entry;
 }
 
 PlayerState RoomService::StateOf(const Peer& peer) const {

@@ -77,17 +77,6 @@ class RoomService {
     const std::string& namePrefix() const { return _namePrefix; }
 
   private:
-    struct Peer {
-        PeerId id = 0;
-        bool welcomed = false;
-        uint32_t connectedAtMs = 0;
-        uint32_t idleSinceMs = 0;  // welcomed or left a room, and in none since
-        std::string nickname{};
-        Properties properties{};
-        std::string room{};
-        int32_t actor = 0;
-        PeerGuard guard;
-    };
     struct Room {
         std::string name{};
         uint8_t maxPlayers = Limits::MaxPlayersPerRoom;
@@ -96,6 +85,19 @@ class RoomService {
         Properties properties{};
         int32_t nextActor = 1;
         std::vector<PeerId> members{};  // in order of entry
+    };
+    struct Peer {
+        PeerId id = 0;
+        bool welcomed = false;
+        uint32_t connectedAtMs = 0;
+        uint32_t idleSinceMs = 0;  // welcomed or left a room, and in none since
+        std::string nickname{};
+        Properties properties{};
+        std::string room{};
+        // The entry of room, looked up once on entering: every relayed message needs it.
+        Room* entry = nullptr;
+        int32_t actor = 0;
+        PeerGuard guard;
     };
 
     void Handle(Peer& peer, const Hello& m);

@@ -7,6 +7,7 @@
 #include "common/rooms/FrontCodec.h"
 #include "engine/core/Log.h"
 #include "services/rooms/EnetLibrary.h"
+#include "services/rooms/FrontSecret.h"
 
 namespace Services::Rooms {
 
@@ -65,32 +66,41 @@ void FrontLink::SendMessage(const std::vector<uint8_t>& packet) {
     if (enet_peer_send(_peer, 0, p) != 0) enet_packet_destroy(p);
 }
 
+void FrontLink::Register(const std::string& challenge) {
+    ServerRegister request{
+        .tag = _tag, .host = _options.advertisedHost, .maxPeers = _options.maxPeers};
+    for (uint16_t p : _options.ports)
+        request.ports.push_back(p);
+    if (!_options.secret.empty())
+        request.proof = FrontSecret::Prove(_options.secret, challenge, request);
+    SendMessage(FrontCodec::Encode(request));
+}
+
 void FrontLink::Service(const EnetRoomServerLoad& load,
                         const std::function<void(const std::string&)>& onTag) {
     if (!_host) return;
     ENetEvent event;
     while (_host && enet_host_service(_host, &event, 0) > 0) {
         switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT: {
+            case ENET_EVENT_TYPE_CONNECT:
+                // The registration waits for the front's challenge.
                 _connected = true;
-                ServerRegister request{
-                    .tag = _tag, .host = _options.advertisedHost, .maxPeers = _options.maxPeers};
-                for (uint16_t p : _options.ports)
-                    request.ports.push_back(p);
-                SendMessage(FrontCodec::Encode(request));
                 break;
-            }
             case ENET_EVENT_TYPE_RECEIVE: {
                 std::string error;
                 auto message =
                     FrontCodec::Decode({event.packet->data, event.packet->dataLength}, error);
                 enet_packet_destroy(event.packet);
-                if (auto* granted = message ? std::get_if<ServerRegistered>(&*message) : nullptr) {
+                if (auto* challenge = message ? std::get_if<ServerChallenge>(&*message) : nullptr) {
+                    Register(challenge->nonce);
+                } else if (auto* granted =
+                               message ? std::get_if<ServerRegistered>(&*message) : nullptr) {
                     if (granted->tag != _tag)
                         Engine::Log::Info("rooms: registered with the front as '" + granted->tag +
                                           "'");
                     _tag = granted->tag;
                     _registered = true;
+                    _refusalLogged = false;
                     _nextReport = std::chrono::steady_clock::now();
                     onTag(_tag);
                 } else {
@@ -100,8 +110,17 @@ void FrontLink::Service(const EnetRoomServerLoad& load,
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT:
-                if (_registered || _connected)
+                if (_connected && !_registered &&
+                    event.data == static_cast<enet_uint32>(DisconnectReason::ProtocolViolation)) {
+                    // Said once, not at every retry.
+                    if (!_refusalLogged)
+                        Engine::Log::Warning(
+                            "rooms: the front refused the registration; check that both hold "
+                            "the same secret; trying again");
+                    _refusalLogged = true;
+                } else if (_registered || _connected) {
                     Engine::Log::Warning("rooms: lost the front; trying to reach it again");
+                }
                 _peer = nullptr;
                 _connected = false;
                 _registered = false;

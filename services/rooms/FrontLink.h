@@ -1,7 +1,8 @@
 #pragma once
 // A room server's line to the front: it connects, registers where clients reach this server
 // (its ports, its capacity, the tag it held before), takes the tag the front grants for its
-// room names, and then reports the load every second. When the front goes away it keeps
+// room names, and then reports the load every second. The registration answers the front's
+// challenge with a proof of the shared secret, when there is one. When the front goes away it keeps
 // trying to reach it again, and re-registers with the same tag, so the rooms it already holds
 // stay reachable by name.
 
@@ -27,6 +28,8 @@ struct FrontLinkOptions {
     uint32_t maxPeers = 0;          // filled in by the server
     int reportIntervalMs = 1000;
     int retryIntervalMs = 1000;
+    // Shared with the front (FrontSecret); empty when the front asks for none.
+    std::string secret{};
 };
 
 class FrontLink {
@@ -47,12 +50,14 @@ class FrontLink {
   private:
     void Connect();
     void SendMessage(const std::vector<uint8_t>& packet);
+    void Register(const std::string& challenge);
 
     FrontLinkOptions _options;
     ENetHost* _host = nullptr;
     ENetPeer* _peer = nullptr;
     bool _connected = false;
     bool _registered = false;
+    bool _refusalLogged = false;
     std::string _tag;
     std::chrono::steady_clock::time_point _nextReport{};
     std::chrono::steady_clock::time_point _nextAttempt{};

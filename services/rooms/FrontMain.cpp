@@ -4,9 +4,11 @@
 #include <string>
 
 #include "services/cli/CommandLine.h"
+#include "services/rooms/FrontSecret.h"
 #include "services/rooms/RoomFront.h"
 
 using Services::Cli::CommandLine;
+using Services::Rooms::FrontSecret;
 using Services::Rooms::RoomFront;
 using Services::Rooms::RoomFrontOptions;
 
@@ -27,9 +29,22 @@ int main(int argc, char** argv) {
     line.AddText("--servers", "NETWORK",
                  "where room servers may register from (default 127.0.0.0/8)",
                  &options.serverAddress);
+    std::string secretFile;
+    line.AddText("--secret-file", "PATH",
+                 "the secret room servers must prove to register (default: none asked)",
+                 &secretFile);
     auto outcome = line.Parse(argc, argv);
     if (outcome == CommandLine::Outcome::Help) return 0;
     if (outcome == CommandLine::Outcome::Error) return 2;
+    if (!secretFile.empty()) {
+        std::string error;
+        auto secret = FrontSecret::Load(secretFile, error);
+        if (!secret) {
+            std::fprintf(stderr, "mirefall-roomfront: %s\n", error.c_str());
+            return 2;
+        }
+        options.secret = std::move(*secret);
+    }
     options.maxPeers = static_cast<size_t>(maxPeers);
     options.maxPeersPerAddress = static_cast<size_t>(perAddress);
 

@@ -9,6 +9,7 @@
 #include "common/rooms/FrontCodec.h"
 #include "engine/core/Log.h"
 #include "services/rooms/EnetLibrary.h"
+#include "services/rooms/FrontSecret.h"
 
 namespace Services::Rooms {
 namespace {
@@ -86,8 +87,10 @@ bool RoomFront::Start(std::string& error) {
     EnetLibrary::SetBuffers(_host, _options.socketBufferBytes);
     ENetAddress bound{};
     _port = enet_socket_get_address(_host->socket, &bound) == 0 ? bound.port : _options.port;
-    Engine::Log::Info("rooms front: listening on " + _options.bindAddress + ":" +
-                      std::to_string(_port));
+    Engine::Log::Info(
+        "rooms front: listening on " + _options.bindAddress + ":" + std::to_string(_port) +
+        "; room servers from " + _options.serverAddress +
+        (_options.secret.empty() ? ", asked for no secret" : ", proving the shared secret"));
     return true;
 }
 
@@ -163,23 +166,34 @@ void RoomFront::OnConnect(ENetPeer* peer, uint32_t data) {
     }
     // A full front turns no client away: its clients leave within moments, and ENet lets a
     // connect that finds no free slot wait for one (it resends the connect for seconds).
-    bool full = kind == Kind::Server && _servers >= _options.maxServers;
-    size_t& fromAddress = _peersPerAddress[peer->address.host];
-    if (full || (kind == Kind::Client && fromAddress >= _options.maxPeersPerAddress)) {
+    // Servers are bounded by their own count, so they take no client's share of an address.
+    bool full = kind == Kind::Server
+                    ? _servers >= _options.maxServers
+                    : _peersPerAddress[peer->address.host] >= _options.maxPeersPerAddress;
+    if (full) {
         ++_stats.refused;
-        if (fromAddress == 0) _peersPerAddress.erase(peer->address.host);
+        if (kind == Kind::Client && _peersPerAddress[peer->address.host] == 0)
+            _peersPerAddress.erase(peer->address.host);
         enet_peer_disconnect_now(peer, static_cast<enet_uint32>(DisconnectReason::ServerFull));
         return;
     }
-    ++fromAddress;
-    if (kind == Kind::Server) ++_servers;
+    if (kind == Kind::Server)
+        ++_servers;
+    else
+        ++_peersPerAddress[peer->address.host];
     enet_peer_timeout(peer, 0, 2000, 4000);
     uint64_t id = _nextId++;
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-    _peers.emplace(id, Peer{.peer = peer,
-                            .kind = kind,
-                            .connectedAtMs = NowMs(),
-                            .guard = PeerGuard(_options.guard, NowMs())});
+    auto& added = _peers
+                      .emplace(id, Peer{.peer = peer,
+                                        .kind = kind,
+                                        .connectedAtMs = NowMs(),
+                                        .guard = PeerGuard(_options.guard, NowMs())})
+                      .first->second;
+    if (kind == Kind::Server) {
+        added.challenge = FrontSecret::Challenge();
+        SendRaw(added, FrontCodec::Encode(ServerChallenge{.nonce = added.challenge}));
+    }
 }
 
 void RoomFront::OnReceive(uint64_t id, std::span<const uint8_t> packet, uint8_t channel) {
@@ -265,6 +279,24 @@ void RoomFront::OnServer(uint64_t id, Peer& peer, std::span<const uint8_t> packe
     auto message = FrontCodec::Decode(packet, error);
     uint32_t now = NowMs();
     if (auto* reg = message ? std::get_if<ServerRegister>(&*message) : nullptr) {
+        // Each challenge answers one registration: a proof is worth nothing a second time.
+        std::string challenge = std::move(peer.challenge);
+        peer.challenge.clear();
+        if (challenge.empty()) {
+            Engine::Log::Warning("rooms front: a room server registered twice on one connection");
+            Drop(id, DisconnectReason::ProtocolViolation);
+            return;
+        }
+        if (!_options.secret.empty() && !FrontSecret::Verify(_options.secret, challenge, *reg)) {
+            char ip[64] = "?";
+            enet_address_get_host_ip(&peer.peer->address, ip, sizeof ip);
+            Engine::Log::Warning(std::string("rooms front: refused a room server from ") + ip +
+                                 ": its proof of the shared secret is " +
+                                 (reg->proof.empty() ? "missing" : "wrong"));
+            ++_stats.refusedServers;
+            Drop(id, DisconnectReason::ProtocolViolation);
+            return;
+        }
         std::string tag = _directory.Register(id, *reg, now);
         if (tag.empty()) {
             Engine::Log::Warning("rooms front: refused a room server's registration");
@@ -290,10 +322,11 @@ void RoomFront::OnDisconnect(uint64_t id) {
             Engine::Log::Warning("rooms front: room server '" + server->tag + "' left");
         _directory.Remove(id);
         --_servers;
+    } else {
+        auto address = _peersPerAddress.find(it->second.peer->address.host);
+        if (address != _peersPerAddress.end() && --address->second == 0)
+            _peersPerAddress.erase(address);
     }
-    auto address = _peersPerAddress.find(it->second.peer->address.host);
-    if (address != _peersPerAddress.end() && --address->second == 0)
-        _peersPerAddress.erase(address);
     _peers.erase(it);
 }
 

@@ -3,7 +3,10 @@
 // and kept in clock sync like at any room server, and a create or join is answered with the
 // address of the room server to ask instead (Redirect): the least loaded one for a new room,
 // the one whose tag starts the room's name for a join. Room servers connect here too, with
-// their own connect magic, register and report their load (FrontDirectory decides).
+// their own connect magic, register and report their load (FrontDirectory decides). With a
+// shared secret set, a server's registration counts only with its proof over the challenge the
+// front sent on that connection (FrontSecret); the network servers may come from stays a
+// second fence.
 //
 // Clients are held only until they have been sent on, so the front needs far fewer slots than
 // the servers behind it, and a burst beyond its slots waits in ENet's connect retries instead
@@ -33,6 +36,8 @@ struct RoomFrontOptions {
     // Servers allowed to register, all from loopback unless told otherwise.
     size_t maxServers = 64;
     std::string serverAddress = "127.0.0.0/8";
+    // Shared with the room servers (FrontSecret); empty asks them for no proof.
+    std::string secret{};
     uint32_t staleAfterMs = 3000;
     uint32_t helloTimeoutMs = 10'000;
     uint32_t idleTimeoutMs = 30'000;
@@ -42,7 +47,8 @@ struct RoomFrontOptions {
 
 struct RoomFrontStats {
     uint64_t redirects = 0;
-    uint64_t refused = 0;  // creates with no server to send to, joins of unknown rooms
+    uint64_t refused = 0;         // creates with no server to send to, joins of unknown rooms
+    uint64_t refusedServers = 0;  // registrations without the shared secret's proof
 };
 
 class RoomFront {
@@ -70,6 +76,7 @@ class RoomFront {
         ENetPeer* peer = nullptr;
         Kind kind = Kind::Client;
         bool welcomed = false;
+        std::string challenge{};  // a server's, until it registers
         uint32_t connectedAtMs = 0;
         PeerGuard guard;
     };

@@ -8,6 +8,7 @@
 
 #include "services/rooms/EnetRoomServer.h"
 #include "services/rooms/FrontLink.h"
+#include "services/rooms/FrontSecret.h"
 #include "services/rooms/ServerCommandLine.h"
 
 using Services::Rooms::EnetRoomServer;
@@ -20,7 +21,7 @@ void Usage() {
     std::printf(
         "usage: mirefall-rooms [--port N] [--bind ADDRESS] [--max-peers N] [--max-per-address N]\n"
         "                      [--idle-seconds N] [--batch-us N] [--hosts N]\n"
-        "                      [--front HOST:PORT [--advertise ADDRESS]]\n"
+        "                      [--front HOST:PORT [--advertise ADDRESS] [--secret-file PATH]]\n"
         "  --port N        UDP port of the first host, 0 for free ones (default 5055)\n"
         "  --bind ADDRESS  IPv4 address to listen on (default 127.0.0.1)\n"
         "  --max-peers N   connections served at once (default 4000, at most 64000)\n"
@@ -28,6 +29,7 @@ void Usage() {
         "                  (default: as many as --max-peers needs; ports N, N+1, ...)\n"
         "  --front HOST:PORT    register with a front (mirefall-roomfront), report load to it\n"
         "  --advertise ADDRESS  the IPv4 address the front sends clients to (default --bind)\n"
+        "  --secret-file PATH   the secret shared with the front, to prove at registration\n"
         "  --max-per-address N  connections from one IP address (default 16)\n"
         "  --idle-seconds N     seconds a connection may stay in no room (default 30, 0: no "
         "limit)\n"
@@ -98,6 +100,14 @@ int main(int argc, char** argv) {
             }
             front.frontHost = text.substr(0, colon);
             front.frontPort = *port;
+        } else if (arg == "--secret-file" && hasValue) {
+            std::string error;
+            auto secret = Services::Rooms::FrontSecret::Load(argv[++i], error);
+            if (!secret) {
+                std::fprintf(stderr, "mirefall-rooms: %s\n", error.c_str());
+                return 2;
+            }
+            front.secret = std::move(*secret);
         } else if (arg == "--advertise" && hasValue) {
             front.advertisedHost = argv[++i];
         } else if (arg == "--batch-us" && hasValue) {

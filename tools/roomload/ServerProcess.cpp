@@ -2,6 +2,7 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,12 +25,16 @@ bool ServerProcess::Start(const std::string& executable, const std::vector<std::
         error = "pipe failed";
         return false;
     }
+    pid_t parent = getpid();
     _pid = fork();
     if (_pid < 0) {
         error = "fork failed";
         return false;
     }
     if (_pid == 0) {
+        // A driver that dies or is killed leaves no server behind.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
         if (cpu >= 0) {
             cpu_set_t set;
             CPU_ZERO(&set);

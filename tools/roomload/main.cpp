@@ -3,9 +3,16 @@
 // memory; with --servers K it starts a front (mirefall-roomfront) and K room servers behind
 // it, and the clients meet the front first; with --connect it loads a server already running.
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +24,9 @@ using namespace RoomLoad;
 
 namespace {
 
+// The front stops offering a server silent for 3 s; a little more for its next pass.
+constexpr int FrontNoticesDeathSeconds = 4;
+
 void Usage() {
     std::printf(
         "usage: roomload [--rooms N] [--rate MSG_PER_S] [--seconds S] [--threads N]\n"
@@ -26,8 +36,9 @@ void Usage() {
         "          every client at once (--ramp S spreads the connects over S seconds),\n"
         "          60 s for every room to come up, server " MIREFALL_ROOMS_EXECUTABLE
         "\n"
-        "--servers K   a front and K room servers behind it; --kill-one-at S kills one server\n"
-        "              S seconds into the traffic and counts its rooms apart\n"
+        "--servers K   a front and K room servers behind it, sharing a fresh secret;\n"
+        "              --kill-one-at S kills one server S seconds into the traffic, counts its\n"
+        "              rooms apart, and then checks that new rooms go to the living ones\n"
         "--server-cpu N[,M...]  pins the started servers to these cores in turn, the front to\n"
         "              the last (the driver itself: use taskset)\n"
         "a server given by --connect must allow 2 x rooms connections from this address\n"
@@ -50,6 +61,25 @@ void PrintUsage(const char* what, const ProcessUsage& before, const ProcessUsage
         "%.1f MiB peak\n",
         what, cpu, seconds, seconds > 0 ? 100.0 * cpu / seconds : 0.0, after.rssKiB / 1024.0,
         after.peakRssKiB / 1024.0);
+}
+
+// A fresh secret for this run's front and servers, in a file only we may read; they read it
+// at start, and the file goes once they have. Empty when it cannot be written.
+std::string WriteRunSecret() {
+    std::string path = std::filesystem::temp_directory_path() / "roomload-secret-XXXXXX";
+    int fd = mkstemp(path.data());
+    if (fd < 0) return {};
+    std::random_device random;
+    std::string secret;
+    for (int i = 0; i < 32; ++i)
+        secret.push_back("0123456789abcdef"[random() % 16]);
+    bool written = write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
+    close(fd);
+    if (!written) {
+        unlink(path.c_str());
+        return {};
+    }
+    return path;
 }
 
 }  // namespace
@@ -120,6 +150,7 @@ int main(int argc, char** argv) {
     ServerProcess front;
     std::vector<std::unique_ptr<ServerProcess>> rooms;
     int clients = options.rooms * 2;
+    int share = 0;  // connections each room server behind a front takes
     auto startRooms = [&](int peers, const std::vector<std::string>& extra) {
         size_t hosts = static_cast<size_t>((peers + 3999) / 4000);
         std::vector<std::string> args = {"--port",
@@ -164,19 +195,25 @@ int main(int argc, char** argv) {
         options.ports = rooms[0]->ports();
     } else {
         std::string error;
-        int frontPeers = std::min(4000, clients);
-        if (!front.Start(frontExecutable,
-                         {"--port", "0", "--max-peers", std::to_string(frontPeers),
-                          "--max-per-address", std::to_string(frontPeers)},
-                         serverCpus.empty() ? -1 : serverCpus.back(), error)) {
-            std::fprintf(stderr, "roomload: %s\n", error.c_str());
+        std::string secretFile = WriteRunSecret();
+        if (secretFile.empty()) {
+            std::fprintf(stderr, "roomload: cannot write the servers' secret\n");
             return 1;
         }
+        int frontPeers = std::min(4000, clients);
+        bool started = front.Start(
+            frontExecutable,
+            {"--port", "0", "--max-peers", std::to_string(frontPeers), "--max-per-address",
+             std::to_string(frontPeers), "--secret-file", secretFile},
+            serverCpus.empty() ? -1 : serverCpus.back(), error);
+        if (!started) std::fprintf(stderr, "roomload: %s\n", error.c_str());
         // Room for an uneven spread: half as much again as a fair share.
-        int share = clients / servers + clients / (2 * servers) + 16;
-        for (int s = 0; s < servers; ++s)
-            if (!startRooms(share, {"--front", "127.0.0.1:" + std::to_string(front.port())}))
-                return 1;
+        share = clients / servers + clients / (2 * servers) + 16;
+        for (int s = 0; started && s < servers; ++s)
+            started = startRooms(share, {"--front", "127.0.0.1:" + std::to_string(front.port()),
+                                         "--secret-file", secretFile});
+        unlink(secretFile.c_str());
+        if (!started) return 1;
         options.ports = {front.port()};
         options.viaFront = true;
         // The servers register within a second; give them two.
@@ -195,6 +232,7 @@ int main(int argc, char** argv) {
     ProcessUsage frontBefore, frontAfter;
     std::set<uint16_t> killedPorts;
     size_t killed = rooms.size();
+    std::chrono::steady_clock::time_point killedAt;
     LoadDriver driver(options);
     LoadResult r = driver.Run(
         [&] {
@@ -213,10 +251,26 @@ int main(int argc, char** argv) {
             for (uint16_t p : rooms[killed]->ports())
                 killedPorts.insert(p);
             rooms[killed]->Kill();
+            killedAt = std::chrono::steady_clock::now();
             std::printf("killed room server %zu at %.1f s\n", killed + 1, seconds);
             std::fflush(stdout);
         },
         [&] { return killedPorts; });
+    // New rooms must avoid the killed server once the front has seen it go silent.
+    LoadResult fresh;
+    LoadOptions later = options;
+    if (killed < rooms.size()) {
+        std::this_thread::sleep_until(killedAt + std::chrono::seconds(FrontNoticesDeathSeconds));
+        // Few enough to fit in half the slots the living servers have spare.
+        int spare = (servers - 1) * (share - clients / servers);
+        later.rooms = std::clamp(spare / 4, 1, 50);
+        later.threads = 1;
+        later.seconds = 1;
+        later.rampSeconds = 0;
+        later.setupSeconds = 10;
+        later.drainSeconds = 1;
+        fresh = LoadDriver(later).Run({}, {}, {}, [&] { return killedPorts; });
+    }
     front.Stop();
     for (auto& process : rooms)
         process->Stop();
@@ -240,6 +294,16 @@ int main(int argc, char** argv) {
             r.roomsOnLost, r.clientsDisconnectedOnLost,
             static_cast<unsigned long long>(r.receivedOnLost),
             static_cast<unsigned long long>(r.sentOnLost));
+    bool avoided = true;
+    if (killed < rooms.size()) {
+        avoided = fresh.setupComplete && fresh.roomsOnLost == 0 && fresh.sent == fresh.received;
+        std::printf(
+            "new rooms after it: %d of %d set up, %d sent to the killed server, %llu of %llu "
+            "messages arrived\n",
+            fresh.roomsReadyAtSetup, later.rooms, fresh.roomsOnLost,
+            static_cast<unsigned long long>(fresh.received),
+            static_cast<unsigned long long>(fresh.sent));
+    }
     std::printf("relay latency:      p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", p50, p99,
                 r.latency.MaxMicros() / 1000.0);
     if (connect.empty()) {
@@ -252,7 +316,9 @@ int main(int argc, char** argv) {
                 PrintUsage(name.c_str(), before[i], after[i], r.runSeconds);
         }
     }
-    bool goal = r.setupComplete && lost == 0 && r.outOfOrder == 0 && p99 <= 5.0;
-    std::printf("goal (every room up, nothing lost, p99 <= 5 ms): %s\n", goal ? "met" : "NOT met");
+    bool goal = r.setupComplete && lost == 0 && r.outOfOrder == 0 && p99 <= 5.0 && avoided;
+    std::printf("goal (every room up, nothing lost, p99 <= 5 ms%s): %s\n",
+                killed < rooms.size() ? ", new rooms avoid the killed server" : "",
+                goal ? "met" : "NOT met");
     return goal ? 0 : 3;
 }

@@ -84,6 +84,10 @@ TEST(FrontCodecTest, MessagesTravelWholeAndBadPacketsAreRefused) {
     EXPECT_EQ(r.ports, (std::vector<uint32_t>{5055, 5056}));
     EXPECT_EQ(r.tag, "ab");
     EXPECT_EQ(r.maxPeers, 8000u);
+    std::string nonce(FrontCodec::NonceBytes, '\x01');
+    auto challenge = FrontCodec::Decode(FrontCodec::Encode(ServerChallenge{.nonce = nonce}), error);
+    ASSERT_TRUE(challenge) << error;
+    EXPECT_EQ(std::get<ServerChallenge>(*challenge).nonce, nonce);
 
     struct Case {
         const char* name;
@@ -94,7 +98,12 @@ TEST(FrontCodecTest, MessagesTravelWholeAndBadPacketsAreRefused) {
     for (const Case& c :
          {Case{"empty", {}}, Case{"not an array", {0x01}}, Case{"unknown type", {0x91, 0x09}},
           Case{"missing fields", {0x92, 0x01, 0x00}}, Case{"capital in a tag", badTag},
-          Case{"port zero", FrontCodec::Encode(Server("127.0.0.1", {0}, 1))}}) {
+          Case{"port zero", FrontCodec::Encode(Server("127.0.0.1", {0}, 1))},
+          Case{"short challenge", FrontCodec::Encode(ServerChallenge{.nonce = "too short"})},
+          Case{"over-long proof", FrontCodec::Encode(ServerRegister{.host = "127.0.0.1",
+                                  .ports = {5055},
+                                  .maxPeers = 1,
+                                  .proof = std::string(FrontCodec::MaxProofBytes + 1, 'p')})}}) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(FrontCodec::Decode(c.packet, error));
         EXPECT_FALSE(error.empty());

@@ -330,8 +330,10 @@ TEST(EnetRoomServerTest, RefusesBadValuesOnTheCommandLine) {
          {std::vector<std::string>{MIREFALL_ROOMS_EXECUTABLE, "--port", "70000"},
           {MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--hosts", "0"},
           {MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--front", "127.0.0.1"},
+          {MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--secret-file", "/nonexistent/secret"},
           {MIREFALL_FRONT_EXECUTABLE, "--port", "70000"},
-          {MIREFALL_FRONT_EXECUTABLE, "--port", "0", "--servers", "not-a-network"}}) {
+          {MIREFALL_FRONT_EXECUTABLE, "--port", "0", "--servers", "not-a-network"},
+          {MIREFALL_FRONT_EXECUTABLE, "--port", "0", "--secret-file", "/nonexistent/secret"}}) {
         ChildProcess child(command);
         EXPECT_EQ(child.ReadLine(), "") << command.back();
     }

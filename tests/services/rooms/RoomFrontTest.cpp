@@ -28,10 +28,15 @@ using RoomsTesting::PollUntil;
 // to fall silent, as a killed process would, without telling anyone.
 class Cluster {
   public:
-    explicit Cluster(size_t servers) {
+    // Server i proves serverSecrets[i], if given; the front asks for frontSecret, if any.
+    explicit Cluster(size_t servers, const std::string& frontSecret = "",
+                     const std::vector<std::string>& serverSecrets = {},
+                     size_t clientsPerAddress = 16) {
         RoomFrontOptions frontOptions;
         frontOptions.port = 0;
+        frontOptions.maxPeersPerAddress = clientsPerAddress;
         frontOptions.staleAfterMs = 600;
+        frontOptions.secret = frontSecret;
         _front = std::make_unique<RoomFront>(frontOptions);
         std::string error;
         if (!_front->Start(error)) throw std::runtime_error(error);
@@ -41,6 +46,8 @@ class Cluster {
             auto server = std::make_unique<EnetRoomServer>(options);
             if (!server->Start(error)) throw std::runtime_error(error);
             FrontLinkOptions link{.frontPort = _front->port(), .reportIntervalMs = 100};
+            link.retryIntervalMs = 100;
+            if (i < serverSecrets.size()) link.secret = serverSecrets[i];
             if (!server->JoinFront(link, error)) throw std::runtime_error(error);
             _servers.push_back(std::move(server));
             _silent.push_back(false);
@@ -78,6 +85,16 @@ class Cluster {
                                  if (TagOf(i).empty()) return false;
                              return true;
                          });
+    }
+    RoomFrontStats FrontStats() {
+        RoomFrontStats stats;
+        Do([&] { stats = _front->stats(); });
+        return stats;
+    }
+    size_t ServersAtFront() {
+        size_t count = 0;
+        Do([&] { count = _front->directory().ServerCount(); });
+        return count;
     }
     void Silence(size_t server) {
         Do([&] { _silent[server] = true; });
@@ -218,6 +235,34 @@ TEST(RoomFrontTest, AServerThatDiesEndsItsMatchesAndNewRoomsAvoidIt) {
     ASSERT_TRUE(lost.JoinRoom(deadRoom));
     EXPECT_TRUE(PollUntil([&] { lost.Service(); }, [&] { return failed; }));
     EXPECT_EQ(lost.State(), ClientState::ConnectedToMaster);
+}
+
+TEST(RoomFrontTest, ServersFromTheClientsAddressTakeNoneOfTheirSlots) {
+    // Two servers and two clients, all from loopback, with two clients allowed per address.
+    Cluster cluster(2, "", {}, 2);
+    ASSERT_TRUE(cluster.AllRegistered());
+    std::vector<std::unique_ptr<Pair>> pairs;
+    SetUpRooms(cluster, pairs, 1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(cluster.FrontStats().refused, 0u);
+}
+
+TEST(RoomFrontTest, OnlyAServerProvingTheSharedSecretRegisters) {
+    const std::string secret = "correct horse battery staple";
+    Cluster cluster(3, secret, {secret, "a different secret, wrong", ""});
+    // Each refused server tries again, so two refusals come quickly and keep coming.
+    ASSERT_TRUE(PollUntil(
+        [] {},
+        [&] { return !cluster.TagOf(0).empty() && cluster.FrontStats().refusedServers >= 4; }));
+    EXPECT_EQ(cluster.ServersAtFront(), 1u);
+    EXPECT_TRUE(cluster.TagOf(1).empty()) << "wrong secret";
+    EXPECT_TRUE(cluster.TagOf(2).empty()) << "no secret";
+
+    // Clients still reach the one that proved it.
+    std::vector<std::unique_ptr<Pair>> pairs;
+    SetUpRooms(cluster, pairs, 1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(pairs[0]->Room().rfind(cluster.TagOf(0), 0), 0u);
 }
 
 }  // namespace
