@@ -9,6 +9,18 @@ Component::~Component() {
     if (Runtime::Current()) StopAllCoroutines();
 }
 
+void Component::FixedUpdate() {
+    if (Runtime* rt = Runtime::Current()) rt->LeavePhaseForGood(this, Runtime::FixedPhase);
+}
+
+void Component::Update() {
+    if (Runtime* rt = Runtime::Current()) rt->LeavePhaseForGood(this, Runtime::UpdatePhase);
+}
+
+void Component::LateUpdate() {
+    if (Runtime* rt = Runtime::Current()) rt->LeavePhaseForGood(this, Runtime::LatePhase);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;

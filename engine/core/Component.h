@@ -2,8 +2,12 @@
 // Behaviour attached to a game object. The runtime calls the lifecycle in this order: Awake
 // (when the object is first active), OnEnable, Start (once, before the first Update), then
 // FixedUpdate / Update / LateUpdate every frame, OnDisable, OnDestroy. Timed sequences started
-// here end when the component is disabled, deactivated or destroyed.
+// here end when the component is disabled, deactivated or destroyed. The base FixedUpdate,
+// Update and LateUpdate tell the runtime the class has none, so it stops calling them; an
+// override therefore never calls the base one.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -40,9 +44,9 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -62,6 +66,9 @@ class Component : public Object {
     bool _awakeQueued = false;
     bool _destroyRequested = false;
     size_t _runtimeIndex = SIZE_MAX;
+    uint64_t _order = 0;        // attachment order, the order every frame phase runs in
+    uint8_t _phasesUnused = 0;  // phases whose base (empty) function ran: never listed again
+    uint8_t _phasesListed = 0;  // phases whose runtime list holds this component
     std::vector<CoroutineHandle> _coroutines;
 };
 

@@ -35,6 +35,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     GameObject* raw = owned.get();
     if (parent) {
         raw->_parent = parent;
+        raw->_transform._parent = &parent->_transform;
         raw->_scene = parent->_scene;
         parent->_children.push_back(std::move(owned));
     } else {
@@ -109,6 +110,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (!owned) return;
     Scene* scene = self._scene;
     self._parent = target;
+    _parent = newParent;
     if (target) {
         target->_children.push_back(std::move(owned));
         self.SetSceneRecursive(target->_scene);
@@ -122,6 +124,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         _localScale = {ps.x != 0 ? worldScale.x / ps.x : 0.0f,
                        ps.y != 0 ? worldScale.y / ps.y : 0.0f,
                        ps.z != 0 ? worldScale.z / ps.z : 0.0f};
+        UpdatePlain();
     }
     self.UpdateActiveInHierarchy();
 }

@@ -17,6 +17,12 @@ Runtime* g_runtime = nullptr;
 // Live runtimes, oldest first: when the current one ends, the one before it is current again.
 std::vector<Runtime*> g_live;
 constexpr const char* PersistentSceneName = "DontDestroyOnLoad";
+// Process-wide, so no two components share one even across runtimes.
+uint64_t g_nextComponentOrder = 0;
+
+uint8_t PhaseBit(int phase) {
+    return static_cast<uint8_t>(1u << phase);
+}
 }  // namespace
 
 Runtime::Runtime(std::unique_ptr<Clock> clock)
@@ -66,6 +72,7 @@ void Runtime::SetLocal(const void* slot, std::shared_ptr<void> value) {
 
 void Runtime::OnComponentAttached(Component* c) {
     c->_runtimeIndex = _components.size();
+    c->_order = ++g_nextComponentOrder;
     _components.push_back(c);
 }
 
@@ -86,6 +93,7 @@ void Runtime::ActivateComponent(Component* c) {
     if (!c->isActiveAndEnabled() || c->_enabledInEffect) return;
     c->_enabledInEffect = true;
     c->OnEnable();
+    if (c->_started && c->_enabledInEffect) EnterPhases(c);
     if (!c->_started && !c->_startQueued && c->isActiveAndEnabled()) {
         c->_startQueued = true;
         _pendingStart.push_back(c);
@@ -93,6 +101,7 @@ void Runtime::ActivateComponent(Component* c) {
 }
 
 void Runtime::DeactivateComponent(Component* c) {
+    LeavePhases(c);
     if (!c->_enabledInEffect) return;
     c->_enabledInEffect = false;
     c->OnDisable();
@@ -121,16 +130,90 @@ void Runtime::RunPendingStarts() {
             c->_startQueued = false;
             if (c->_started || !c->isActiveAndEnabled()) continue;
             c->_started = true;
+            EnterPhases(c);  // first: Start may deactivate or destroy it
             c->Start();
         }
     }
 }
 
-void Runtime::ForEachLive(void (Component::*fn)()) {
-    size_t n = _components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->isActiveAndEnabled()) (c->*fn)();
+// --- Frame phases -----------------------------------------------------------------------
+
+namespace {
+template <class Entries>
+auto FirstAtOrAfter(Entries& entries, uint64_t order) {
+    return std::lower_bound(entries.begin(), entries.end(), order,
+                            [](const auto& e, uint64_t o) { return e.order < o; });
+}
+}  // namespace
+
+void Runtime::EnterPhases(Component* c) {
+    for (int phase = 0; phase < PhaseCount; ++phase) {
+        const uint8_t bit = PhaseBit(phase);
+        if ((c->_phasesUnused | c->_phasesListed) & bit) continue;
+        PhaseList& list = _phases[phase];
+        auto it = FirstAtOrAfter(list.entries, c->_order);
+        if (it != list.entries.end() && it->order == c->_order) {
+            it->component = c;  // back into the slot it left this frame
+        } else if (it == list.entries.end()) {
+            list.entries.push_back({c->_order, c});
+        } else {
+            list.entries.insert(it, {c->_order, c});
+            ++list.shifts;
+        }
+        c->_phasesListed |= bit;
+    }
+}
+
+void Runtime::LeavePhase(Component* c, int phase) {
+    const uint8_t bit = PhaseBit(phase);
+    if (!(c->_phasesListed & bit)) return;
+    PhaseList& list = _phases[phase];
+    auto it = FirstAtOrAfter(list.entries, c->_order);
+    if (it == list.entries.end() || it->component != c) return;  // listed by another runtime
+    it->component = nullptr;
+    list.holes = true;
+    c->_phasesListed &= static_cast<uint8_t>(~bit);
+}
+
+void Runtime::LeavePhases(Component* c) {
+    for (int phase = 0; c->_phasesListed && phase < PhaseCount; ++phase)
+        LeavePhase(c, phase);
+}
+
+void Runtime::LeavePhaseForGood(Component* c, int phase) {
+    c->_phasesUnused |= PhaseBit(phase);
+    LeavePhase(c, phase);
+}
+
+void Runtime::RunPhase(int phase, void (Component::*fn)()) {
+    PhaseList& list = _phases[phase];
+    const uint64_t lastBeforePhase = g_nextComponentOrder;
+    for (size_t i = 0; i < list.entries.size();) {
+        const PhaseEntry entry = list.entries[i];
+        if (entry.order > lastBeforePhase) break;
+        Component* c = entry.component;
+        if (c && c->_started && c->isActiveAndEnabled()) {
+            const uint64_t shifts = list.shifts;
+            (c->*fn)();
+            if (list.shifts != shifts) {
+                // Something was listed before us: carry on after the one that just ran.
+                auto next =
+                    std::upper_bound(list.entries.begin(), list.entries.end(), entry.order,
+                                     [](uint64_t o, const PhaseEntry& e) { return o < e.order; });
+                i = static_cast<size_t>(next - list.entries.begin());
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+void Runtime::CompactPhases() {
+    for (PhaseList& list : _phases) {
+        if (!list.holes) continue;
+        std::erase_if(list.entries, [](const PhaseEntry& e) { return e.component == nullptr; });
+        list.holes = false;
+        ++list.shifts;
     }
 }
 
@@ -154,6 +237,7 @@ void Runtime::Unregister(Component* c) {
         _needsCompaction = true;
     }
     c->_runtimeIndex = SIZE_MAX;
+    LeavePhases(c);
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -208,6 +292,7 @@ void Runtime::DestroyAllIn(Scene& scene) {
 }
 
 void Runtime::Compact() {
+    CompactPhases();
     if (!_needsCompaction) return;
     size_t w = 0;
     for (size_t r = 0; r < _components.size(); ++r) {
@@ -319,7 +404,7 @@ void Runtime::RunFrame(double dt) {
         _accumulator -= step;
         Time::_fixedTime += step;
         Time::_inFixedStep = true;
-        ForEachLive(&Component::FixedUpdate);
+        RunPhase(FixedPhase, &Component::FixedUpdate);
         _scheduler.ResumeFixedStep();
         Time::_inFixedStep = false;
         ++steps;
@@ -327,9 +412,9 @@ void Runtime::RunFrame(double dt) {
     if (_accumulator < 0.0) _accumulator = 0.0;
 
     RunPendingStarts();
-    ForEachLive(&Component::Update);
+    RunPhase(UpdatePhase, &Component::Update);
     _scheduler.ResumeUpdatePhase(Time::_time, now);
-    ForEachLive(&Component::LateUpdate);
+    RunPhase(LatePhase, &Component::LateUpdate);
     if (_renderHook) _renderHook();
     _scheduler.ResumeEndOfFrame();
     ProcessDestroys();

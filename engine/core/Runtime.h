@@ -3,6 +3,8 @@
 // One frame: pollers and posted callbacks; pending Starts; the fixed steps owed by the
 // accumulator (FixedUpdate, then physics-step waits); Update, then frame, seconds and predicate
 // waits; LateUpdate; render hook; end-of-frame waits; deferred destruction; scene loads.
+// Each of the three update phases keeps its own list of the started, enabled components that
+// have the function, in attachment order, so a frame never walks pooled or idle components.
 
 #include <cstdint>
 #include <functional>
@@ -76,6 +78,12 @@ class Runtime {
     void RequestDestroy(Component* c);
     void DestroyImmediate(GameObject* o);
 
+    static constexpr int FixedPhase = 0;
+    static constexpr int UpdatePhase = 1;
+    static constexpr int LatePhase = 2;
+    // The component's class has no function for the phase: it is not called there again.
+    void LeavePhaseForGood(Component* c, int phase);
+
     template <class T>
     T* FindObjectOfType(bool includeInactive = false);
 
@@ -86,7 +94,13 @@ class Runtime {
   private:
     void DeliverCallbacks();
     void RunPendingStarts();
-    void ForEachLive(void (Component::*fn)());
+    // Runs fn on the listed components in attachment order. One that becomes eligible during
+    // the phase runs in it when it comes after the one running; one attached during it waits.
+    void RunPhase(int phase, void (Component::*fn)());
+    void EnterPhases(Component* c);
+    void LeavePhases(Component* c);
+    void LeavePhase(Component* c, int phase);
+    void CompactPhases();
     void ProcessDestroys();
     void ProcessSceneLoad();
     void Compact();
@@ -102,6 +116,18 @@ class Runtime {
 
     std::vector<Component*> _components;
     bool _needsCompaction = false;
+
+    struct PhaseEntry {
+        uint64_t order;
+        Component* component;  // null once it left; the slot goes at the end of the frame
+    };
+    struct PhaseList {
+        std::vector<PhaseEntry> entries;
+        uint64_t shifts = 0;  // tells a running phase that positions moved
+        bool holes = false;
+    };
+    static constexpr int PhaseCount = 3;
+    PhaseList _phases[PhaseCount];
     std::vector<Ref<Component>> _pendingStart;
     std::vector<Ref<Component>> _pendingAwake;
     int _batchDepth = 0;

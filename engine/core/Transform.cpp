@@ -16,8 +16,7 @@ float SafeInv(float v) {
 }  // namespace
 
 Transform* Transform::parent() const {
-    GameObject* p = _gameObject->parent();
-    return p ? &p->transform() : nullptr;
+    return _parent;
 }
 
 Transform* Transform::root() {
@@ -28,18 +27,37 @@ Transform* Transform::root() {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 scaled = Scale(local, _localScale);
-    Vector3 placed = _localPosition + RotateZ(scaled, _localRotationZ);
-    const Transform* p = parent();
-    return p ? p->TransformPoint(placed) : placed;
+    Vector3 placed = local;
+    for (const Transform* t = this; t; t = t->_parent) {
+        placed = t->_plain ? t->_localPosition + placed
+                           : t->_localPosition +
+                                 RotateZ(Scale(placed, t->_localScale), t->_localRotationZ);
+    }
+    return placed;
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Transform* p = parent();
-    Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
+Vector3 Transform::FromParentSpace(Vector3 inParent) const {
+    if (_plain) return inParent - _localPosition;
     Vector3 unrotated = RotateZ(inParent - _localPosition, -_localRotationZ);
     return {unrotated.x * SafeInv(_localScale.x), unrotated.y * SafeInv(_localScale.y),
             unrotated.z * SafeInv(_localScale.z)};
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    // Root first; the chain is walked once into a small stack where the hierarchy allows.
+    constexpr int MaxDepth = 32;
+    const Transform* chain[MaxDepth];
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->_parent) {
+        if (depth == MaxDepth) {
+            return FromParentSpace(_parent->InverseTransformPoint(world));
+        }
+        chain[depth++] = t;
+    }
+    Vector3 local = world;
+    while (depth > 0)
+        local = chain[--depth]->FromParentSpace(local);
+    return local;
 }
 
 Vector3 Transform::TransformDirection(Vector3 local) const {
@@ -47,13 +65,11 @@ Vector3 Transform::TransformDirection(Vector3 local) const {
 }
 
 Vector3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->TransformPoint(_localPosition) : _localPosition;
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
 }
 
 void Transform::SetPosition(Vector3 world) {
-    const Transform* p = parent();
-    _localPosition = p ? p->InverseTransformPoint(world) : world;
+    _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
 }
 
 float Transform::rotationZ() const {
@@ -64,6 +80,7 @@ float Transform::rotationZ() const {
 void Transform::SetRotationZ(float degrees) {
     const Transform* p = parent();
     _localRotationZ = p ? degrees - p->rotationZ() : degrees;
+    UpdatePlain();
 }
 
 Vector3 Transform::lossyScale() const {

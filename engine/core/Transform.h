@@ -21,9 +21,15 @@ class Transform {
     Vector3 localPosition() const { return _localPosition; }
     void SetLocalPosition(Vector3 p) { _localPosition = p; }
     float localRotationZ() const { return _localRotationZ; }
-    void SetLocalRotationZ(float degrees) { _localRotationZ = degrees; }
+    void SetLocalRotationZ(float degrees) {
+        _localRotationZ = degrees;
+        UpdatePlain();
+    }
     Vector3 localScale() const { return _localScale; }
-    void SetLocalScale(Vector3 s) { _localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        _localScale = s;
+        UpdatePlain();
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 p);
@@ -52,10 +58,22 @@ class Transform {
     bool IsChildOf(const Transform& other) const;
 
   private:
+    friend class GameObject;
+
+    // Unrotated and unscaled: placing a point is adding the position, exactly as the full
+    // formula would compute it, without its multiplications and divisions.
+    void UpdatePlain() {
+        _plain = _localRotationZ == 0.0f && _localScale.x == 1.0f && _localScale.y == 1.0f &&
+                 _localScale.z == 1.0f;
+    }
+    Vector3 FromParentSpace(Vector3 inParent) const;
+
     GameObject* _gameObject;
+    Transform* _parent = nullptr;  // the parent object's transform, kept by GameObject
     Vector3 _localPosition{};
     float _localRotationZ = 0.0f;
     Vector3 _localScale{1.0f, 1.0f, 1.0f};
+    bool _plain = true;
 };
 
 }  // namespace Engine

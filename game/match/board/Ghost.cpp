@@ -60,6 +60,8 @@ float Ghost::MovementProgress() const {
 }
 
 float Ghost::FinalisedMovementSpeed() const {
+    // Most ghosts walk unaffected; the clock is read only when there is an effect to check.
+    if (_movementEffects.empty()) return _movementSpeed;
     int64_t now = Engine::Time::WallClockTicks();
     float speed = _movementSpeed;
     for (const MovementEffectParam& e : _movementEffects)
@@ -137,6 +139,7 @@ void Ghost::WalkStep(Vector3 endPoint, float& rememberedAnimSpeed) {
 }
 
 void Ghost::CheckExpiredMovementEffect() {
+    if (_movementEffects.empty()) return;
     int64_t now = Engine::Time::WallClockTicks();
     for (size_t i = _movementEffects.size(); i-- > 0;)
         if (_movementEffects[i].HasEndedAt(now))

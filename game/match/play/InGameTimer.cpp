@@ -47,17 +47,29 @@ Engine::Coroutine InGameTimer::IeTimerCountdown() {
     }
 }
 
-std::string InGameTimer::FormatClock(float secondsLeft) {
-    int minutes = static_cast<int>(std::floor(std::fmod(secondsLeft / 60.0f, 60.0f)));
-    int seconds = static_cast<int>(std::floor(std::fmod(secondsLeft, 60.0f)));
+InGameTimer::ClockFace InGameTimer::FaceOf(float secondsLeft) {
+    return {static_cast<int>(std::floor(std::fmod(secondsLeft / 60.0f, 60.0f))),
+            static_cast<int>(std::floor(std::fmod(secondsLeft, 60.0f)))};
+}
+
+std::string InGameTimer::FormatFace(ClockFace face) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+    std::snprintf(text, sizeof text, "%02d:%02d", face.minutes, face.seconds);
     return text;
+}
+
+std::string InGameTimer::FormatClock(float secondsLeft) {
+    return FormatFace(FaceOf(secondsLeft));
 }
 
 void InGameTimer::TimerTextUpdate() {
     // Below zero (a late step after a catch-up) the clock shows zero rather than "-1:-1".
-    inGameTimerValue = FormatClock(timeLeft > 0.0f ? timeLeft : 0.0f);
+    // The text changes once a second; formatting it every physics step is wasted work.
+    ClockFace face = FaceOf(timeLeft > 0.0f ? timeLeft : 0.0f);
+    if (face != _shownFace || inGameTimerValue.empty()) {
+        inGameTimerValue = FormatFace(face);
+        _shownFace = face;
+    }
     if (inGameTimerTxt) inGameTimerTxt->SetText(inGameTimerValue);
     if (std::ceil(timeLeft) <= 0.0f) Engine::Log::Info("End Game");
 }

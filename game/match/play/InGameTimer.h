@@ -49,12 +49,21 @@ class InGameTimer : public Engine::Component {
     static std::string FormatClock(float secondsLeft);
 
   private:
+    struct ClockFace {
+        int minutes = -1;
+        int seconds = -1;
+        bool operator==(const ClockFace&) const = default;
+    };
+    static ClockFace FaceOf(float secondsLeft);
+    static std::string FormatFace(ClockFace face);
+
     Engine::Coroutine IeTimerCountdown();
     void TimerTextUpdate();
 
     Engine::CoroutineHandle timerCo;
     float timeLeft = 0.0f;
     bool unfocused = false;
+    ClockFace _shownFace;  // what inGameTimerValue was formatted from
 };
 
 }  // namespace Corvane::Gameplay::UI
