@@ -12,7 +12,9 @@
 #include "game/menu/NavigatorManager.h"
 #include "game/menu/S_MenuScrolling.h"
 #include "game/menu/SeenNews.h"
+#include "game/ui/ICharacterCarousel.h"
 #include "game/ui/IMenuPage.h"
+#include "game/ui/IShopPopup.h"
 #include "game/ui/Messager.h"
 #include "game/ui/PopupPaths.h"
 #include "game/ui/S_AudioManager.h"
@@ -118,11 +120,28 @@ void MenuScene::CheckForDCPenalty() {
 }
 
 void MenuScene::OnClickShop() {
-    OpenPopup<Core::Popup>(Core::PopupPaths::ShopPopup);
+    Engine::Ref<MenuScene> self(this);
+    OpenPopup<Core::IShopPopup>(Core::PopupPaths::ShopPopup, {}, [self](Core::IShopPopup*) {
+        if (self) self->RestoreCharacterCarousels();
+    });
 }
 
 void MenuScene::OpenShopToPremium() {
-    OpenPopup<Core::Popup>(Core::PopupPaths::ShopPopup, {}, {}, 0.1f);
+    Engine::Ref<MenuScene> self(this);
+    OpenPopup<Core::IShopPopup>(
+        Core::PopupPaths::ShopPopup,
+        [](Core::IShopPopup* shop) {
+            if (shop) shop->ScrollToPremiumPage();
+        },
+        [self](Core::IShopPopup*) {
+            if (self) self->RestoreCharacterCarousels();
+        },
+        0.1f);
+}
+
+void MenuScene::RestoreCharacterCarousels() {
+    for (auto* carousel : gameObject().GetComponentsInChildren<Core::ICharacterCarousel>(true))
+        carousel->RestoreAfterShop();
 }
 
 void MenuScene::OnClickLeaderboard() {

@@ -87,10 +87,20 @@ void MatchEndSequence::OnScoreUploadAPICalled(const ScoreUploadResult& result) {
         OnScoreUploadAPIFailed(result);
         return;
     }
+    ReportBotMatchResult();
     if (!gameUiManagerInst || !playerManagerInst) return;
     gameUiManagerInst->ShowEndGamePopUp(localPlayerName, playerManagerInst->GetOpponentName(),
                                         playerManagerInst->GetLocalPlayerHp(),
                                         playerManagerInst->GetOpponentPlayerHp(), result);
+}
+
+void MatchEndSequence::ReportBotMatchResult() {
+    if (!Scene::GameScene::B || !playerManagerInst || !playerManagerInst->analytics) return;
+    int local = playerManagerInst->GetLocalPlayerHp();
+    int bot = playerManagerInst->GetOpponentPlayerHp();
+    // Each with the hit points the winner kept; a draw is neither.
+    if (bot < local) playerManagerInst->analytics->WinAgainstBot(local);
+    if (local < bot) playerManagerInst->analytics->LoseAgainstBot(bot);
 }
 
 }  // namespace Corvane::Gameplay

@@ -109,4 +109,38 @@ TEST(MatchEndSequenceTest, TimerAndBarrierEndingInTheSameMomentEndOnce) {
     EXPECT_TRUE(rig.ui->popUpTexts.empty());  // the hit points' end has no time's-up text
 }
 
+TEST(MatchEndSequenceTest, AnUploadedBotMatchReportsItsWinnerWithTheHitPointsKept) {
+    struct Case {
+        const char* name;
+        bool bot;
+        int localHits, botHits;
+        int status;
+        std::vector<int> wins, losses;
+    } cases[] = {
+        {"won", true, 0, 2, 200, {3}, {}},           {"won narrowly", true, 2, 3, 200, {1}, {}},
+        {"lost", true, 2, 1, 200, {}, {2}},          {"draw", true, 1, 1, 200, {}, {}},
+        {"upload refused", true, 0, 2, 315, {}, {}}, {"against a player", false, 0, 0, 200, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayRig rig;
+        FakeUploadClient client;
+        rig.end->scoreUploadClient = &client;
+        rig.SetBot(c.bot);
+        rig.gates->OccultGateSetup();
+        for (int i = 0; i < c.localHits; ++i)
+            rig.players->OnLocalBarrierDamaged(i % 2 == 0);
+        for (int i = 0; i < c.botHits; ++i)
+            rig.players->OnOpponentBarrierDamaged(i % 2 == 0);
+        rig.end->EndGame(nullptr, 0.0f);
+        rig.Frames(1);
+        ASSERT_EQ(client.requests.size(), 1u);
+        // Nothing is reported before the service has the result.
+        EXPECT_TRUE(rig.analytics.wins.empty() && rig.analytics.losses.empty());
+        client.success(Answer(c.status));
+        EXPECT_EQ(rig.analytics.wins, c.wins);
+        EXPECT_EQ(rig.analytics.losses, c.losses);
+    }
+}
+
 }  // namespace
