@@ -37,6 +37,7 @@
 #include "game/match/assembly/MatchBuilder.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/play/MatchEndSequence.h"
+#include "game/match/play/PlayersManager.h"
 #include "game/match/results/EndGamePopup.h"
 #include "game/match/results/IAccountDetailClient.h"
 #include "game/menu/MenuPhotonManager.h"

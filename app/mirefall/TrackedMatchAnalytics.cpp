@@ -18,4 +18,8 @@ void TrackedMatchAnalytics::LoseAgainstBot(int botLifeRemaining) {
     TrackingEngine::TrackLoseAgainstBot(botLifeRemaining);
 }
 
+void TrackedMatchAnalytics::GameplayCompletion(bool win, int occultDestroy, int occultDestroyed) {
+    TrackingEngine::TrackGameplayCompletion(win, occultDestroy, occultDestroyed);
+}
+
 }  // namespace Mirefall

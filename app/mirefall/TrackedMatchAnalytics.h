@@ -10,6 +10,7 @@ class TrackedMatchAnalytics : public Corvane::Gameplay::IMatchAnalytics {
     void GhostReachesEnd(int otherGhostBalance) override;
     void WinAgainstBot(int playerLifeRemaining) override;
     void LoseAgainstBot(int botLifeRemaining) override;
+    void GameplayCompletion(bool win, int occultDestroy, int occultDestroyed) override;
 };
 
 }  // namespace Mirefall

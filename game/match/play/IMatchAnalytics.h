@@ -1,7 +1,7 @@
 #pragma once
 // The match moments the game reports to its analytics: a ghost breaking through to the local
-// barrier, and the end of a bot match won or lost. The game's tracking provides it; a match
-// without one reports nothing.
+// barrier, the end of a bot match won or lost, and the finished match as its results screen
+// shows it. The game's tracking provides it; a match without one reports nothing.
 
 namespace Corvane::Gameplay {
 
@@ -12,6 +12,8 @@ class IMatchAnalytics {
     virtual void GhostReachesEnd(int otherGhostBalance) = 0;
     virtual void WinAgainstBot(int playerLifeRemaining) = 0;
     virtual void LoseAgainstBot(int botLifeRemaining) = 0;
+    // The results screen's stars: those the local player won and those the opponent won.
+    virtual void GameplayCompletion(bool win, int occultDestroy, int occultDestroyed) = 0;
 };
 
 }  // namespace Corvane::Gameplay

@@ -52,8 +52,8 @@ class MatchEndSequence : public Engine::Component {
 
   private:
     void OnEndDelayPassed();
-    // In a bot match, the result uploaded goes to the players manager's analytics.
-    void ReportBotMatchResult();
+    // The result the service accepted goes to the players manager's analytics.
+    void ReportMatchResult();
 
     Scene::GameScene* _gameScene = nullptr;
     int _endCount = 0;

@@ -64,11 +64,20 @@ struct FakeLanes final : IBoardLanes {
 struct FakeAnalytics final : IMatchAnalytics {
     std::vector<int> ghostsAtEnd;
     std::vector<int> wins, losses;
+    struct Completion {
+        bool win;
+        int occultDestroy, occultDestroyed;
+        bool operator==(const Completion&) const = default;
+    };
+    std::vector<Completion> completions;
     void GhostReachesEnd(int otherGhostBalance) override {
         ghostsAtEnd.push_back(otherGhostBalance);
     }
     void WinAgainstBot(int playerLifeRemaining) override { wins.push_back(playerLifeRemaining); }
     void LoseAgainstBot(int botLifeRemaining) override { losses.push_back(botLifeRemaining); }
+    void GameplayCompletion(bool win, int occultDestroy, int occultDestroyed) override {
+        completions.push_back({win, occultDestroy, occultDestroyed});
+    }
 };
 
 struct FakeSpawner final : IGhostSendOverReceiver {
