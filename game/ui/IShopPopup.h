@@ -1,6 +1,6 @@
 #pragma once
-// The shop popup as the menu sees it: the menu opens it on its premium page (the coin packs)
-// when a shortage of coins sends the player there.
+// The shop popup as the menu sees it: the menu can open it on its premium page, the coin
+// packs, instead of the characters.
 
 namespace Corvane::Core {
 
