@@ -22,6 +22,7 @@
 #include "engine/platform/rooms/EnetRoomClient.h"
 #include "engine/platform/rooms/LoopbackRoomClient.h"
 #include "engine/platform/rooms/LoopbackRoomService.h"
+#include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/SettingsStores.h"
 #include "game/account/AccountManager.h"
 #include "game/account/CorvaneFirebaseAuthManager.h"
@@ -89,6 +90,7 @@ struct Session {
     int reported = 0;
     bool failed = false;
     bool done = false;
+    bool left = false;  // the player closed the game in the middle of the first run
     Engine::Rooms::RoomClient* room = nullptr;
     bool screen = false;
     bool tutorial = false;  // the match was the first-run one
@@ -186,6 +188,7 @@ void Report(FILE* out, const Session& session) {
                            {"match", session.matchesPlayed},
                            {"opponent", session.againstBot ? "bot" : "player"}};
     if (session.tutorial) line["tutorialMatch"] = true;
+    if (session.left) line["leftAtTutorialPhase"] = Engine::PlayerPrefs::GetInt("Tutorial", -1);
     if (session.uploaded) {
         const auto& r = session.uploaded->data;
         line["trophyChange"] = r.trophy_change;
@@ -327,6 +330,14 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
         autopilot->playerName = options.playerName;
         autopilot->matchesToPlay = options.headless ? options.matches : 1;
         autopilot->menuAction = options.menuAction;
+        if (options.leaveAtTutorialPhase) {
+            autopilot->leaveAtTutorialPhase = *options.leaveAtTutorialPhase;
+            autopilot->onLeave = [&session] {
+                session.left = true;
+                session.done = true;
+                if (session.loop) session.loop->Quit();
+            };
+        }
     }
     Engine::SceneManager::LoadScene(Corvane::SDK::LoginSceneBuilder::SceneName);
 
@@ -352,7 +363,7 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
             }
         }
         if (session.reported < options.matches) Report(out, session);
-        result = session.reported >= options.matches && !session.failed ? 0 : 1;
+        result = (session.reported >= options.matches || session.left) && !session.failed ? 0 : 1;
     } else {
         result = Engine::RunFrameLoop(runtime, options.loop, [&](Engine::RenderLoop& loop) {
             session.loop = &loop;

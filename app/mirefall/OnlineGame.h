@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "engine/render/RenderLoop.h"
@@ -24,6 +25,9 @@ struct OnlineGameOptions {
     // With autoplay: the buttons are pressed, but nobody draws in the matches.
     bool idle = false;
     std::string menuAction = "play";  // what the scripted player presses on the menu
+    // With autoplay: the player closes the game once the first run's walk over the menu
+    // reaches this phase (the stored tutorial phase); unset, the walk is followed to its end.
+    std::optional<int> leaveAtTutorialPhase;
     std::string playerName = "GHOST";
     float skill = 0.5f;
     int32_t seed = 1;

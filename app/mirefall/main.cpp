@@ -19,10 +19,12 @@
 #include "app/mirefall/ReplayViewer.h"
 #include "app/mirefall/ScreenRoomMatch.h"
 #include "app/mirefall/ServerMatch.h"
+#include "app/mirefall/TutorialMenuScene.h"
 #include "app/screen/MatchScreen.h"
 #include "app/screen/RunMatchOnScreen.h"
 #include "app/screen/WindowCheck.h"
 #include "common/records/EnumNames.h"
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -51,7 +53,7 @@ void PrintUsage() {
         "       mirefall --screenshot FILE.png --at S [match options]\n"
         "       mirefall [--headless] --scene RecognizerLab\n"
         "       mirefall [--headless] [--autoplay] --scene TutorialGameScene\n"
-        "       mirefall --scene TutorialHost | TutorialWalk\n"
+        "       mirefall --scene TutorialHost | TutorialWalk | TutorialMenu | TutorialMenuWeapons\n"
         "       mirefall --services URL [--identity URL] [--headless] [--autoplay] [--name NAME]\n"
         "                [--room-server HOST:PORT] [--matches M] [--match-seconds S]\n"
         "       mirefall --headless [--seconds S]\n"
@@ -67,7 +69,9 @@ void PrintUsage() {
         "  --scene NAME   open a scene: RecognizerLab (the recogniser's test bench),\n"
         "                 TutorialGameScene (the first-run match; headless it prints one JSON\n"
         "                 line), TutorialHost (the tutorial overlay over a stand-in menu),\n"
-        "                 TutorialWalk (the same, walking itself through the phases)\n"
+        "                 TutorialWalk (the same, walking itself through the phases),\n"
+        "                 TutorialMenu and TutorialMenuWeapons (the walk over the real menu\n"
+        "                 on a new player's account, from the chest page or the weapons)\n"
         "  --headless     run without a window on the virtual clock\n"
         "  --seconds S    simulated seconds to run an empty scene (default 10)\n"
         "  --bot          play bot matches (one JSON line per match)\n"
@@ -75,6 +79,8 @@ void PrintUsage() {
         "  --idle         with --services and --autoplay: the buttons are pressed, nobody draws\n"
         "  --menu-action A  with --services and --autoplay: on the menu press play (default),\n"
         "                 leaderboard, news, settings, or none\n"
+        "  --leave-at-phase P  with --services and --autoplay: close the game once the first\n"
+        "                 run's walk over the menu reaches phase P (1 to 10)\n"
         "  --skill S      the autoplayer's skill, 0 (beginner) to 1 (expert), default 0.5\n"
         "  --seed N       seed of the first match (default: a fresh one, printed with the\n"
         "                 result); match k uses N + k\n"
@@ -178,6 +184,7 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
                                        if (!headless) Mirefall::MatchScreen::Attach(t.match);
                                    });
     Corvane::Menu::MetaShowcase::Register();
+    Mirefall::TutorialMenuScene::Register();
     if (!Engine::SceneManager::IsRegistered(name)) return Fail("--scene: no scene of that name");
     std::optional<Engine::TemporarySettings> temporarySettings;
     if (name.rfind("Tutorial", 0) == 0) {
@@ -193,6 +200,10 @@ int RunScene(const std::string& name, bool headless, double seconds, const std::
         }
     }
     const bool virtualClock = headless || !screenshot.empty();
+    // The real menu plays its sounds; nobody hears a developer scene's.
+    std::unique_ptr<Engine::AudioDevice> audio;
+    if (name.rfind(Mirefall::TutorialMenuScene::SceneName, 0) == 0)
+        audio = Engine::SdlAudioDevice::OpenCurrent(true);
     std::unique_ptr<Engine::Clock> clock;
     if (virtualClock)
         clock = std::make_unique<Engine::VirtualClock>();
@@ -221,6 +232,7 @@ int Run(int argc, char** argv) {
     bool headless = false, bot = false, autoplay = false, verbose = false, json = false;
     bool idle = false;
     std::string menuAction = "play";
+    std::optional<int> leaveAtTutorialPhase;
     double seconds = 10.0, skill = 0.5;
     long long seed = 1, matches = 1;
     bool seedGiven = false;
@@ -250,6 +262,11 @@ int Run(int argc, char** argv) {
             if (a != "play" && a != "leaderboard" && a != "news" && a != "settings" && a != "none")
                 return Fail("--menu-action needs play, leaderboard, news, settings or none");
             menuAction = a;
+        } else if (arg == "--leave-at-phase") {
+            long long phase = 0;
+            if (!hasValue || !ParseLong(argv[++i], phase) || phase < 1 || phase > 10)
+                return Fail("--leave-at-phase needs a phase of the first run's walk, 1 to 10");
+            leaveAtTutorialPhase = static_cast<int>(phase);
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (arg == "--json") {
@@ -426,6 +443,7 @@ int Run(int argc, char** argv) {
         online.autoplay = autoplay;
         online.idle = idle;
         online.menuAction = menuAction;
+        online.leaveAtTutorialPhase = leaveAtTutorialPhase;
         if (!headless && screenshot.empty() && !noWindow.empty()) {
             // The same rule as the bot match: nobody could see the window, so play headless.
             std::fprintf(stderr, "mirefall: %s; signing in and playing headless instead\n",

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefabs.h"
 #include "engine/platform/localisation/Localisation.h"
 #include "engine/platform/settings/PrefsFacade.h"
 #include "game/account/AccountManager.h"
@@ -12,10 +13,14 @@
 #include "game/menu/NavigatorManager.h"
 #include "game/menu/S_MenuScrolling.h"
 #include "game/menu/SeenNews.h"
+#include "game/tutorial/S_TutorialPlugin.h"
+#include "game/tutorial/TutorialSteps.h"
 #include "game/ui/ICharacterCarousel.h"
 #include "game/ui/IMenuPage.h"
 #include "game/ui/IShopPopup.h"
+#include "game/ui/MenuPagePaths.h"
 #include "game/ui/Messager.h"
+#include "game/ui/Popup.h"
 #include "game/ui/PopupPaths.h"
 #include "game/ui/S_AudioManager.h"
 
@@ -35,6 +40,18 @@ void MenuScene::Awake() {
             self->coinText->SetText(std::to_string(AccountManager::Instance()->AccountCoins()));
     };
     Core::S_AudioManager::PlayBGMusic(Core::BackgroundMusic::Menu);
+    // An unfinished first run goes on over the menu.
+    if (Engine::PlayerPrefs::GetInt(Core::S_TutorialPlugin::StoredPhaseKey, -1) != -1)
+        if (Core::S_TutorialPlugin* overlay = Core::S_TutorialPlugin::Ensure(&gameObject())) {
+            Core::TutorialSteps::AttachTo(gameObject());
+            // The weapon steps happen in the edit panel: a walk resumed there opens it.
+            using Phase = Core::TutorialLocalPhaseTracker;
+            for (Phase phase : {Phase::FORCED_WEAPON_SHOP, Phase::FORCED_WEAPON_SHOP_POPUP})
+                overlay->OnTutorialStartAction(phase, [self] {
+                    if (self && !(self->editPanel && self->editPanel->activeSelf()))
+                        self->OnClickEditCharacter();
+                });
+        }
     if (menuScrolling)
         menuScrolling->onInitComplete = [self] {
             if (!self || !self->menuScrolling) return;
@@ -66,6 +83,7 @@ void MenuScene::Start() {
     RegisterMatchmakingCallbacks();
     CheckForDCPenalty();
     if (unreadNewsMarker) unreadNewsMarker->SetActive(HaveUnreadNews());
+    if (auto* overlay = Core::S_TutorialPlugin::Instance()) overlay->ChangePhaseDelay();
     if (navigatorManager && !navigatorManager->highlights.empty()) {
         size_t page = static_cast<size_t>(std::max(startPage, 0));
         navigatorManager->EnableNavigator(
@@ -164,6 +182,24 @@ void MenuScene::OnClickTVNews() {
 
 void MenuScene::OnClickSettings() {
     OpenPopup<Core::Popup>(Core::PopupPaths::SettingsPopup);
+}
+
+void MenuScene::OnClickEditCharacter() {
+    if (editPanel) {
+        // The panel puts itself into editing when it becomes active.
+        editPanel->SetActive(true);
+    } else if (Engine::Prefabs::Has(Core::MenuPagePaths::EditPanel)) {
+        // Over everything else on the menu's canvas...
+        editPanel = Engine::Prefabs::Instantiate(Core::MenuPagePaths::EditPanel, &gameObject());
+    }
+    // ... but behind a first-run panel already open (a walk resumed at the weapons' panel).
+    if (auto* overlay = Core::S_TutorialPlugin::Instance())
+        if (Core::Popup* panel = overlay->OpenPanel())
+            for (Engine::Transform* t = &panel->transform(); t; t = t->parent())
+                if (t->parent() == &transform()) {
+                    t->SetAsLastSibling();
+                    break;
+                }
 }
 
 }  // namespace Corvane::Menu

@@ -46,6 +46,8 @@ class MenuScene : public Core::BaseScene {
     Engine::Ref<NavigatorManager> navigatorManager;
     Engine::Ref<Engine::GameObject> unreadNewsMarker;
     Engine::Ref<Core::AnimatedButton> playButton;
+    // The weapon and character edit panel, made from its template on first use.
+    Engine::Ref<Engine::GameObject> editPanel;
 
     // ---- matchmaking ----
     Engine::Ref<MenuPhotonManager> photonManager;
@@ -67,6 +69,7 @@ class MenuScene : public Core::BaseScene {
     void OnClickLeaderboard();
     void OnClickTVNews();
     void OnClickSettings();
+    void OnClickEditCharacter();
 
     // ---- matchmaking handlers ----
     void OnPlayButtonPressed();

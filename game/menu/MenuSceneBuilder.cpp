@@ -50,6 +50,14 @@ void BuildHeader(GameObject* canvas, MenuScene* scene) {
     GameObject* header = Centred("Header", canvas, {1080.0f, 250.0f}, {0.0f, 835.0f});
     Engine::UiBuild::Picture(header, MenuLook::Panel());
     scene->avatarImage = Picture(header, "Avatar", "", {170.0f, 170.0f}, {-430.0f, 0.0f});
+    Engine::Ref<MenuScene> ref(scene);
+    // The avatar opens the edit panel, from every page.
+    Button(&scene->avatarImage->gameObject(), "EditButton", "", Color(0, 0, 0, 0.0f),
+           {170.0f, 170.0f}, {})
+        ->onClick()
+        .Add([ref] {
+            if (ref) ref->OnClickEditCharacter();
+        });
     scene->usernameText =
         Label(header, "Username", "", 50.0f, Color::white(), {420.0f, 70.0f}, {-110.0f, 50.0f});
     scene->usernameText->SetAlignment(Engine::TextAlignment::Left);
@@ -67,7 +75,6 @@ void BuildHeader(GameObject* canvas, MenuScene* scene) {
     Picture(header, "GemIcon", "Sprites/Icons/Gem.svg", {56.0f, 56.0f}, {200.0f, -40.0f});
     scene->gemText =
         Label(header, "Gems", "0", 42.0f, Color::white(), {160.0f, 60.0f}, {300.0f, -40.0f});
-    Engine::Ref<MenuScene> ref(scene);
     Button(header, "SettingsButton", "=", Color::FromRgb(0x4A3D78), {100.0f, 100.0f},
            {460.0f, 50.0f}, 56.0f)
         ->onClick()

@@ -81,7 +81,7 @@ TutorialHostScene* TutorialHostScene::Build(bool walkBySelf) {
     Picture(stage, Engine::Color::white(), "Sprites/Characters/JonesJr/EnemyMidAimBody.svg")
         ->SetPreserveAspect(true);
 
-    Button(host, root, "ChestButton", "TutorialHost/Chests", {-340, -640});
+    Button(host, root, "ChestsTab", "TutorialHost/Chests", {-340, -640});
     Button(host, root, "PlayButton", "TutorialHost/Play", {0, -420}, {440, 190});
     Button(host, root, "EditButton", "TutorialHost/Edit", {340, -640});
 
@@ -89,13 +89,13 @@ TutorialHostScene* TutorialHostScene::Build(bool walkBySelf) {
     GameObject* slot = Centred("ChestSlot0", chest, {360, 360}, {0, 150});
     Picture(slot, Engine::Color::white(), "Sprites/Chests/Wooden/Closed.svg")
         ->SetPreserveAspect(true);
-    Button(host, chest, "UnlockChestButton", "TutorialHost/Unlock", {-190, -260});
-    Button(host, chest, "OpenChestButton", "TutorialHost/Open", {190, -260});
+    // One action button, as on the chest page's popup: unlock first, then open.
+    Button(host, chest, "ActionButton", "TutorialHost/Unlock", {0, -260});
     chest->SetActive(false);
     host->chestPopup = chest;
 
     GameObject* edit = Panel(root, "EditPanel", {960, 1100}, {0, 80});
-    Button(host, edit, "WeaponShopTab", "TutorialHost/WeaponShop", {0, 380}, {520, 150});
+    Button(host, edit, "NextWeapon", "TutorialHost/WeaponShop", {0, 380}, {520, 150});
     Button(host, edit, "CloseEditPanelButton", "TutorialHost/Close", {0, -420});
     edit->SetActive(false);
     host->editPanel = edit;
@@ -137,12 +137,12 @@ void TutorialHostScene::Start() {
 
 void TutorialHostScene::Pressed(const std::string& control) {
     ++presses[control];
-    if (control == "ChestButton") {
+    if (control == "ChestsTab") {
         chestPopup->SetActive(true);
-    } else if (control == "UnlockChestButton") {
+    } else if (control == "ActionButton" && In(Phase::FORCED_GACHA)) {
         // The chest page's unlock answer.
-        if (In(Phase::FORCED_GACHA)) Move(Phase::FORCED_GACHA_OPEN);
-    } else if (control == "OpenChestButton") {
+        Move(Phase::FORCED_GACHA_OPEN);
+    } else if (control == "ActionButton") {
         if (In(Phase::FORCED_GACHA_OPEN)) {
             Move(Phase::FORCED_GACHA_OPEN_PANEL);
             StartCoroutine(IeReveal());

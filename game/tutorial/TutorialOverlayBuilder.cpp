@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuild.h"
+#include "game/telemetry/TrackingEngine.h"
 #include "game/tutorial/S_MaskRaycast.h"
 #include "game/tutorial/S_Plugin_DialogText.h"
 #include "game/tutorial/S_TutorialPlugin.h"
@@ -190,6 +191,9 @@ S_TutorialPlugin* TutorialOverlayBuilder::Build() {
     plugin->tutorial2Panel = Tutorial2Panel;
     plugin->tutorial3Panel = Tutorial3Panel;
     plugin->endTutorialPanel = EndTutorialPanel;
+    plugin->onTutorialChestOpened = [] {
+        Logging::TrackingEngine::TrackOpenChestSuccessTutorial();
+    };
     if (runtime) runtime->EndBatch();
     // A second overlay has removed itself on waking: hand out the one that lives.
     return S_TutorialPlugin::Instance();

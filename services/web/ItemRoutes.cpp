@@ -96,7 +96,8 @@ Answer WebService::OpenChest(Call& call) {
     _db->Transact([&](Connection& c) {
         AccountRow me = LockAccount(c, call.accountId);
         auto chest = c.Execute(
-            "SELECT chest_type, unlock_ends_at FROM chests WHERE account_id = ? AND slot = ?",
+            "SELECT chest_type, unlock_ends_at, tutorial FROM chests WHERE account_id = ? AND "
+            "slot = ?",
             {call.accountId, *slot});
         if (chest.Empty()) {
             answer = Answer::Refuse(Status::NotFound, "no chest in that slot");
@@ -113,8 +114,11 @@ Answer WebService::OpenChest(Call& call) {
             return;
         }
         int64_t left = chest.rows[0].Int(1) - call.now;
+        // The first-run match's chest is the one the first run teaches opening with: once its
+        // unlock has started it opens at once for nothing, whatever gems the account holds.
+        bool firstRunChest = chest.rows[0].Int(2) != 0;
         int price = 0;
-        if (left > 0) {
+        if (left > 0 && !firstRunChest) {
             price = GameRules::ChestGemPrice(left, _config->config().chestMinutesPerGem);
             if (*offer < price) {
                 answer = Answer::Refuse(Status::Insufficient, "the offer is below the price of " +

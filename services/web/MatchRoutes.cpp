@@ -280,13 +280,17 @@ Answer WebService::UploadScore(Call& call) {
                 result.trophy_change = *won ? GameRules::TrophiesForWin(againstBot)
                                             : -static_cast<int>(std::min<int64_t>(
                                                   me.trophies, GameRules::TrophiesForLoss()));
-            if (*won) {
+            // The first run's walk through the menu opens a chest, so the first-run match gives
+            // one won or lost.
+            if (*won || tutorial) {
                 int slot = FreeChestSlot(c, call.accountId);
                 if (slot >= 0) {
                     result.chest_get = GameRules::DrawWinChest(Random());
                     c.Execute(
-                        "INSERT INTO chests (account_id, slot, chest_type) VALUES (?, ?, ?)",
-                        {call.accountId, int64_t{slot}, static_cast<int64_t>(result.chest_get)});
+                        "INSERT INTO chests (account_id, slot, chest_type, tutorial) VALUES (?, ?, "
+                        "?, ?)",
+                        {call.accountId, int64_t{slot}, static_cast<int64_t>(result.chest_get),
+                         int64_t{tutorial ? 1 : 0}});
                 }
             }
             int64_t medals = me.medals;

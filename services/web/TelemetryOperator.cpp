@@ -34,6 +34,12 @@ std::string WeaponName(const std::string& id) {
     return "weapon " + id;
 }
 
+// The game numbers the scene a game over happened in: login 0, menu 1, match 2, first-run
+// match 3. The first-run match starts without telling its weapon (only ordinary starts do),
+// and against a scripted opponent, so it has a row of its own.
+constexpr const char* kFirstRunSceneIndex = "3";
+constexpr const char* kFirstRunRow = "first-run match";
+
 std::string Percent(int64_t part, int64_t whole) {
     char text[16];
     std::snprintf(text, sizeof text, "%.1f%%", whole ? 100.0 * part / whole : 0.0);
@@ -113,8 +119,11 @@ std::string TelemetryOperator::Report(Store::Database& db, int64_t now, int days
             auto params = nlohmann::json::parse(row.Text(3), nullptr, false);
             const bool won = params.is_object() && params.value("won", "") == "True";
             auto found = weaponOf.find(install);
-            auto& tally =
-                perWeapon[found == weaponOf.end() ? "unknown" : WeaponName(found->second)];
+            const bool firstRun =
+                params.is_object() && params.value("sceneIndex", "") == kFirstRunSceneIndex;
+            auto& tally = perWeapon[firstRun                  ? kFirstRunRow
+                                    : found == weaponOf.end() ? "unknown"
+                                                              : WeaponName(found->second)];
             ++tally.first;
             if (won) ++tally.second;
         }

@@ -119,6 +119,10 @@ ALTER TABLE score_uploads ADD COLUMN match_id BIGINT;
 ALTER TABLE score_uploads ADD COLUMN session_json TEXT NOT NULL DEFAULT '';
 ALTER TABLE score_uploads ADD COLUMN app_key TEXT NOT NULL DEFAULT ''
 )"},
+        {3, "the first-run match's chest, which the first run opens without gems",
+         R"(
+ALTER TABLE chests ADD COLUMN tutorial BIGINT NOT NULL DEFAULT 0
+)"},
     };
     return migrations;
 }

@@ -38,9 +38,9 @@ constexpr const char* Usage =
     "  writes match-countdown.png, match-busy.png, match-board.png, match-victory.png,\n"
     "  match-defeat.png, recognizer-lab.png, login-scene.png, name-popup.png,\n"
     "  connection-timeout.png, menu.png, finding-match.png, leaderboard.png, news.png,\n"
-    "  settings.png, replay-view.png, tutorial-chest-button.png, tutorial-chest-panel.png,\n"
-    "  tutorial-open-chest.png, chest-page.png, card-reveal.png, edit-panel.png, shop.png and\n"
-    "  medal-event.png into FOLDER (default docs/screenshots);\n"
+    "  settings.png, replay-view.png, tutorial-chest-tab.png, tutorial-chest-panel.png,\n"
+    "  tutorial-unlock-chest.png, tutorial-weapons.png, chest-page.png, card-reveal.png,\n"
+    "  edit-panel.png, shop.png and medal-event.png into FOLDER (default docs/screenshots);\n"
     "  --only NAME makes just the one of that name (without .png)\n";
 
 // The results screen as the web service's record would fill it.
@@ -206,23 +206,26 @@ int RenderReplay(const std::string& folder) {
     return ShrinkAndReport(path, result);
 }
 
-// Three phases of the tutorial overlay over its stand-in menu, walking itself through the
-// forced steps: the hole over the chest button, the chest panel, the hole over the open button.
+// Phases of the first run's walk over the real menu on a new player's account, someone at
+// the screens following it: the hole over the chests tab, the chest panel over the chest's
+// popup, the hole over its unlock button, and (a walk resumed after the chest) the hole over
+// the edit panel's weapon arrow.
 int RenderTutorial(const std::string& folder, const std::string& only) {
     struct TutorialShot {
         const char* name;
+        const char* scene;
         const char* at;
     };
-    const TutorialShot shots[] = {{"tutorial-chest-button", "1.0"},
-                                  {"tutorial-chest-panel", "5.0"},
-                                  {"tutorial-open-chest", "7.5"}};
+    const TutorialShot shots[] = {{"tutorial-chest-tab", "TutorialMenu", "0.5"},
+                                  {"tutorial-chest-panel", "TutorialMenu", "3.0"},
+                                  {"tutorial-unlock-chest", "TutorialMenu", "5.0"},
+                                  {"tutorial-weapons", "TutorialMenuWeapons", "0.6"}};
     int failures = 0;
     for (const TutorialShot& shot : shots) {
         if (!only.empty() && only != shot.name) continue;
         const std::string path = folder + "/" + shot.name + ".png";
-        failures +=
-            ShrinkAndReport(path, RunChild({MIREFALL_GAME_EXECUTABLE, "--scene", "TutorialWalk",
-                                            "--screenshot", path, "--at", shot.at})) != 0;
+        failures += ShrinkAndReport(path, RunChild({MIREFALL_GAME_EXECUTABLE, "--scene", shot.scene,
+                                                    "--screenshot", path, "--at", shot.at})) != 0;
     }
     return failures;
 }

@@ -8,6 +8,8 @@
 #include "game/meta/chest/ChestManager.h"
 #include "game/meta/chest/OpenChestPopup.h"
 #include "game/meta/chest/S_Chest.h"
+#include "game/tutorial/S_TutorialPlugin.h"
+#include "game/tutorial/TutorialChestStep.h"
 #include "game/ui/BaseScene.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/Messager.h"
@@ -18,8 +20,14 @@ namespace Corvane::Menu {
 
 using Engine::Localisation;
 using Status = S_Chest::ChestUnlockStatus;
+using Phase = Core::TutorialLocalPhaseTracker;
 
 namespace {
+
+bool InTutorialPhase(Phase phase) {
+    Core::S_TutorialPlugin* overlay = Core::S_TutorialPlugin::Instance();
+    return overlay && overlay->CurrentLocalPhase() == phase;
+}
 
 std::string CountText(int count) {
     return Localisation::Format("<size=25>x</size>{0}", {std::to_string(count)});
@@ -88,6 +96,10 @@ void ChestInfoPopup::InitChestInfo(S_Chest* slot, ChestManager* manager) {
                 actionButtonText->gameObject().SetActive(true);
                 actionButtonText->SetText(Localisation::Get("Chest/OpenChestHeader"));
             }
+            // Entered again, so the hole finds this popup's button.
+            if (InTutorialPhase(Phase::FORCED_GACHA_OPEN))
+                Core::S_TutorialPlugin::Instance()->ChangeTutorialLocalPhase(
+                    Phase::FORCED_GACHA_OPEN);
             break;
         default:
             _action = ChestAction::None;
@@ -97,7 +109,9 @@ void ChestInfoPopup::InitChestInfo(S_Chest* slot, ChestManager* manager) {
 
 void ChestInfoPopup::Update() {
     if (_chest && _chest->ThisChestUnlockStatus == Status::Unlocking)
-        MetaUi::SetText(openNowPriceText, std::to_string(_chest->GetGemsReqToInstaUnlock()));
+        MetaUi::SetText(openNowPriceText, InTutorialPhase(Phase::FORCED_GACHA_OPEN)
+                                              ? std::string("0")
+                                              : std::to_string(_chest->GetGemsReqToInstaUnlock()));
 }
 
 void ChestInfoPopup::OnClickActionButton() {
@@ -151,8 +165,16 @@ void ChestInfoPopup::UnlockChest() {
 void ChestInfoPopup::OpenChest(int gems) {
     SDK::CorvaneAPI* api = SDK::CorvaneAPI::CreateAPI();
     if (!api) return;
-    Core::LoadingPanel::Loading(true);
     Engine::Ref<ChestInfoPopup> self(this);
+    if (InTutorialPhase(Phase::FORCED_GACHA_OPEN)) {
+        // The first run's chest: offered for nothing, whatever the price shows.
+        Core::TutorialChestStep::Open(*api, _chest->ChestSlot, gems,
+                                      [self](const Core::OpenChestReward& reward) {
+                                          if (self) self->OnOpenChestSuccess(reward);
+                                      });
+        return;
+    }
+    Core::LoadingPanel::Loading(true);
     api->OpenChest(
         _chest->ChestSlot, gems,
         [self](const Core::OpenChestReward& reward) {
@@ -180,8 +202,13 @@ void ChestInfoPopup::OnOpenChestSuccess(const Core::OpenChestReward& reward) {
                                                  if (manager) manager->CheckAndOpenPopupInfo();
                                              });
                                          });
-    if (_chest) _chest->SetSlotAsEmptyChest();
     auto* accounts = SDK::AccountManager::Instance();
+    Core::S_TutorialPlugin* overlay = Core::S_TutorialPlugin::Instance();
+    const auto& details = accounts->GetAccountDetails();
+    if (overlay && details && details->tutorialPhase != -1 &&
+        overlay->CurrentLocalPhase() != Phase::FORCED_GACHA_OPEN_PANEL)
+        overlay->ChangeTutorialLocalPhase(Phase::FORCED_GACHA_OPEN_PANEL);
+    if (_chest) _chest->SetSlotAsEmptyChest();
     if (auto& account = accounts->GetAccountDetails()) {
         std::erase_if(account->playerChests,
                       [slot](const Core::PlayerChestDetails& c) { return c.atSlot == slot; });

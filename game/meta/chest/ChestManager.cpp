@@ -5,6 +5,8 @@
 #include "game/meta/MetaUi.h"
 #include "game/meta/chest/ChestInfoPopup.h"
 #include "game/meta/chest/S_Chest.h"
+#include "game/tutorial/S_TutorialPlugin.h"
+#include "game/tutorial/TutorialSteps.h"
 #include "game/ui/BaseScene.h"
 #include "game/ui/IconsCentre.h"
 #include "game/ui/PopupPaths.h"
@@ -84,6 +86,10 @@ void ChestManager::OnSwitchAwayFromChestPanel() {
 }
 
 void ChestManager::CheckAndOpenPopupInfo() {
+    using Phase = Core::TutorialLocalPhaseTracker;
+    if (auto* overlay = Core::S_TutorialPlugin::Instance();
+        overlay && overlay->CurrentLocalPhase() == Phase::FORCED_GACHA_OPEN_PANEL)
+        overlay->ChangeTutorialLocalPhase(Phase::FORCED_CHARACTER_PANEL);
     MetaUi::SetActive(noChestAvailableHeader, false);
     for (const auto& ref : chestArray) {
         S_Chest* view = ref.get();
@@ -102,11 +108,16 @@ void ChestManager::OpenChestPopupInfo(S_Chest* slot) {
     scene->CloseCurrentPopup();
     Engine::Ref<S_Chest> chest(slot);
     Engine::Ref<ChestManager> self(this);
-    scene->OpenPopup<ChestInfoPopup>(Core::PopupPaths::ChestInfoPopup,
-                                     [chest, self](ChestInfoPopup* popup) {
-                                         if (popup && chest && self)
-                                             popup->InitChestInfo(chest.get(), self.get());
-                                     });
+    scene->OpenPopup<ChestInfoPopup>(
+        Core::PopupPaths::ChestInfoPopup, [chest, self](ChestInfoPopup* popup) {
+            using Phase = Core::TutorialLocalPhaseTracker;
+            if (auto* overlay = Core::S_TutorialPlugin::Instance()) {
+                if (popup) Core::TutorialSteps::AttachTo(popup->gameObject());
+                if (overlay->CurrentLocalPhase() == Phase::FORCED_GACHA)
+                    overlay->DelayChangePhase(Phase::FORCED_GACHA_OPEN);
+            }
+            if (popup && chest && self) popup->InitChestInfo(chest.get(), self.get());
+        });
 }
 
 }  // namespace Corvane::Menu

@@ -9,11 +9,20 @@
 #include "game/backend/config/GameInfoManager.h"
 #include "game/meta/MetaUi.h"
 #include "game/meta/chest/ChestManager.h"
+#include "game/tutorial/S_TutorialPlugin.h"
 #include "game/ui/IconsCentre.h"
 
 namespace Corvane::Menu {
 
 using Status = S_Chest::ChestUnlockStatus;
+using Phase = Core::TutorialLocalPhaseTracker;
+
+namespace {
+Core::S_TutorialPlugin* TutorialIn(Phase phase) {
+    Core::S_TutorialPlugin* overlay = Core::S_TutorialPlugin::Instance();
+    return overlay && overlay->CurrentLocalPhase() == phase ? overlay : nullptr;
+}
+}  // namespace
 
 std::string S_Chest::ClockText(double seconds) {
     auto two = [](long long v) {
@@ -67,6 +76,7 @@ void S_Chest::SetAndInitChest(const Core::PlayerChestDetails& chest) {
     _gameInfo = info ? info->GetChestInfo(chest.chestType) : nullptr;
     _iconGroup = Core::IconsCentre::Instance().GetChestIconGroup(chest.chestType);
     RefreshChestInfo();
+    if (TutorialIn(Phase::FORCED_GACHA_OPEN)) OnClickChest();
 }
 
 void S_Chest::SetSlotAsEmptyChest() {
@@ -137,6 +147,9 @@ void S_Chest::SetChestSpriteAndStatus(Status status) {
     }
     MetaUi::SetActive(innerGlow, status == Status::UnlockComplete);
     if (status == Status::Empty && chestButton) chestButton->interactable = false;
+    if (status == Status::UnlockComplete)
+        if (auto* overlay = TutorialIn(Phase::FORCED_GACHA))
+            overlay->ChangeTutorialLocalPhase(Phase::FORCED_GACHA_OPEN);
 }
 
 void S_Chest::SetChestToUnlocking(double secondsLeft) {

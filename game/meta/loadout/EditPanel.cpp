@@ -7,6 +7,8 @@
 #include "game/meta/MetaUi.h"
 #include "game/meta/loadout/CharactersManager.h"
 #include "game/meta/loadout/WeaponManager.h"
+#include "game/tutorial/S_TutorialPlugin.h"
+#include "game/tutorial/TutorialSteps.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/Messager.h"
 
@@ -38,6 +40,7 @@ void EditPanel::OnClickEditCharacter() {
     for (auto& object : hideWhileEditing)
         MetaUi::SetActive(object, false);
     _editing = true;
+    if (Core::S_TutorialPlugin::Instance()) Core::TutorialSteps::AttachTo(gameObject());
 }
 
 bool EditPanel::HasMadeAnyEditChanges() const {
@@ -97,6 +100,10 @@ void EditPanel::OnSaveSuccess(const Core::MenuEditChangesData& saved) {
 }
 
 void EditPanel::CloseEditCharacterPanel() {
+    using Phase = Core::TutorialLocalPhaseTracker;
+    if (auto* overlay = Core::S_TutorialPlugin::Instance();
+        overlay && overlay->CurrentLocalPhase() == Phase::FORCED_WEAPON_SHOP_POPUP)
+        overlay->ChangeTutorialLocalPhase(Phase::TUTORIAL_END_POPUP);
     _editing = false;
     if (charactersManager) charactersManager->OnLeaveEditMode(true);
     if (weaponManager) weaponManager->OnExitEditMode();

@@ -27,27 +27,29 @@ class S_TutorialPluginTest : public TutorialTest {
     std::function<Corvane::Core::AccountDetails*()> accountOverride;
 };
 
-TEST_F(S_TutorialPluginTest, WalksFromTheChestButtonToTheEnd) {
+TEST_F(S_TutorialPluginTest, WalksFromTheChestsTabToTheEnd) {
     LoadHost(static_cast<int>(Phase::FORCED_TO_GACHA_PANEL));
     ASSERT_NE(Overlay(), nullptr);
     EXPECT_EQ(Current(), Phase::FORCED_TO_GACHA_PANEL);
     EXPECT_TRUE(Overlay()->BlockerTakesTouches());
     EXPECT_FLOAT_EQ(Overlay()->uiBlockerImg->color().a, S_TutorialPlugin::BlockerAlpha);
 
-    Tap("ChestButton");
+    Tap("ChestsTab");
     EXPECT_EQ(Current(), Phase::FORCED_GACHA_POPUP);
     EXPECT_EQ(Overlay()->OpenPanel(), nullptr);  // it comes half a second later
     ClosePanel();
     EXPECT_EQ(Current(), Phase::FORCED_GACHA);
-    Tap("UnlockChestButton");
+    Tap("ActionButton");
     EXPECT_EQ(Current(), Phase::FORCED_GACHA_OPEN);
-    Tap("OpenChestButton");
+    // The same button again, once it takes presses again (a double tap acts once).
+    RunFor(1.0);
+    Tap("ActionButton");
     EXPECT_EQ(Current(), Phase::FORCED_GACHA_OPEN_PANEL);
     RunFor(TutorialHostScene::RevealSeconds + 0.1);
     EXPECT_EQ(Current(), Phase::FORCED_CHARACTER_PANEL);
     Tap("EditButton");
     EXPECT_EQ(Current(), Phase::FORCED_WEAPON_SHOP);
-    Tap("WeaponShopTab");
+    Tap("NextWeapon");
     EXPECT_EQ(Current(), Phase::FORCED_WEAPON_SHOP_POPUP);
     ClosePanel();
     Tap("CloseEditPanelButton");
@@ -71,13 +73,13 @@ TEST_F(S_TutorialPluginTest, OnlyTheHoleTakesTouches) {
     Engine::Rect hole;
     ASSERT_TRUE(Overlay()->uiMask->HoleRect(hole));
     Engine::Rect chest =
-        Host()->Control("ChestButton")->GetComponent<Engine::RectTransform>()->GetCanvasRect();
+        Host()->Control("ChestsTab")->GetComponent<Engine::RectTransform>()->GetCanvasRect();
     EXPECT_NEAR(hole.x, chest.x, 0.5f);
     EXPECT_NEAR(hole.width, chest.width, 0.5f);
     struct Case {
         const char* control;
         int presses;
-    } cases[] = {{"PlayButton", 0}, {"EditButton", 0}, {"ChestButton", 1}};
+    } cases[] = {{"PlayButton", 0}, {"EditButton", 0}, {"ChestsTab", 1}};
     for (const Case& c : cases) {
         Tap(c.control);
         EXPECT_EQ(Presses(c.control), c.presses) << c.control;
@@ -86,7 +88,7 @@ TEST_F(S_TutorialPluginTest, OnlyTheHoleTakesTouches) {
 
 TEST_F(S_TutorialPluginTest, TheHoleFollowsAMovingTargetAndThePointerFollowsTheHole) {
     LoadHost(static_cast<int>(Phase::FORCED_TO_GACHA_PANEL));
-    auto* chest = Host()->Control("ChestButton")->GetComponent<Engine::RectTransform>();
+    auto* chest = Host()->Control("ChestsTab")->GetComponent<Engine::RectTransform>();
     ASSERT_TRUE(Overlay()->pointerPos->gameObject().activeSelf());
     EXPECT_TRUE(
         Overlay()->pointerAnim->GetCurrentAnimatorStateInfo().IsName("TutorialPointerClick"));
@@ -98,8 +100,8 @@ TEST_F(S_TutorialPluginTest, TheHoleFollowsAMovingTargetAndThePointerFollowsTheH
     auto* holeRect = Overlay()->uiMask->gameObject().GetComponent<Engine::RectTransform>();
     EXPECT_EQ(Overlay()->pointerPos->anchoredPosition(), holeRect->anchoredPosition());
     // Still only the moved button takes the touch.
-    Tap("ChestButton");
-    EXPECT_EQ(Presses("ChestButton"), 1);
+    Tap("ChestsTab");
+    EXPECT_EQ(Presses("ChestsTab"), 1);
 }
 
 TEST_F(S_TutorialPluginTest, AHiddenTargetLeavesTheScreenDarkAndClosed) {
@@ -114,7 +116,7 @@ TEST_F(S_TutorialPluginTest, AHiddenTargetLeavesTheScreenDarkAndClosed) {
 
 TEST_F(S_TutorialPluginTest, TheStoredPhaseSurvivesARestart) {
     LoadHost(static_cast<int>(Phase::FORCED_TO_GACHA_PANEL));
-    Tap("ChestButton");
+    Tap("ChestsTab");
     ClosePanel();
     ASSERT_EQ(Current(), Phase::FORCED_GACHA);
     EXPECT_EQ(StoredPhase(), static_cast<int>(Phase::FORCED_GACHA));
@@ -123,7 +125,7 @@ TEST_F(S_TutorialPluginTest, TheStoredPhaseSurvivesARestart) {
     ASSERT_NE(Overlay(), nullptr);
     // A half-done chest step starts over at the chest page.
     EXPECT_EQ(Current(), Phase::FORCED_TO_GACHA_PANEL);
-    Tap("ChestButton");
+    Tap("ChestsTab");
     EXPECT_EQ(Current(), Phase::FORCED_GACHA_POPUP);
 }
 
@@ -164,7 +166,7 @@ TEST_F(S_TutorialPluginTest, AnUnlockedFirstChestSkipsToOpening) {
     first.atSlot = 0;
     first.isOpened = true;
     account.playerChests = {first};
-    Tap("ChestButton");
+    Tap("ChestsTab");
     EXPECT_EQ(Current(), Phase::FORCED_GACHA_OPEN);
     EXPECT_EQ(StoredPhase(), static_cast<int>(Phase::FORCED_GACHA_OPEN));
 }
@@ -194,10 +196,10 @@ TEST_F(S_TutorialPluginTest, ASecondOverlayRemovesItselfAndChildrenNeedOne) {
     Engine::PlayerPrefs::SetInt(S_TutorialPlugin::StoredPhaseKey, -1);
     Engine::SceneManager::LoadScene(TutorialHostScene::SceneName);
     Frames(2);
-    Tap("ChestButton");
-    EXPECT_EQ(Presses("ChestButton"), 1);
+    Tap("ChestsTab");
+    EXPECT_EQ(Presses("ChestsTab"), 1);
     EXPECT_EQ(Overlay(), nullptr);
-    Engine::GameObject* chest = Host()->Control("ChestButton");
+    Engine::GameObject* chest = Host()->Control("ChestsTab");
     ASSERT_NE(chest->GetComponent<Corvane::Core::S_TutorialPluginChild>(), nullptr);
     EXPECT_FALSE(chest->GetComponent<Corvane::Core::S_TutorialPluginChild>()->enabled());
     EXPECT_FALSE(chest->GetComponent<Corvane::Core::S_TutorialPluginButton>()->enabled());

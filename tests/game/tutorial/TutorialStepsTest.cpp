@@ -35,7 +35,7 @@ TEST_F(TutorialStepsTest, TheAuthoredWalkCoversTheMenuPhases) {
     EXPECT_EQ(phases, (std::vector<Phase>{Phase::FORCED_TO_GACHA_PANEL, Phase::FORCED_GACHA,
                                           Phase::FORCED_GACHA_OPEN, Phase::FORCED_CHARACTER_PANEL,
                                           Phase::FORCED_WEAPON_SHOP}));
-    EXPECT_EQ(steps.front().target, "ChestButton");
+    EXPECT_EQ(steps.front().target, "ChestsTab");
     EXPECT_EQ(steps.front().next, Phase::FORCED_GACHA_POPUP);
 }
 
@@ -43,7 +43,7 @@ TEST_F(TutorialStepsTest, RefusesWhatItCannotFollow) {
     const char* bad[] = {
         "not json",
         R"({"walk": []})",
-        R"({"steps": [{"phase": "NO_SUCH_PHASE", "target": "ChestButton"}]})",
+        R"({"steps": [{"phase": "NO_SUCH_PHASE", "target": "ChestsTab"}]})",
         R"({"steps": [{"phase": "FORCED_GACHA"}]})",
         R"({"steps": [{"phase": "FORCED_GACHA", "target": "X", "pointer": "WAVE"}]})",
         R"({"steps": [{"phase": "FORCED_GACHA", "target": "X", "next": "LATER"}]})",

@@ -80,6 +80,45 @@ TEST_P(ItemRoutes, AnUnlockingChestOpensForGemsAtThePrice) {
               315);
 }
 
+// The first run opens its chest with an offer of 0 gems while the chest still unlocks, so
+// the first-run match gives a chest (won or lost) that opens for nothing once unlocking.
+TEST_P(ItemRoutes, TheFirstRunMatchsChestOpensForNothingOnceUnlocking) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        std::string token = web->Register(won ? "uid-first-won" : "uid-first-lost");
+        int64_t id = web->AccountId(token);
+        web->db().Query("UPDATE accounts SET gems = 40 WHERE id = ?", {id});
+        ASSERT_EQ(web->StartBotMatch(token, "Tutorial match"), 0);
+        ASSERT_EQ(web->UploadScore(token, {won, false, 0, 0, 0}).status(), 200);
+        Json chests = web->Account(token)["playerChests"];
+        ASSERT_EQ(chests.size(), 1u);
+        EXPECT_EQ(chests[0]["atSlot"], 0);
+        // Unlocking comes first, as for every chest.
+        EXPECT_EQ(web->Call("/open_chest", token, {{"at_slot", "0"}, {"gem_deduct", "0"}}).status(),
+                  320);
+        ASSERT_EQ(web->Call("/unlock_chest", token, {{"at_slot", "0"}}).status(), 200);
+        web->Advance(5);
+        Reply opened = web->Call("/open_chest", token, {{"at_slot", "0"}, {"gem_deduct", "0"}});
+        ASSERT_EQ(opened.status(), 200) << opened.body.dump();
+        EXPECT_EQ(opened.body["data"]["gemsDeducted"], 0);
+        Json account = web->Account(token);
+        EXPECT_EQ(account["gemBalance"], 40);
+        EXPECT_TRUE(account["playerChests"].empty());
+        EXPECT_EQ(account["tutorialPhase"], -1);
+    }
+    // Any other chest still costs its price while it unlocks.
+    std::string veteran = web->Veteran("uid-first-later", "LTR");
+    int64_t id = web->AccountId(veteran);
+    web->db().Query("UPDATE accounts SET gems = 40 WHERE id = ?", {id});
+    int bot = web->StartBotMatch(veteran, "room-later");
+    ASSERT_EQ(web->UploadScore(veteran, {true, false, 0, 0, bot}).status(), 200);
+    ASSERT_EQ(web->Call("/unlock_chest", veteran, {{"at_slot", "0"}}).status(), 200);
+    web->Advance(5);
+    EXPECT_EQ(web->Call("/open_chest", veteran, {{"at_slot", "0"}, {"gem_deduct", "0"}}).status(),
+              310);
+    EXPECT_EQ(web->Account(veteran)["gemBalance"], 40);
+}
+
 TEST_P(ItemRoutes, ShopPackagesAreBoughtWholeOrNotAtAll) {
     ASSERT_GT(Operator::Seed(web->db()), 0);
     EXPECT_EQ(Operator::Seed(web->db()), 0);

@@ -163,16 +163,20 @@ TEST_P(TelemetryRoutes, TheReportReadsTheCollectedEvents) {
               Event("engine_game_over", "gameOver", {{"won", "False"}}),
               Event("engine_custom", "un_purchase_coin", {{"pack", "1000Coins"}}),
               Json({{"kind", "resource"}, {"name", "Source"}, {"value", 1000}, {"time", day}})}));
-    send(b, Json::array({Event("app", "first_open"), Event("design", "startGame:0"),
-                         Event("design", "ga_gameplay"),
-                         Event("engine_game_over", "gameOver", {{"won", "True"}})}));
+    // The first-run match tells no weapon at its start; its end says its scene.
+    send(b, Json::array(
+                {Event("app", "first_open"), Event("design", "ga_gameplay"),
+                 Event("engine_game_over", "gameOver", {{"won", "True"}, {"sceneIndex", "3"}}),
+                 Event("design", "startGame:0"), Event("design", "ga_gameplay"),
+                 Event("engine_game_over", "gameOver", {{"won", "True"}, {"sceneIndex", "2"}})}));
     const std::string report = TelemetryOperator::Report(web->db(), web->now(), 7);
     for (const char* part :
-         {"Daily active players", "2027-01-15  2", "started 3  finished 3", "EctoBlast",
-          "2 played     1 won  50.0%", "Default", "1 played     1 won  100.0%",
+         {"Daily active players", "2027-01-15  2", "started 4  finished 4", "EctoBlast",
+          "2 played     1 won  50.0%", "Default", "1 played     1 won  100.0%", "first-run match ",
           "first launch                     2  100.0%", "first tutorial passed            1  50.0%",
           "1000Coins  x1", "coins bought in all: 1000", "Crash reports received: 0"})
         EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
+    EXPECT_EQ(report.find("unknown"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "common/auth/SharedKeySet.h"
 #include "common/replay/GameResimulator.h"
+#include "engine/platform/settings/SettingsStores.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "services/identity/IdentityServer.h"
 #include "services/web/MatchVerification.h"
@@ -21,7 +24,8 @@ namespace {
 
 struct GameRun {
     int exitCode = -1;
-    nlohmann::json line;
+    nlohmann::json line;                // the last one
+    std::vector<nlohmann::json> lines;  // one per match, in order
     std::string output;
 };
 
@@ -58,16 +62,18 @@ class OnlineGameTest : public ::testing::Test {
 
     static std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-    GameRun RunGame() {
-        std::string install = (folder.folder() / "install").string();
-        std::string command = "env MIREFALL_DATA_DIR=" + Quote(install) +
-                              " MIREFALL_AUTH_VALUE=online-test-secret MIREFALL_SCORE_KEY=" +
-                              Quote(web->dataFolder() + "/score_key.pub.pem") +
-                              " MIREFALL_IDENTITY=" + Quote(identity->BaseUrl()) +
-                              " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                              Quote(MIREFALL_GAME_BINARY) +
-                              " --headless --autoplay --name ghostly --seed 5" + " --services " +
-                              Quote("http://127.0.0.1:" + std::to_string(web->port())) + " 2>&1";
+    std::filesystem::path Install() const { return folder.folder() / "install"; }
+
+    GameRun RunGame(const std::string& extra = {}) {
+        std::string install = Install().string();
+        std::string command =
+            "env MIREFALL_DATA_DIR=" + Quote(install) +
+            " MIREFALL_AUTH_VALUE=online-test-secret MIREFALL_SCORE_KEY=" +
+            Quote(web->dataFolder() + "/score_key.pub.pem") +
+            " MIREFALL_IDENTITY=" + Quote(identity->BaseUrl()) +
+            " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Quote(MIREFALL_GAME_BINARY) +
+            " --headless --autoplay --name ghostly --seed 5" + " --services " +
+            Quote("http://127.0.0.1:" + std::to_string(web->port())) + " " + extra + " 2>&1";
         GameRun run;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return run;
@@ -75,7 +81,10 @@ class OnlineGameTest : public ::testing::Test {
         while (std::fgets(buffer, sizeof buffer, pipe)) {
             run.output += buffer;
             auto parsed = nlohmann::json::parse(buffer, nullptr, false);
-            if (parsed.is_object() && parsed.contains("uploaded")) run.line = parsed;
+            if (parsed.is_object() && parsed.contains("uploaded")) {
+                run.line = parsed;
+                run.lines.push_back(parsed);
+            }
         }
         int status = ::pclose(pipe);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -99,6 +108,22 @@ class OnlineGameTest : public ::testing::Test {
             a.tutorialPhase = rows.rows[0].Int(3);
         }
         return a;
+    }
+
+    // The first run's phase as the install keeps it between runs; 99 when it has none.
+    int StoredTutorialPhase() const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Install()))
+            if (entry.path().filename() == Engine::SettingsStores::MainFileName) {
+                Engine::SettingsStores stores(entry.path().parent_path());
+                return stores.Main().GetInt("Tutorial", 99);
+            }
+        return 99;
+    }
+    // The first-run match's chest, while the account still holds it: "locked", "unlocking".
+    std::string FirstRunChest() {
+        auto rows = web->database().Query("SELECT unlock_ends_at FROM chests WHERE tutorial = 1");
+        if (rows.Empty()) return "none";
+        return rows.rows[0].IsNull(0) ? "locked" : "unlocking";
     }
 
     Engine::TemporarySettings folder;
@@ -151,6 +176,51 @@ TEST_F(OnlineGameTest, AFreshInstallPlaysTheTutorialMatchFirst) {
     EXPECT_GE(count("name LIKE 'win:bot:playerLife=%' OR name LIKE 'lose:bot:botLife=%'"), 1);
     EXPECT_GE(count("name = 'achieved_level'"), 1);
     EXPECT_LE(count("name = 'achieved_level'"), 2);
+}
+
+// The whole first run of a fresh install, every press a tap at the control: sign-in and name,
+// the first-run match with its two panels, then the walk over the menu (the chest page, the
+// chest explanation, unlock and open the first chest for nothing, the reveal, the edit panel,
+// the weapons and its explanation, the closing panel), and the first ordinary match.
+TEST_F(OnlineGameTest, AFreshInstallWalksTheWholeFirstRunToAnOrdinaryMatch) {
+    GameRun run = RunGame("--matches 2");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.lines.size(), 2u) << run.output;
+    EXPECT_TRUE(run.lines[0].value("tutorialMatch", false)) << run.output;
+    EXPECT_FALSE(run.lines[1].contains("tutorialMatch")) << run.output;
+    EXPECT_TRUE(run.lines[1].value("uploaded", false)) << run.output;
+    EXPECT_EQ(OnlyAccount().tutorialPhase, -1);
+    EXPECT_EQ(StoredTutorialPhase(), -1);
+    // The walk opened the first-run match's chest.
+    EXPECT_EQ(FirstRunChest(), "none");
+}
+
+// Closing the game in the middle of the walk and starting it again goes on from the stored
+// phase: with the chest unlocking, not yet opened, back at the chest page; after the chest,
+// at the weapons in the edit panel; and on to the walk's end.
+TEST_F(OnlineGameTest, AWalkLeftInTheMiddleGoesOnAtTheNextStart) {
+    ASSERT_EQ(RunGame().exitCode, 0);
+    EXPECT_EQ(StoredTutorialPhase(), 1);  // the menu's walk is next
+    GameRun left = RunGame("--leave-at-phase 5");
+    ASSERT_EQ(left.exitCode, 0) << left.output;
+    EXPECT_EQ(left.line.value("leftAtTutorialPhase", 0), 5) << left.output;
+    EXPECT_FALSE(left.line.value("uploaded", true));
+    EXPECT_EQ(StoredTutorialPhase(), 5);
+    EXPECT_EQ(FirstRunChest(), "unlocking");
+    left = RunGame("--leave-at-phase 7");
+    ASSERT_EQ(left.exitCode, 0) << left.output;
+    EXPECT_EQ(left.line.value("leftAtTutorialPhase", 0), 7) << left.output;
+    EXPECT_EQ(FirstRunChest(), "none");
+    // Stored 7 resumes at the weapon step, whose control is in the edit panel.
+    left = RunGame("--leave-at-phase 9");
+    ASSERT_EQ(left.exitCode, 0) << left.output;
+    EXPECT_EQ(left.line.value("leftAtTutorialPhase", 0), 9) << left.output;
+    GameRun resumed = RunGame();
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+    EXPECT_TRUE(resumed.line.value("uploaded", false)) << resumed.output;
+    EXPECT_FALSE(resumed.line.contains("tutorialMatch"));
+    EXPECT_EQ(StoredTutorialPhase(), -1);
+    EXPECT_EQ(FirstRunChest(), "none");
 }
 
 // The services were reset under an install that remembers its player: the stored sign-in is
