@@ -31,9 +31,6 @@ void CorvaneScoreUpload::UploadScore(const Corvane::Gameplay::ScoreUploadRequest
         if (failed) failed(failure);
         return;
     }
-    // The match has its result now; the results screen follows the upload.
-    Corvane::Logging::TrackingEngine::TrackGameplayCompletion(request.isWin, request.myOccultBoom,
-                                                              request.oppOccultBoom);
     std::string record;
     if (matchRecord)
         if (auto r = matchRecord()) record = Auth::Base64UrlEncode(Replay::RecordCodec::Encode(*r));

@@ -10,6 +10,7 @@
 #include "app/mirefall/CorvaneScoreUpload.h"
 #include "app/mirefall/HeadlessMatch.h"
 #include "app/mirefall/LoginAutopilot.h"
+#include "app/mirefall/TrackedMatchAnalytics.h"
 #include "app/screen/FramePacer.h"
 #include "app/screen/MatchScreen.h"
 #include "app/screen/RunMatchOnScreen.h"
@@ -37,6 +38,7 @@
 #include "game/match/assembly/MatchBuilder.h"
 #include "game/match/board/GameScene.h"
 #include "game/match/play/MatchEndSequence.h"
+#include "game/match/play/PlayersManager.h"
 #include "game/match/results/EndGamePopup.h"
 #include "game/match/results/IAccountDetailClient.h"
 #include "game/menu/MenuPhotonManager.h"
@@ -79,6 +81,7 @@ class AccountRefresh : public Corvane::Gameplay::UI::IAccountDetailClient {
 
 struct Session {
     CorvaneScoreUpload upload;
+    TrackedMatchAnalytics analytics;
     AccountRefresh refresh;
     std::optional<Corvane::Core::MatchJsonResult> uploaded;
     std::optional<Corvane::Core::AccountDetails> after;
@@ -98,10 +101,11 @@ struct Session {
     std::optional<std::filesystem::path> saved;
 };
 
-// What every match of the run is given: the score upload, the way back to the menu, and on
-// screen the match screen whose proceed goes there.
+// What every match of the run is given: the score upload and its analytics, the way back to
+// the menu, and on screen the match screen whose proceed goes there.
 void HandOver(MatchScene& m, Session& session) {
     if (m.end) m.end->scoreUploadClient = &session.upload;
+    if (m.players) m.players->analytics = &session.analytics;
     if (m.photon)
         m.photon->loadMenuScene = [] {
             Corvane::Core::SceneTransition::PerformTransition(Corvane::Core::SceneNames::MenuScene);

@@ -15,7 +15,9 @@
 #include "game/menu/SeenNews.h"
 #include "game/tutorial/S_TutorialPlugin.h"
 #include "game/tutorial/TutorialSteps.h"
+#include "game/ui/ICharacterCarousel.h"
 #include "game/ui/IMenuPage.h"
+#include "game/ui/IShopPopup.h"
 #include "game/ui/MenuPagePaths.h"
 #include "game/ui/Messager.h"
 #include "game/ui/Popup.h"
@@ -136,11 +138,28 @@ void MenuScene::CheckForDCPenalty() {
 }
 
 void MenuScene::OnClickShop() {
-    OpenPopup<Core::Popup>(Core::PopupPaths::ShopPopup);
+    Engine::Ref<MenuScene> self(this);
+    OpenPopup<Core::IShopPopup>(Core::PopupPaths::ShopPopup, {}, [self](Core::IShopPopup*) {
+        if (self) self->RestoreCharacterCarousels();
+    });
 }
 
 void MenuScene::OpenShopToPremium() {
-    OpenPopup<Core::Popup>(Core::PopupPaths::ShopPopup, {}, {}, 0.1f);
+    Engine::Ref<MenuScene> self(this);
+    OpenPopup<Core::IShopPopup>(
+        Core::PopupPaths::ShopPopup,
+        [](Core::IShopPopup* shop) {
+            if (shop) shop->ScrollToPremiumPage();
+        },
+        [self](Core::IShopPopup*) {
+            if (self) self->RestoreCharacterCarousels();
+        },
+        0.1f);
+}
+
+void MenuScene::RestoreCharacterCarousels() {
+    for (auto* carousel : gameObject().GetComponentsInChildren<Core::ICharacterCarousel>(true))
+        carousel->RestoreAfterShop();
 }
 
 void MenuScene::OnClickLeaderboard() {

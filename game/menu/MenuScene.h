@@ -101,6 +101,8 @@ class MenuScene : public Core::BaseScene {
 
   private:
     bool _pagesReady = false;  // the row has settled on its start page
+    // Back from the shop, the character carousels rest again and show the equipped character.
+    void RestoreCharacterCarousels();
     void RegisterMatchmakingCallbacks();
     void ShowFindingMatchPopup();
     void CreateOwnRoom();

@@ -220,6 +220,9 @@ Answer WebService::PurchaseCharacter(Call& call) {
                   {int64_t{info->cost}, call.accountId});
         c.Execute("INSERT INTO characters (account_id, character_type) VALUES (?, ?)",
                   {call.accountId, static_cast<int64_t>(*type)});
+        // A character bought is the one the player takes into the next match.
+        c.Execute("UPDATE accounts SET equipped_character = ? WHERE id = ?",
+                  {static_cast<int64_t>(*type), call.accountId});
         answer = Answer::Ok(WriteRecord(PlayerCharactersDetails{*type, true}));
     });
     return answer;

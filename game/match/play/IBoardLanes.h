@@ -1,6 +1,7 @@
 #pragma once
-// The lane operations the gate machines act through: movement effects for the stunner and the
-// sweep for the black hole. The lane manager of the board provides them.
+// The lane operations the play rules act through: movement effects for the stunner, the sweep
+// for the black hole, and the count of one side's ghosts. The lane manager of the board
+// provides them.
 
 namespace Corvane::Gameplay {
 
@@ -14,6 +15,8 @@ class IBoardLanes {
                                           float offsetTime) = 0;
     virtual bool DestroyAllGhostsFromLane(int laneIndex, bool targetLocalGhosts, float initialDelay,
                                           float clampedDistancePerFixedFrame) = 0;
+    // The side's ghosts on the board that no bullet is on its way to.
+    virtual int TotalNumberOfGhosts(bool fromLocalPlayer) const = 0;
 };
 
 }  // namespace Corvane::Gameplay

@@ -25,6 +25,9 @@ class LaneManagerLanes final : public IBoardLanes {
                _lanes->DestroyAllGhostsFromLane(laneIndex, targetLocalGhosts, initialDelay,
                                                 clampedDistancePerFixedFrame);
     }
+    int TotalNumberOfGhosts(bool fromLocalPlayer) const override {
+        return _lanes ? _lanes->TotalNumberOfGhosts(fromLocalPlayer) : 0;
+    }
 
   private:
     LaneManager* _lanes;

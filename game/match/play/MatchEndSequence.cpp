@@ -87,10 +87,25 @@ void MatchEndSequence::OnScoreUploadAPICalled(const ScoreUploadResult& result) {
         OnScoreUploadAPIFailed(result);
         return;
     }
+    ReportMatchResult();
     if (!gameUiManagerInst || !playerManagerInst) return;
     gameUiManagerInst->ShowEndGamePopUp(localPlayerName, playerManagerInst->GetOpponentName(),
                                         playerManagerInst->GetLocalPlayerHp(),
                                         playerManagerInst->GetOpponentPlayerHp(), result);
+}
+
+void MatchEndSequence::ReportMatchResult() {
+    IMatchAnalytics* analytics = playerManagerInst ? playerManagerInst->analytics : nullptr;
+    if (!analytics) return;
+    int local = playerManagerInst->GetLocalPlayerHp();
+    int opponent = playerManagerInst->GetOpponentPlayerHp();
+    if (Scene::GameScene::B) {
+        // Each with the hit points the winner kept; a draw is neither.
+        if (opponent < local) analytics->WinAgainstBot(local);
+        if (local < opponent) analytics->LoseAgainstBot(opponent);
+    }
+    // Once per match, with the stars the results screen shows (not per upload attempt).
+    analytics->GameplayCompletion(local > opponent, 3 - opponent, 3 - local);
 }
 
 }  // namespace Corvane::Gameplay

@@ -52,6 +52,8 @@ class MatchEndSequence : public Engine::Component {
 
   private:
     void OnEndDelayPassed();
+    // The result the service accepted goes to the players manager's analytics.
+    void ReportMatchResult();
 
     Scene::GameScene* _gameScene = nullptr;
     int _endCount = 0;

@@ -110,6 +110,7 @@ MatchPlayLinks* MatchPlayBuilder::AddTo(GameObject* root, const MatchPlayOptions
     players->messageSender = sender;
     players->occultGateManagerInst = gates;
     players->gameSceneInst = end;
+    players->laneManager = &links->lanes;
 
     gates->localPlayerOccultGate = MakeGate(play, "LocalGate", -barrier - 1.0f, options.gateHealth);
     gates->opponentPlayerOccultGate =

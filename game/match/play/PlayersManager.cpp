@@ -29,6 +29,8 @@ void PlayersManager::OnLocalBarrierDamaged(bool rightSideOfBarrier) {
         Engine::Log::Warning("Player's HP already less than 1");
         return;
     }
+    if (analytics)
+        analytics->GhostReachesEnd(laneManager ? laneManager->TotalNumberOfGhosts(true) : 0);
     --_localPlayerHp;
     if (messageSender)
         messageSender->Send({"UpdateOpponentHp", {static_cast<int16_t>(_localPlayerHp)}},

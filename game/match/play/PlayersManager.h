@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/match/play/IBoardLanes.h"
+#include "game/match/play/IMatchAnalytics.h"
 #include "game/match/play/IMatchMessageSender.h"
 #include "game/match/play/IMatchSession.h"
 #include "game/match/play/IPlayerCharacter.h"
@@ -27,6 +29,8 @@ class PlayersManager : public Engine::Component {
     IMatchMessageSender* messageSender = nullptr;
     OccultGateManager* occultGateManagerInst = nullptr;
     MatchEndSequence* gameSceneInst = nullptr;
+    IBoardLanes* laneManager = nullptr;
+    IMatchAnalytics* analytics = nullptr;  // null: nothing reported
 
     void PlayersDataSetup(Core::WeaponType localWeaponType, Core::WeaponType opponentWeaponType,
                           int localWeaponLevel, int opponentWeaponLevel);

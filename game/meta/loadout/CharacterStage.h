@@ -5,18 +5,20 @@
 #include "common/records/SharedTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ui/ICharacterCarousel.h"
 
 namespace Corvane::Menu {
 
 class S_MenuCharacter;
 
-class CharacterStage : public Engine::Component {
+class CharacterStage : public Engine::Component, public Core::ICharacterCarousel {
   public:
     Engine::Ref<S_MenuCharacter> view;
 
     void OnEnable() override;
     void Update() override;
     void Refresh();
+    void RestoreAfterShop() override { Refresh(); }
 
   private:
     Core::CharacterType _character = Core::CharacterType::JonesJr;

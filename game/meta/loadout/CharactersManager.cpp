@@ -1,6 +1,7 @@
 #include "game/meta/loadout/CharactersManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "game/account/AccountManager.h"
 #include "game/meta/MetaUi.h"
 #include "game/meta/loadout/EquippedLoadout.h"
@@ -16,9 +17,26 @@ void CharactersManager::Awake() {
     MetaUi::BindClick(nextArrow.get(), [self] {
         if (self) self->Step(1);
     });
+    RememberRestPosition();
+}
+
+void CharactersManager::RememberRestPosition() {
+    if (_contentRestPosition || !content) return;
+    if (auto* rect = content->GetComponent<Engine::RectTransform>())
+        _contentRestPosition = rect->anchoredPosition();
+}
+
+void CharactersManager::RestoreAfterShop() {
+    const bool editing = isEditMode;
+    InitPlayerCharacters();
+    if (content && _contentRestPosition)
+        if (auto* rect = content->GetComponent<Engine::RectTransform>())
+            rect->SetAnchoredPosition(*_contentRestPosition);
+    if (editing) OnEnterEditMode();
 }
 
 void CharactersManager::InitPlayerCharacters() {
+    RememberRestPosition();
     for (auto& view : menuCharacters)
         if (view) Engine::Destroy(&view->gameObject());
     menuCharacters.clear();

@@ -4,19 +4,22 @@
 // equipped character shows. Every view carries the saved weapon, even while another weapon
 // is chosen in the panel.
 
+#include <optional>
 #include <vector>
 
 #include "common/records/SharedTypes.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Color.h"
 #include "game/ui/AnimatedButton.h"
+#include "game/ui/ICharacterCarousel.h"
 
 namespace Corvane::Menu {
 
 class S_MenuCharacter;
 
-class CharactersManager : public Engine::Component {
+class CharactersManager : public Engine::Component, public Core::ICharacterCarousel {
   public:
     using ViewMaker = std::function<S_MenuCharacter*(Engine::GameObject* content)>;
 
@@ -47,6 +50,10 @@ class CharactersManager : public Engine::Component {
     void OnPreCompleteSnap(int index);
     S_MenuCharacter* GetSelectedCharacter() const { return selectedMenuCharacter.get(); }
     Core::CharacterType GetCachedCharacterType() const { return cachedEquippedCharType; }
+    // Back from the shop: the views follow the account again (a character bought is owned and
+    // equipped), at rest without snapping, the content where it stood when it was made. An
+    // open edit panel stays in editing.
+    void RestoreAfterShop() override;
 
   private:
     void SetArrows();
@@ -55,6 +62,9 @@ class CharactersManager : public Engine::Component {
     void WeaponsOnAllViews();
     void HandleEquippedCharacterIndicator();
     void Step(int by);
+    void RememberRestPosition();
+
+    std::optional<Engine::Vector2> _contentRestPosition;
 };
 
 }  // namespace Corvane::Menu

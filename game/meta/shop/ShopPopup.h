@@ -4,17 +4,18 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ui/IShopPopup.h"
 
 namespace Corvane::Menu {
 
 class ShopManager;
 
-class ShopPopup : public Engine::Component {
+class ShopPopup : public Engine::Component, public Core::IShopPopup {
   public:
     Engine::Ref<ShopManager> shop;
 
     void Start() override;
-    void ScrollToPremiumPage();
+    void ScrollToPremiumPage() override;
 };
 
 }  // namespace Corvane::Menu

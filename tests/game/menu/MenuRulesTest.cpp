@@ -11,6 +11,7 @@
 #include "engine/core/SeededRandom.h"
 #include "engine/platform/localisation/Localisation.h"
 #include "engine/platform/settings/PrefsFacade.h"
+#include "game/account/AccountManager.h"
 #include "game/backend/config/GameInfoManager.h"
 #include "game/menu/MenuPopupBuilders.h"
 #include "game/menu/MenuScene.h"
@@ -99,6 +100,27 @@ TEST_F(MenuRulesTest, TheTutorialOpponentHasAtLeastOneTrophy) {
     for (const auto& c : cases)
         EXPECT_EQ(MenuScene::TutorialOpponentTrophies(c.trophies, c.stamp), c.expected)
             << c.trophies << " trophies, stamp " << c.stamp;
+}
+
+TEST_F(MenuRulesTest, APendingLeavingPenaltyIsToldOnceAndClearedOnConfirm) {
+    Core::AccountDetails account;
+    account.username = "Leaver";
+    account.dcPenalty = Core::DcPenaltyInfo{20};
+    SDK::AccountManager::Instance()->SetAccount(account);
+    canvas->AddComponent<MenuScene>();
+    ASSERT_TRUE(AwaitBox("Disconnection Penalty"));
+    EXPECT_EQ(Core::Messager::instance()->messageContent->text(),
+              "You left your last match before it ended and lost 20 trophies.");
+    Answer(true);
+    EXPECT_FALSE(SDK::AccountManager::Instance()->accountDetails->dcPenalty.has_value());
+    // The menu made again has nothing more to tell.
+    Engine::Destroy(canvas);
+    Frames(2);
+    canvas = Core::UiPrefabs::BuildCanvas("Canvas", 0);
+    canvas->AddComponent<MenuScene>();
+    Frames(30);
+    EXPECT_FALSE(BoxShowing());
+    SDK::AccountManager::Instance()->accountDetails.reset();
 }
 
 TEST_F(MenuRulesTest, UnreadNewsNeedsAStoredListAndAMissingId) {

@@ -1,6 +1,7 @@
 #pragma once
 // A headless menu host for the meta-game's pages: the game configuration and icon tables from
-// the assets, a scene coordinator that opens the popups, the message box and loading panel,
+// the assets, a scene coordinator that opens the popups (the menu's own when asked), the
+// message box and loading panel,
 // an account held by the account manager, and optionally the real web service on loopback
 // with a registered player whose wins are uploaded the way a finished bot match uploads them.
 
@@ -17,6 +18,7 @@
 #include "engine/platform/settings/PrefsFacade.h"
 #include "game/account/AccountManager.h"
 #include "game/backend/config/GameInfoManager.h"
+#include "game/menu/MenuScene.h"
 #include "game/meta/MetaPrefabs.h"
 #include "game/ui/BaseScene.h"
 #include "game/ui/IconsCentre.h"
@@ -51,7 +53,10 @@ class MetaTest : public BackendRig::BackendTest {
             api = object->AddComponent<Corvane::SDK::CorvaneAPI>();
         }
         host = Corvane::Core::UiPrefabs::BuildCanvas("MenuHost", 0);
-        scene = host->AddComponent<Corvane::Core::BaseScene>();
+        if (hostAsMenu)
+            scene = menu = host->AddComponent<Corvane::Menu::MenuScene>();
+        else
+            scene = host->AddComponent<Corvane::Core::BaseScene>();
         RunFor(0.1);
     }
     Engine::GameObject* Place(const std::string& path) {
@@ -152,6 +157,8 @@ class MetaTest : public BackendRig::BackendTest {
 
     Engine::GameObject* host = nullptr;
     Corvane::Core::BaseScene* scene = nullptr;
+    bool hostAsMenu = false;  // set before Host: the menu scene is the coordinator
+    Corvane::Menu::MenuScene* menu = nullptr;
     Auth::RsaKey identityKey = Auth::RsaKey::Generate(2048);
     std::unique_ptr<Services::Web::WebServer> web;
 

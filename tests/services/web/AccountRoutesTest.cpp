@@ -181,13 +181,20 @@ TEST_P(AccountRoutes, CharactersAreBoughtForTheirCurrency) {
     ASSERT_FALSE(gemCharacter.empty());
     web->db().Query("UPDATE accounts SET gems = ?, coins = ?",
                     {int64_t{gemCost - 1}, int64_t{coinCost + 5}});
+    const Json equippedBefore = web->Account(token)["equippedCharacter"];
     EXPECT_EQ(web->Call("/purchase_character", token, {{"character_type", gemCharacter}}).status(),
               310);
+    // A refused purchase leaves the loadout as it was.
+    EXPECT_EQ(web->Account(token)["equippedCharacter"], equippedBefore);
     if (!coinCharacter.empty()) {
         Reply bought = web->Call("/purchase_character", token, {{"character_type", coinCharacter}});
         EXPECT_EQ(bought.status(), 200);
         EXPECT_EQ(bought.body["data"]["isUnlocked"], true);
-        EXPECT_EQ(web->Account(token)["coinBalance"], 5);
+        Json account = web->Account(token);
+        EXPECT_EQ(account["coinBalance"], 5);
+        // The character bought is the equipped one, as the shop shows it.
+        EXPECT_EQ(account["equippedCharacter"], bought.body["data"]);
+        EXPECT_NE(account["equippedCharacter"], equippedBefore);
         EXPECT_EQ(
             web->Call("/purchase_character", token, {{"character_type", coinCharacter}}).status(),
             320);

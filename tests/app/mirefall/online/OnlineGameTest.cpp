@@ -164,6 +164,18 @@ TEST_F(OnlineGameTest, AFreshInstallPlaysTheTutorialMatchFirst) {
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_TRUE(second.line.value("uploaded", false)) << second.output;
     EXPECT_FALSE(second.line.contains("tutorialMatch")) << second.output;
+    // The first run's events have reached the service's collector by the end of the second
+    // (what a run leaves unsent goes with the next one): its bot match's result, and the match
+    // completed once however often its upload was tried.
+    auto count = [&](const std::string& where) {
+        return web->database()
+            .Query("SELECT COUNT(*) FROM analytics_events WHERE " + where)
+            .rows.at(0)
+            .Int(0);
+    };
+    EXPECT_GE(count("name LIKE 'win:bot:playerLife=%' OR name LIKE 'lose:bot:botLife=%'"), 1);
+    EXPECT_GE(count("name = 'achieved_level'"), 1);
+    EXPECT_LE(count("name = 'achieved_level'"), 2);
 }
 
 // The whole first run of a fresh install, every press a tap at the control: sign-in and name,

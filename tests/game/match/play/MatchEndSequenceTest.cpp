@@ -109,4 +109,56 @@ TEST(MatchEndSequenceTest, TimerAndBarrierEndingInTheSameMomentEndOnce) {
     EXPECT_TRUE(rig.ui->popUpTexts.empty());  // the hit points' end has no time's-up text
 }
 
+TEST(MatchEndSequenceTest, AnAcceptedUploadReportsTheMatchOnceAndABotMatchsWinner) {
+    using Completion = FakeAnalytics::Completion;
+    struct Case {
+        const char* name;
+        bool bot;
+        int localHits, opponentHits;
+        int firstStatus;  // a refusal is offered again, and the second try is accepted
+        std::vector<int> wins, losses;
+        Completion completion;  // win, stars won, stars lost
+    } cases[] = {
+        {"won", true, 0, 2, 200, {3}, {}, {true, 2, 0}},
+        {"won narrowly", true, 2, 3, 200, {1}, {}, {true, 3, 2}},
+        {"lost", true, 2, 1, 200, {}, {2}, {false, 1, 2}},
+        {"draw", true, 1, 1, 200, {}, {}, {false, 1, 1}},
+        {"accepted at the second try", true, 0, 2, 315, {3}, {}, {true, 2, 0}},
+        {"against a player", false, 1, 0, 200, {}, {}, {false, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayRig rig;
+        FakeUploadClient client;
+        rig.end->scoreUploadClient = &client;
+        rig.SetBot(c.bot);
+        rig.gates->OccultGateSetup();
+        for (int i = 0; i < c.localHits; ++i)
+            rig.players->OnLocalBarrierDamaged(i % 2 == 0);
+        if (c.bot)
+            for (int i = 0; i < c.opponentHits; ++i)
+                rig.players->OnOpponentBarrierDamaged(i % 2 == 0);
+        rig.end->EndGame(nullptr, 0.0f);
+        rig.Frames(1);
+        ASSERT_EQ(client.requests.size(), 1u);
+        // Nothing is reported before the service has accepted the result.
+        EXPECT_TRUE(rig.analytics.completions.empty());
+        client.success(Answer(c.firstStatus));
+        if (c.firstStatus != 200) {
+            EXPECT_TRUE(rig.analytics.completions.empty());
+            EXPECT_TRUE(rig.analytics.wins.empty());
+            rig.dialogs.lastConfirm();
+            ASSERT_EQ(client.requests.size(), 2u);
+            client.success(Answer(200));
+        }
+        EXPECT_EQ(rig.analytics.wins, c.wins);
+        EXPECT_EQ(rig.analytics.losses, c.losses);
+        ASSERT_EQ(rig.analytics.completions.size(), 1u);
+        EXPECT_TRUE(rig.analytics.completions[0] == c.completion);
+        EXPECT_EQ(rig.analytics.completions[0].occultDestroy, rig.ui->endGamePopUp->localStars);
+        EXPECT_EQ(rig.analytics.completions[0].occultDestroyed,
+                  rig.ui->endGamePopUp->opponentStars);
+    }
+}
+
 }  // namespace

@@ -45,6 +45,7 @@ struct FakeLanes final : IBoardLanes {
         float perStep;
     };
     int lanes = 4;
+    int localGhosts = 0;  // untargeted local-side ghosts on the board
     std::vector<Effect> effects;
     std::vector<Sweep> sweeps;
     int MaxLanes() const override { return lanes; }
@@ -54,6 +55,28 @@ struct FakeLanes final : IBoardLanes {
     bool DestroyAllGhostsFromLane(int lane, bool local, float delay, float perStep) override {
         sweeps.push_back({lane, local, delay, perStep});
         return true;
+    }
+    int TotalNumberOfGhosts(bool fromLocalPlayer) const override {
+        return fromLocalPlayer ? localGhosts : 0;
+    }
+};
+
+struct FakeAnalytics final : IMatchAnalytics {
+    std::vector<int> ghostsAtEnd;
+    std::vector<int> wins, losses;
+    struct Completion {
+        bool win;
+        int occultDestroy, occultDestroyed;
+        bool operator==(const Completion&) const = default;
+    };
+    std::vector<Completion> completions;
+    void GhostReachesEnd(int otherGhostBalance) override {
+        ghostsAtEnd.push_back(otherGhostBalance);
+    }
+    void WinAgainstBot(int playerLifeRemaining) override { wins.push_back(playerLifeRemaining); }
+    void LoseAgainstBot(int botLifeRemaining) override { losses.push_back(botLifeRemaining); }
+    void GameplayCompletion(bool win, int occultDestroy, int occultDestroyed) override {
+        completions.push_back({win, occultDestroy, occultDestroyed});
     }
 };
 
@@ -128,6 +151,7 @@ struct PlayRig {
     FakeSpawner spawner;
     FakeBot bot;
     FakeDialogs dialogs;
+    FakeAnalytics analytics;
     MatchMessageRouter router;
     LocalMessageSender sender{
         router, [] { return static_cast<int32_t>(Engine::Time::timeAsDouble() * 1000.0); }};
@@ -167,6 +191,8 @@ struct PlayRig {
         players->messageSender = &sender;
         players->occultGateManagerInst = gates;
         players->gameSceneInst = end;
+        players->laneManager = &lanes;
+        players->analytics = &analytics;
 
         gates->localPlayerOccultGate = MakeGate(root, "LocalGate");
         gates->opponentPlayerOccultGate = MakeGate(root, "OpponentGate");

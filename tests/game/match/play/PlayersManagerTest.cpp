@@ -54,6 +54,24 @@ TEST_F(PlayersFixture, LastHitAnnouncesTheEndToBothPhonesAndEndsOnce) {
     EXPECT_EQ(client.requests[0].botTrophy, 1);
 }
 
+TEST_F(PlayersFixture, EveryHitOnTheLocalBarrierIsReportedWithTheGhostsStillComing) {
+    rig.lanes.localGhosts = 7;
+    rig.players->OnLocalBarrierDamaged(true);
+    rig.lanes.localGhosts = 31;
+    rig.players->OnLocalBarrierDamaged(false);
+    EXPECT_EQ(rig.analytics.ghostsAtEnd, (std::vector<int>{7, 31}));
+    // The bot's barrier is no ghost reaching the player's end.
+    rig.SetBot(true);
+    rig.players->OnOpponentBarrierDamaged(true);
+    EXPECT_EQ(rig.players->GetOpponentPlayerHp(), 2);
+    EXPECT_EQ(rig.analytics.ghostsAtEnd.size(), 2u);
+    // The last hit counts; hits after the end are ignored and not reported.
+    rig.lanes.localGhosts = 0;
+    rig.players->OnLocalBarrierDamaged(true);
+    rig.players->OnLocalBarrierDamaged(true);
+    EXPECT_EQ(rig.analytics.ghostsAtEnd, (std::vector<int>{7, 31, 0}));
+}
+
 TEST_F(PlayersFixture, HitPointsAlreadyGoneWarn) {
     rig.players->playerStartingHp = 0;
     rig.players->PlayersDataSetup(Corvane::Core::WeaponType::Default,
@@ -62,6 +80,7 @@ TEST_F(PlayersFixture, HitPointsAlreadyGoneWarn) {
     rig.players->OnLocalBarrierDamaged(false);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "Player's HP already less than 1"));
     EXPECT_EQ(rig.sender.CountSent("UpdateOpponentHp"), 0);
+    EXPECT_TRUE(rig.analytics.ghostsAtEnd.empty());
 }
 
 TEST_F(PlayersFixture, OrdinaryMatchWaitsForTheOpponentsOwnReport) {
