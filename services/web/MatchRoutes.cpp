@@ -66,6 +66,11 @@ bool WebService::VerifiedOrRefused(Connection& c, const RecordCheck& checked, bo
     if (!checked.botVerdict.accepted)
         return refuse(Status::ReplayMismatch, "the match record does not replay to the result: " +
                                                   checked.botVerdict.reason);
+    auto fits = MatchVerification::AgainstAccount(c, *checked.record, call.accountId);
+    if (!fits.accepted)
+        return refuse(Status::ReplayMismatch,
+                      "the match record is not this account's match: " + fits.reason);
+    MatchVerification::KeepSeed(c, *checked.record, call.accountId, match);
     MatchVerification::Note(c, match, call.accountId, "verified", "", call.now);
     return true;
 }

@@ -1,10 +1,13 @@
 #include "services/web/MatchVerification.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/auth/Base64Url.h"
+#include "common/records/SharedTypes.h"
 #include "common/replay/RecordCodec.h"
 #include "engine/core/Log.h"
+#include "engine/core/SeededRandom.h"
 #include "services/web/GameConfigFile.h"
 
 namespace Services::Web {
@@ -37,6 +40,18 @@ std::optional<MatchOutcome> FromFigures(const std::string& text) {
     return o;
 }
 
+std::string StoredValue(const MatchRecord& record, std::string_view key) {
+    for (const auto& [k, v] : record.storedValues)
+        if (k == key) return v;
+    return {};
+}
+
+bool HasStoredValue(const MatchRecord& record, std::string_view key) {
+    for (const auto& entry : record.storedValues)
+        if (entry.first == key) return true;
+    return false;
+}
+
 }  // namespace
 
 MatchVerification::MatchVerification(
@@ -59,6 +74,7 @@ RecordCheck MatchVerification::Check(std::string_view encodedRecord,
     out.readable = true;
     out.roomMatch = record->roomMatch;
     out.claimed = record->outcome;
+    out.record = record;
     if (out.roomMatch || !_resimulator) return out;
     if (_config) UseServiceConfiguration(*record, *_config);
     std::string error;
@@ -80,6 +96,46 @@ void MatchVerification::UseServiceConfiguration(MatchRecord& record, const GameC
                 static_cast<uint16_t>(weapon->weaponAffectVal);
 }
 
+Verdict MatchVerification::AgainstAccount(Connection& c, const MatchRecord& record,
+                                          int64_t accountId) {
+    auto refuse = [](std::string why) { return Verdict{false, std::move(why)}; };
+    auto equipped = c.Execute("SELECT equipped_weapon FROM accounts WHERE id = ?", {accountId});
+    if (equipped.Empty()) return refuse("the account is gone");
+    const int64_t weapon = equipped.rows[0].Int(0);
+    auto owned = c.Execute("SELECT level FROM weapons WHERE account_id = ? AND weapon_type = ?",
+                           {accountId, weapon});
+    // The game plays a weapon of no level at level 1.
+    const int64_t level = std::max<int64_t>(1, owned.Empty() ? 0 : owned.rows[0].Int(0));
+    if (record.localWeapon != weapon || record.localWeaponLevel != level)
+        return refuse("the record plays weapon " + std::to_string(record.localWeapon) +
+                      " at level " + std::to_string(record.localWeaponLevel) +
+                      " but the account has weapon " + std::to_string(weapon) + " at level " +
+                      std::to_string(level) + " equipped");
+    if (record.botWeapon || record.botReaction) return refuse("the record names a bot of its own");
+    // The menu draws the bot's weapon and character from the room's creation stamp, the seed.
+    Engine::SeededRandom draw(record.seed);
+    const auto botWeapon = static_cast<Corvane::Core::WeaponType>(draw.Next(0, 9));
+    const auto botCharacter = static_cast<Corvane::Core::CharacterType>(draw.Next(0, 8));
+    for (auto [key, expected] :
+         {std::pair{"CachedBotWeaponType", Corvane::Core::EnumName(botWeapon)},
+          std::pair{"CachedBotCharacter", Corvane::Core::EnumName(botCharacter)}})
+        if (HasStoredValue(record, key) && StoredValue(record, key) != expected)
+            return refuse(std::string("the record's bot ") + key + " is not the one seed " +
+                          std::to_string(record.seed) + " draws");
+    auto played = c.Execute("SELECT match_id FROM match_seeds WHERE account_id = ? AND seed = ?",
+                            {accountId, int64_t{record.seed}});
+    if (!played.Empty())
+        return refuse("seed " + std::to_string(record.seed) + " was paid for already (match " +
+                      std::to_string(played.rows[0].Int(0)) + ")");
+    return {true, {}};
+}
+
+void MatchVerification::KeepSeed(Connection& c, const MatchRecord& record, int64_t accountId,
+                                 int64_t matchId) {
+    c.Execute("INSERT INTO match_seeds (account_id, seed, match_id) VALUES (?, ?, ?)",
+              {accountId, int64_t{record.seed}, matchId});
+}
+
 void MatchVerification::EnsureTable(Connection& c) {
     c.ExecuteScript(
         "CREATE TABLE IF NOT EXISTS match_verifications ("
@@ -87,7 +143,12 @@ void MatchVerification::EnsureTable(Connection& c) {
         " account_id BIGINT NOT NULL,"
         " verdict TEXT NOT NULL,"
         " detail TEXT NOT NULL,"
-        " checked_at BIGINT NOT NULL)");
+        " checked_at BIGINT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS match_seeds ("
+        " account_id BIGINT NOT NULL,"
+        " seed BIGINT NOT NULL,"
+        " match_id BIGINT NOT NULL,"
+        " PRIMARY KEY (account_id, seed))");
 }
 
 void MatchVerification::Note(Connection& c, int64_t matchId, int64_t accountId,

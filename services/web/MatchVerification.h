@@ -25,8 +25,9 @@ struct RecordCheck {
     bool readable = false;  // and it decoded
     bool roomMatch = false;
     std::optional<Mirefall::Replay::MatchOutcome> claimed;
-    Mirefall::Replay::Verdict botVerdict;  // for a bot match's record
-    std::string error;                     // why it could not be read
+    std::optional<Mirefall::Replay::MatchRecord> record;  // as decoded
+    Mirefall::Replay::Verdict botVerdict;                 // for a bot match's record
+    std::string error;                                    // why it could not be read
 };
 
 class MatchVerification {
@@ -45,6 +46,16 @@ class MatchVerification {
     // bot and the power-ups play.
     static void UseServiceConfiguration(Mirefall::Replay::MatchRecord& record,
                                         const GameConfigFile& config);
+
+    // A bot match's record against what the service knows: the weapon and level the account
+    // has equipped, the bot the menu drew from the seed (no fixed or slowed bot), and a seed
+    // this account has not been paid for before (a record is paid once, never replayed).
+    static Mirefall::Replay::Verdict AgainstAccount(Store::Connection& c,
+                                                    const Mirefall::Replay::MatchRecord& record,
+                                                    int64_t accountId);
+    // Remembers a paid record's seed for AgainstAccount.
+    static void KeepSeed(Store::Connection& c, const Mirefall::Replay::MatchRecord& record,
+                         int64_t accountId, int64_t matchId);
 
     // The verdicts noted, by kind: "verified", "refused", "agreeing", "disagreeing".
     static void EnsureTable(Store::Connection& c);

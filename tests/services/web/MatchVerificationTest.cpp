@@ -9,6 +9,8 @@
 #include "common/replay/GameResimulator.h"
 #include "common/replay/RecordCodec.h"
 #include "engine/core/Log.h"
+#include "engine/core/SeededRandom.h"
+#include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/match/assembly/MatchTables.h"
 #include "services/web/MatchVerification.h"
@@ -26,14 +28,17 @@ const Corvane::Gameplay::MatchTables& Tables() {
     return tables;
 }
 
-// The first match from `seed` on whose winner is as asked, recorded.
-MatchRecord RecordedMatch(bool localWins, int seed) {
+// The first match from `seed` on whose winner is as asked, recorded; `setUp` may change its
+// options and the stored values it starts from.
+MatchRecord RecordedMatch(bool localWins, int seed,
+                          const std::function<void(Mirefall::MatchOptions&)>& setUp = {}) {
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
     for (int s = seed; s < seed + 40; ++s) {
         Engine::TemporarySettings settings;
         Mirefall::MatchOptions options;
         options.seed = s;
         options.skill = localWins ? 0.95f : 0.05f;
+        if (setUp) setUp(options);
         MatchRecord record;
         Mirefall::HeadlessMatch::Play(options, &Tables(), &record);
         if (record.outcome && record.outcome->LocalWon() == localWins &&
@@ -167,6 +172,58 @@ TEST_P(MatchVerificationTest, RoomMatchSidesAreComparedAndDisagreementsFlagged) 
     play("room-both-won", side(2, 0, 1, 2), side(3, 0, 2, 1));
     EXPECT_EQ(MatchVerification::ReportSection(web->db()),
               "match verification: 0 verified, 0 refused, 1 disagreeing room matches (1 "
+              "agreeing)\n");
+}
+
+// Records that replay to their result but are not this account's match: a stronger weapon or
+// level than it has equipped, a bot other than the one its seed draws, a record paid already.
+TEST_P(MatchVerificationTest, RecordsOfAnotherLoadoutOrAPaidSeedAreRefused) {
+    const MatchRecord stronger = RecordedMatch(true, 300, [](Mirefall::MatchOptions& o) {
+        o.localWeapon = Corvane::Core::WeaponType::PhotonWave;
+    });
+    const MatchRecord higher =
+        RecordedMatch(true, 340, [](Mirefall::MatchOptions& o) { o.localWeaponLevel = 3; });
+    // The menu would have stored the weapon seed 380's room draws; this record's bot has none.
+    const MatchRecord weakBot = RecordedMatch(true, 380, [](Mirefall::MatchOptions& o) {
+        Engine::SeededRandom draw(o.seed);
+        int drawn = draw.Next(0, 9);
+        Engine::PlayerPrefs::SetString("CachedBotWeaponType",
+                                       drawn == 0 ? "QuantumFreeze" : "Default");
+    });
+    const MatchRecord honest = RecordedMatch(true, 420);
+    for (const MatchRecord* r : {&stronger, &higher, &weakBot, &honest})
+        ASSERT_TRUE(r->outcome);
+    struct Case {
+        const char* what;
+        const MatchRecord* record;
+        int status;
+        const char* reason;  // in the refusal
+    };
+    const std::vector<Case> cases = {
+        {"a weapon the account has not equipped", &stronger, Status::ReplayMismatch,
+         "plays weapon 7 at level 1 but the account has weapon 0 at level 1"},
+        {"a level above the account's", &higher, Status::ReplayMismatch, "at level 3 but"},
+        {"a bot its seed does not draw", &weakBot, Status::ReplayMismatch, "CachedBotWeaponType"},
+        {"an honest record", &honest, Status::Success, ""},
+        {"the same record for another match", &honest, Status::ReplayMismatch,
+         "was paid for already"},
+    };
+    int room = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t trophiesBefore = web->Account(token).value("currentTrophy", -1);
+        Reply reply =
+            Upload("lroom-" + std::to_string(room++), nullptr, *c.record, RecordField(*c.record));
+        EXPECT_EQ(reply.status(), c.status) << reply.body.dump();
+        EXPECT_NE(reply.body.dump().find(c.reason), std::string::npos) << reply.body.dump();
+        int64_t trophiesAfter = web->Account(token).value("currentTrophy", -1);
+        if (c.status == Status::Success)
+            EXPECT_GT(trophiesAfter, trophiesBefore);
+        else
+            EXPECT_EQ(trophiesAfter, trophiesBefore);
+    }
+    EXPECT_EQ(MatchVerification::ReportSection(web->db()),
+              "match verification: 1 verified, 4 refused, 0 disagreeing room matches (0 "
               "agreeing)\n");
 }
 
