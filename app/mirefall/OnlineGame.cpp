@@ -45,13 +45,13 @@
 #include "game/net/GlobalPun.h"
 #include "game/net/PhotonHashtableHelper.h"
 #include "game/recognition/drawing/S_DrawArea.h"
+#include "game/replay/MatchRecording.h"
+#include "game/replay/MatchTape.h"
+#include "game/replay/RecordShelf.h"
 #include "game/telemetry/CrashReporter.h"
 #include "game/telemetry/TrackingEngine.h"
 #include "game/tutorial/TutorialPanelAutopilot.h"
 #include "game/tutorial/match/TutorialMatchBuilder.h"
-#include "game/replay/MatchRecording.h"
-#include "game/replay/MatchTape.h"
-#include "game/replay/RecordShelf.h"
 #include "game/ui/SceneNames.h"
 #include "game/ui/SceneTransition.h"
 #include "game/ui/UiPrefabs.h"
@@ -151,15 +151,14 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
         HeadlessMatch::SeedLocalRandom(bot ? match.seed : options.seed + session.matchesPlayed);
         return match;
     };
-    Engine::SceneManager::Register(Corvane::Core::SceneNames::GameScene,
-                                   [begin, &session](Engine::Scene& scene) {
-                                       MatchOptions match = begin(scene);
-                                       MatchScene m = MatchBuilder::Build(match);
-                                       Corvane::Logging::TrackingEngine::TrackGamePlay();
-                                       HandOver(m, session);
-                                       session.tape =
-                                           Corvane::Gameplay::MatchRecording::Begin(m, match);
-                                   });
+    Engine::SceneManager::Register(
+        Corvane::Core::SceneNames::GameScene, [begin, &session](Engine::Scene& scene) {
+            MatchOptions match = begin(scene);
+            MatchScene m = MatchBuilder::Build(match);
+            Corvane::Logging::TrackingEngine::TrackGamePlay();
+            HandOver(m, session);
+            session.tape = Corvane::Gameplay::MatchRecording::Begin(m, match);
+        });
     Engine::SceneManager::Register(
         Corvane::Gameplay::TutorialMatchBuilder::SceneName,
         [begin, &options, &session](Engine::Scene& scene) {
