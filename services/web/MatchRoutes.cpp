@@ -50,8 +50,17 @@ bool WebService::VerifiedOrRefused(Connection& c, const RecordCheck& checked, bo
     if (!againstBot) {
         // Both sides of a room match are compared once both are in; a disagreement is flagged
         // for the operator, not settled here.
-        if (checked.claimed && checked.roomMatch)
-            MatchVerification::NoteRoomSide(c, match, call.accountId, *checked.claimed, call.now);
+        if (checked.claimed && checked.roomMatch) {
+            if (checked.roomVerdict && !checked.roomVerdict->accepted)
+                MatchVerification::Note(c, match, call.accountId, "disagreeing",
+                                        "this side's record does not replay to its result: " +
+                                            checked.roomVerdict->reason,
+                                        call.now);
+            // The side is the match its record plays to, where it plays at all.
+            MatchVerification::NoteRoomSide(c, match, call.accountId,
+                                            checked.replayed ? *checked.replayed : *checked.claimed,
+                                            call.now);
+        }
         return true;
     }
     auto refuse = [&](int status, const std::string& why) {

@@ -75,15 +75,20 @@ RecordCheck MatchVerification::Check(std::string_view encodedRecord,
     out.roomMatch = record->roomMatch;
     out.claimed = record->outcome;
     out.record = record;
-    if (out.roomMatch || !_resimulator) return out;
+    // A room match's record without its side of the room cannot be played again.
+    if (!_resimulator || (out.roomMatch && !record->room)) return out;
     if (_config) UseServiceConfiguration(*record, *_config);
     std::string error;
     auto replayed = _resimulator->Resimulate(*record, error);
-    if (!replayed) {
-        out.botVerdict = {false, error};
-        return out;
-    }
-    out.botVerdict = ResultCheck::BotMatch(*record, *replayed, uploaded);
+    Verdict verdict{false, error};
+    out.replayed = replayed;
+    if (replayed)
+        verdict = out.roomMatch ? ResultCheck::RoomSide(*record, *replayed, uploaded)
+                                : ResultCheck::BotMatch(*record, *replayed, uploaded);
+    if (out.roomMatch)
+        out.roomVerdict = verdict;
+    else
+        out.botVerdict = verdict;
     return out;
 }
 
@@ -182,7 +187,13 @@ std::string MatchVerification::ReportSection(Store::Database& database) {
     int64_t verified = 0, refused = 0, disagreeing = 0, agreeing = 0;
     database.Transact([&](Connection& c) {
         EnsureTable(c);
-        auto rows = c.Execute("SELECT verdict, COUNT(*) FROM match_verifications GROUP BY verdict");
+        // A room match is flagged once, however many reasons it was flagged for, and agrees
+        // only when nothing flagged it.
+        auto rows = c.Execute(
+            "SELECT verdict, CASE WHEN verdict = 'disagreeing' THEN COUNT(DISTINCT match_id) "
+            "WHEN verdict = 'agreeing' THEN COUNT(DISTINCT CASE WHEN match_id NOT IN (SELECT "
+            "match_id FROM match_verifications WHERE verdict = 'disagreeing') THEN match_id END) "
+            "ELSE COUNT(*) END FROM match_verifications GROUP BY verdict");
         for (const auto& row : rows.rows) {
             const std::string verdict = row.Text(0);
             int64_t n = row.Int(1);

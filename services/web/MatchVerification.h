@@ -3,7 +3,8 @@
 // bot match the service plays the record again with the game's own match code (through the
 // re-simulator the hosting program hands in), with its own configuration in place of the one
 // the record names, and pays only when the replay ends as the record and the upload's result
-// say. For a room match it keeps each side's outcome and flags a match whose two sides
+// say. For a room match it replays each side's record (with its side of the room), keeps each
+// side's outcome and flags a match whose side does not replay to its result or whose two sides
 // disagree. Every verdict is noted in the store, for the operator's figures.
 
 #include <memory>
@@ -27,7 +28,11 @@ struct RecordCheck {
     std::optional<Mirefall::Replay::MatchOutcome> claimed;
     std::optional<Mirefall::Replay::MatchRecord> record;  // as decoded
     Mirefall::Replay::Verdict botVerdict;                 // for a bot match's record
-    std::string error;                                    // why it could not be read
+    // For a room match's record that holds its side of the room: whether it replays to its
+    // claim and to the upload.
+    std::optional<Mirefall::Replay::Verdict> roomVerdict;
+    std::optional<Mirefall::Replay::MatchOutcome> replayed;  // where the replay ended
+    std::string error;                                       // why it could not be read
 };
 
 class MatchVerification {

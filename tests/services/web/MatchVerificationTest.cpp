@@ -15,6 +15,7 @@
 #include "game/match/assembly/MatchTables.h"
 #include "services/web/MatchVerification.h"
 #include "services/web/WebStatus.h"
+#include "tests/game/replay/LaggedRoomMatch.h"
 #include "tests/services/web/WebHarness.h"
 
 namespace Services::Web::Testing {
@@ -224,6 +225,49 @@ TEST_P(MatchVerificationTest, RecordsOfAnotherLoadoutOrAPaidSeedAreRefused) {
     }
     EXPECT_EQ(MatchVerification::ReportSection(web->db()),
               "match verification: 1 verified, 4 refused, 0 disagreeing room matches (0 "
+              "agreeing)\n");
+}
+
+// A room side's record holds the room as it came in, so the service plays it again too: an
+// honest side stands, a side whose record was edited is flagged (the sides are paid either way;
+// the room's result is not settled here).
+TEST_P(MatchVerificationTest, RoomMatchSidesAreReplayedAndAnEditedSideFlagged) {
+    std::optional<MatchRecord> played;
+    {
+        Engine::TemporarySettings settings;
+        played = Mirefall::Testing::RecordLaggedRoomMatch({});
+    }
+    ASSERT_TRUE(played && played->room && played->outcome);
+    // The opponent's side as it claims the match, turned round.
+    MatchRecord mirrored;
+    mirrored.roomMatch = true;
+    Mirefall::Replay::MatchOutcome o = *played->outcome;
+    std::swap(o.localHp, o.opponentHp);
+    std::swap(o.localKills, o.opponentKills);
+    std::swap(o.localMachines, o.opponentMachines);
+    mirrored.outcome = o;
+    // The same side with the opponent's machines taken out of its record: it still claims them.
+    MatchRecord edited = *played;
+    std::erase_if(edited.room->inputs, [](const Mirefall::Replay::RoomInput& in) {
+        return in.method == "OpponentAttackGhostRPC";
+    });
+    std::string ana = web->Veteran("uid-ana", "ANA", 300);
+    std::string bo = web->Veteran("uid-bo", "BOB", 300);
+    const MatchRecord& boSide = mirrored;
+    auto play = [&](const std::string& room, const MatchRecord& anaSide) {
+        ASSERT_EQ(web->Call("/create_match", ana, {{"photon_id", room}}).status(), 200);
+        ASSERT_EQ(web->Call("/find_match", bo).body["data"].value("photonId", ""), room);
+        for (const std::string* who : {&ana, &bo})
+            ASSERT_EQ(web->Call("/start_match", *who, {{"photon_id", room}}).status(), 200);
+        for (auto [who, record] : {std::pair{&ana, &anaSide}, std::pair{&bo, &boSide}}) {
+            WebHarness::Upload upload = ResultOf(*record, 1);
+            EXPECT_EQ(web->UploadScore(*who, upload, RecordField(*record)).status(), 200);
+        }
+    };
+    play("room-honest", *played);
+    play("room-edited", edited);
+    EXPECT_EQ(MatchVerification::ReportSection(web->db()),
+              "match verification: 0 verified, 0 refused, 1 disagreeing room matches (1 "
               "agreeing)\n");
 }
 
