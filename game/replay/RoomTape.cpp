@@ -71,6 +71,11 @@ RoomTape::~RoomTape() {
     if (_tapeClient) _tapeClient->DetachFromRuntime();
 }
 
+void RoomTape::Release() {
+    StopListening();
+    if (_clock) _clock->Detach();
+}
+
 INetworkTime* RoomTape::Clock() {
     return _clock.get();
 }

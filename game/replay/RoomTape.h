@@ -54,6 +54,9 @@ class RoomTape : public std::enable_shared_from_this<RoomTape> {
 
     const Mirefall::Replay::RoomSide& Side() const { return *_side; }
 
+    // Recording: lets go of the room connection before it goes; the clock runs on by itself.
+    void Release();
+
   private:
     RoomTape() = default;
     uint32_t Frame() const;

@@ -32,6 +32,9 @@ class TapedNetworkTime final : public INetworkTime {
     // Frames are counted from the one the match is built in.
     void StartAt(uint64_t frame) { _firstFrame = frame; }
 
+    // Recording: reads the room clock no more and runs on from its last fix.
+    void Detach() { _source = nullptr; }
+
     double Time() const override;
     int32_t ServerTimestamp() const override;
     void FetchServerTimestamp() override;
