@@ -141,26 +141,34 @@ constexpr size_t MaxArgs = 16;
 constexpr size_t MaxProperties = 32;
 constexpr size_t MaxOthers = 8;
 
-void WriteValue(Writer& w, const RoomValue& v) {
-    w.Byte(static_cast<uint8_t>(v.type));
-    switch (v.type) {
+// What a value of each type keeps on the wire.
+enum class Held { Nothing, Integer, Real, Text };
+
+Held HeldBy(RoomValue::Type type) {
+    switch (type) {
         case RoomValue::Type::Bool:
         case RoomValue::Type::Byte:
         case RoomValue::Type::Short:
         case RoomValue::Type::Int:
         case RoomValue::Type::Long:
-            w.Signed(v.integer);
-            break;
+            return Held::Integer;
         case RoomValue::Type::Float:
         case RoomValue::Type::Double:
-            w.Double(v.real);
-            break;
+            return Held::Real;
         case RoomValue::Type::Text:
-            w.Text(v.text);
-            break;
+            return Held::Text;
         case RoomValue::Type::None:
             break;
     }
+    return Held::Nothing;
+}
+
+void WriteValue(Writer& w, const RoomValue& v) {
+    w.Byte(static_cast<uint8_t>(v.type));
+    const Held held = HeldBy(v.type);
+    if (held == Held::Integer) w.Signed(v.integer);
+    if (held == Held::Real) w.Double(v.real);
+    if (held == Held::Text) w.Text(v.text);
 }
 
 RoomValue ReadValue(Reader& r) {
@@ -168,24 +176,10 @@ RoomValue ReadValue(Reader& r) {
     uint8_t type = r.Byte();
     if (type > static_cast<uint8_t>(RoomValue::Type::Text)) r.Fail("unknown room value type");
     v.type = static_cast<RoomValue::Type>(type);
-    switch (v.type) {
-        case RoomValue::Type::Bool:
-        case RoomValue::Type::Byte:
-        case RoomValue::Type::Short:
-        case RoomValue::Type::Int:
-        case RoomValue::Type::Long:
-            v.integer = r.Signed();
-            break;
-        case RoomValue::Type::Float:
-        case RoomValue::Type::Double:
-            v.real = r.Double("a room value");
-            break;
-        case RoomValue::Type::Text:
-            v.text = r.Text("a room value");
-            break;
-        case RoomValue::Type::None:
-            break;
-    }
+    const Held held = HeldBy(v.type);
+    if (held == Held::Integer) v.integer = r.Signed();
+    if (held == Held::Real) v.real = r.Double("a room value");
+    if (held == Held::Text) v.text = r.Text("a room value");
     return v;
 }
 

@@ -79,6 +79,19 @@ class MatchVerificationTest : public testing::TestWithParam<StoreKind> {
         if (edit) edit(upload);
         return web->UploadScore(token, upload, extra);
     }
+    // Two players meet in `room`, start and upload their sides of the match (each paid).
+    void PlayRoom(const std::string& room, const std::string& first, const MatchRecord& firstSide,
+                  const std::string& second, const MatchRecord& secondSide) {
+        ASSERT_EQ(web->Call("/create_match", first, {{"photon_id", room}}).status(), 200);
+        ASSERT_EQ(web->Call("/find_match", second).body["data"].value("photonId", ""), room);
+        for (const std::string* who : {&first, &second})
+            ASSERT_EQ(web->Call("/start_match", *who, {{"photon_id", room}}).status(), 200);
+        for (auto [who, record] :
+             {std::pair{&first, &firstSide}, std::pair{&second, &secondSide}}) {
+            WebHarness::Upload upload = ResultOf(*record, 1);
+            EXPECT_EQ(web->UploadScore(*who, upload, RecordField(*record)).status(), 200);
+        }
+    }
     std::unique_ptr<WebHarness> web;
     std::string token;
 };
@@ -159,16 +172,7 @@ TEST_P(MatchVerificationTest, RoomMatchSidesAreComparedAndDisagreementsFlagged) 
         return record;
     };
     auto play = [&](const std::string& room, const MatchRecord& anaSide,
-                    const MatchRecord& boSide) {
-        ASSERT_EQ(web->Call("/create_match", ana, {{"photon_id", room}}).status(), 200);
-        ASSERT_EQ(web->Call("/find_match", bo).body["data"].value("photonId", ""), room);
-        for (const std::string* who : {&ana, &bo})
-            ASSERT_EQ(web->Call("/start_match", *who, {{"photon_id", room}}).status(), 200);
-        for (auto [who, record] : {std::pair{&ana, &anaSide}, std::pair{&bo, &boSide}}) {
-            WebHarness::Upload upload = ResultOf(*record, 1);
-            EXPECT_EQ(web->UploadScore(*who, upload, RecordField(*record)).status(), 200);
-        }
-    };
+                    const MatchRecord& boSide) { PlayRoom(room, ana, anaSide, bo, boSide); };
     play("room-agree", side(2, 0, 1, 2), side(0, 2, 2, 1));
     play("room-both-won", side(2, 0, 1, 2), side(3, 0, 2, 1));
     EXPECT_EQ(MatchVerification::ReportSection(web->db()),
@@ -253,19 +257,8 @@ TEST_P(MatchVerificationTest, RoomMatchSidesAreReplayedAndAnEditedSideFlagged) {
     });
     std::string ana = web->Veteran("uid-ana", "ANA", 300);
     std::string bo = web->Veteran("uid-bo", "BOB", 300);
-    const MatchRecord& boSide = mirrored;
-    auto play = [&](const std::string& room, const MatchRecord& anaSide) {
-        ASSERT_EQ(web->Call("/create_match", ana, {{"photon_id", room}}).status(), 200);
-        ASSERT_EQ(web->Call("/find_match", bo).body["data"].value("photonId", ""), room);
-        for (const std::string* who : {&ana, &bo})
-            ASSERT_EQ(web->Call("/start_match", *who, {{"photon_id", room}}).status(), 200);
-        for (auto [who, record] : {std::pair{&ana, &anaSide}, std::pair{&bo, &boSide}}) {
-            WebHarness::Upload upload = ResultOf(*record, 1);
-            EXPECT_EQ(web->UploadScore(*who, upload, RecordField(*record)).status(), 200);
-        }
-    };
-    play("room-honest", *played);
-    play("room-edited", edited);
+    PlayRoom("room-honest", ana, *played, bo, mirrored);
+    PlayRoom("room-edited", ana, edited, bo, mirrored);
     EXPECT_EQ(MatchVerification::ReportSection(web->db()),
               "match verification: 0 verified, 0 refused, 1 disagreeing room matches (1 "
               "agreeing)\n");
