@@ -59,7 +59,7 @@ bool WebService::VerifiedOrRefused(Connection& c, const RecordCheck& checked, bo
             // The side is the match its record plays to, where it plays at all.
             MatchVerification::NoteRoomSide(c, match, call.accountId,
                                             checked.replayed ? *checked.replayed : *checked.claimed,
-                                            call.now);
+                                            call.now, checked.record ? &*checked.record : nullptr);
         }
         return true;
     }

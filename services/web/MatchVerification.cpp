@@ -1,6 +1,7 @@
 #include "services/web/MatchVerification.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "common/auth/Base64Url.h"
@@ -38,6 +39,40 @@ std::optional<MatchOutcome> FromFigures(const std::string& text) {
         return std::nullopt;
     o.endCause = static_cast<Mirefall::Replay::EndCause>(cause);
     return o;
+}
+
+// A player's weapon and level as a side's record holds them ("-" for what it holds not),
+// after the figures: the side's own, then the opponent's as the side saw them.
+std::string Loadout(const Mirefall::Replay::RoomProperties* properties) {
+    auto word = [](const Mirefall::Replay::RoomValue& value) {
+        std::string text = value.type == Mirefall::Replay::RoomValue::Type::Text
+                               ? value.text.substr(0, 24)
+                               : std::to_string(value.integer);
+        // Kept as one word of the row, never taken for a missing one.
+        for (char& ch : text)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return text;
+    };
+    std::string weapon = "-", level = "-";
+    if (properties)
+        for (const auto& [key, value] : *properties) {
+            if (key == "weaponType") weapon = word(value);
+            if (key == "weaponLevel") level = word(value);
+        }
+    return weapon + "/" + level;
+}
+
+std::pair<std::string, std::string> LoadoutsOf(const std::string& figures) {
+    char own[48] = "-", seen[48] = "-";
+    int dummy[7];
+    if (std::sscanf(figures.c_str(), "%d %d %d %d %d %d %d %47s %47s", &dummy[0], &dummy[1],
+                    &dummy[2], &dummy[3], &dummy[4], &dummy[5], &dummy[6], own, seen) != 9)
+        return {"-", "-"};
+    return {own, seen};
+}
+
+bool Known(const std::string& loadout) {
+    return loadout.find('-') == std::string::npos;
 }
 
 std::string StoredValue(const MatchRecord& record, std::string_view key) {
@@ -169,16 +204,28 @@ void MatchVerification::Note(Connection& c, int64_t matchId, int64_t accountId,
 
 std::optional<Verdict> MatchVerification::NoteRoomSide(Connection& c, int64_t matchId,
                                                        int64_t accountId,
-                                                       const MatchOutcome& outcome, int64_t now) {
+                                                       const MatchOutcome& outcome, int64_t now,
+                                                       const MatchRecord* record) {
     auto other = c.Execute(
         "SELECT detail FROM match_verifications WHERE match_id = ? AND verdict = 'side' AND "
         "account_id <> ? LIMIT 1",
         {matchId, accountId});
-    Note(c, matchId, accountId, "side", Figures(outcome), now);
+    const bool room = record && record->room;
+    const std::string own = Loadout(room ? &record->room->local.properties : nullptr);
+    const std::string seen = Loadout(
+        room && !record->room->others.empty() ? &record->room->others.front().properties : nullptr);
+    Note(c, matchId, accountId, "side", Figures(outcome) + " " + own + " " + seen, now);
     if (other.Empty()) return std::nullopt;
-    auto theirs = FromFigures(other.rows[0].Text(0));
+    const std::string theirFigures = other.rows[0].Text(0);
+    auto theirs = FromFigures(theirFigures);
     Verdict verdict = theirs ? ResultCheck::RoomMatch(outcome, *theirs)
                              : Verdict{false, "the other side's outcome cannot be read"};
+    // Each side played the loadout the other saw it play.
+    auto [theirOwn, theySaw] = LoadoutsOf(theirFigures);
+    if (verdict.accepted && Known(own) && Known(theySaw) && own != theySaw)
+        verdict = {false, "this side played " + own + " but the other saw " + theySaw};
+    if (verdict.accepted && Known(seen) && Known(theirOwn) && seen != theirOwn)
+        verdict = {false, "the other side played " + theirOwn + " but this one saw " + seen};
     Note(c, matchId, accountId, verdict.accepted ? "agreeing" : "disagreeing", verdict.reason, now);
     return verdict;
 }

@@ -66,12 +66,14 @@ class MatchVerification {
     static void EnsureTable(Store::Connection& c);
     static void Note(Store::Connection& c, int64_t matchId, int64_t accountId,
                      const std::string& verdict, const std::string& detail, int64_t now);
-    // A room match's side: its outcome is kept; once both sides are in, they are compared and
-    // the match is noted as agreeing or disagreeing. Returns that verdict, or none while the
-    // other side is still missing.
+    // A room match's side: its outcome is kept, and with its record's side of the room the
+    // loadout it played and the one it saw the opponent play; once both sides are in, they are
+    // compared and the match is noted as agreeing or disagreeing. Returns that verdict, or none
+    // while the other side is still missing.
     static std::optional<Mirefall::Replay::Verdict> NoteRoomSide(
         Store::Connection& c, int64_t matchId, int64_t accountId,
-        const Mirefall::Replay::MatchOutcome& outcome, int64_t now);
+        const Mirefall::Replay::MatchOutcome& outcome, int64_t now,
+        const Mirefall::Replay::MatchRecord* record = nullptr);
 
     // The operator's section: verified, refused and disagreeing matches.
     static std::string ReportSection(Store::Database& database);

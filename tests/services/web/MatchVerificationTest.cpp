@@ -264,6 +264,48 @@ TEST_P(MatchVerificationTest, RoomMatchSidesAreReplayedAndAnEditedSideFlagged) {
               "agreeing)\n");
 }
 
+// Each side of a room match must have played the loadout the other side saw it play.
+TEST_P(MatchVerificationTest, RoomSidesThatSawAnotherLoadoutDisagree) {
+    using Mirefall::Replay::RoomValue;
+    auto player = [](const char* weapon, int level) {
+        return Mirefall::Replay::RoomPlayerEntry{
+            1,
+            "x",
+            {{"weaponType", RoomValue::Of(weapon)},
+             {"weaponLevel", RoomValue::Of(RoomValue::Type::Int, level)}}};
+    };
+    auto side = [&](Mirefall::Replay::RoomPlayerEntry own, Mirefall::Replay::RoomPlayerEntry seen) {
+        MatchRecord record;
+        record.roomMatch = true;
+        record.room.emplace();
+        record.room->local = std::move(own);
+        record.room->others = {std::move(seen)};
+        return record;
+    };
+    const MatchRecord ana = side(player("EctoBlast", 2), player("DualShot", 1));
+    const MatchRecord bo = side(player("DualShot", 1), player("EctoBlast", 2));
+    const MatchRecord boSawMore = side(player("DualShot", 1), player("PhotonWave", 5));
+    Mirefall::Replay::MatchOutcome o;
+    o.endCause = Mirefall::Replay::EndCause::Time;
+    web->db().Transact([&](Store::Connection& c) {
+        EXPECT_FALSE(MatchVerification::NoteRoomSide(c, 1, 10, o, 0, &ana));
+        auto same = MatchVerification::NoteRoomSide(c, 1, 11, o, 0, &bo);
+        ASSERT_TRUE(same);
+        EXPECT_TRUE(same->accepted) << same->reason;
+        MatchVerification::NoteRoomSide(c, 2, 10, o, 0, &ana);
+        auto other = MatchVerification::NoteRoomSide(c, 2, 11, o, 0, &boSawMore);
+        ASSERT_TRUE(other);
+        EXPECT_FALSE(other->accepted);
+        EXPECT_NE(other->reason.find("PhotonWave/5"), std::string::npos) << other->reason;
+        // A side whose record holds no room says nothing about loadouts.
+        MatchRecord claimOnly;
+        MatchVerification::NoteRoomSide(c, 3, 10, o, 0, &ana);
+        auto unknown = MatchVerification::NoteRoomSide(c, 3, 11, o, 0, &claimOnly);
+        ASSERT_TRUE(unknown);
+        EXPECT_TRUE(unknown->accepted) << unknown->reason;
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, MatchVerificationTest,
                          testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          [](const auto& info) {
