@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "app/mirefall/HeadlessMatch.h"
-#include "app/screen/FramePacer.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/rooms/EnetRoomClient.h"
 #include "game/replay/RecordShelf.h"
@@ -37,8 +36,6 @@ int ServerMatch::Play(const ServerMatchSettings& settings, std::FILE* out) {
     else
         clock = std::make_unique<Engine::RealClock>();
     Engine::Runtime runtime(std::move(clock));
-    std::optional<FramePacer> pacer;
-    if (record) pacer.emplace(runtime);
     HeadlessMatch::SeedLocalRandom(settings.phone.match.seed);
     Engine::Rooms::EnetEndpoint endpoint;
     endpoint.Host = settings.host;
@@ -60,9 +57,9 @@ int ServerMatch::Play(const ServerMatchSettings& settings, std::FILE* out) {
     while (!phone.Finished()) {
         runtime.RunFrame(HeadlessMatch::FrameSeconds);
         phone.Step();
-        if (pacer) continue;
         next += frame;
-        // Frame pacing of a real-time client, as a display's refresh would do.
+        // Frame pacing of a real-time client, as a display's refresh would do; on the virtual
+        // clock a stall slows the game down rather than lengthen a frame.
         if (next > Steady::now())
             std::this_thread::sleep_until(next);
         else
