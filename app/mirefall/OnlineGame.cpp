@@ -1,11 +1,10 @@
 #include "app/mirefall/OnlineGame.h"
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <thread>
+#include <vector>
 
 #include "app/mirefall/CorvaneScoreUpload.h"
 #include "app/mirefall/HeadlessMatch.h"
@@ -48,13 +47,14 @@
 #include "game/net/GlobalPun.h"
 #include "game/net/PhotonHashtableHelper.h"
 #include "game/recognition/drawing/S_DrawArea.h"
+#include "game/replay/MatchRecording.h"
+#include "game/replay/MatchTape.h"
+#include "game/replay/RecordShelf.h"
+#include "game/replay/RoomTape.h"
 #include "game/telemetry/CrashReporter.h"
 #include "game/telemetry/TrackingEngine.h"
 #include "game/tutorial/TutorialPanelAutopilot.h"
 #include "game/tutorial/match/TutorialMatchBuilder.h"
-#include "game/replay/MatchRecording.h"
-#include "game/replay/MatchTape.h"
-#include "game/replay/RecordShelf.h"
 #include "game/ui/SceneNames.h"
 #include "game/ui/SceneTransition.h"
 #include "game/ui/UiPrefabs.h"
@@ -98,6 +98,10 @@ struct Session {
     Engine::Ref<PatternRecognition::S_DrawArea> drawArea;
     Engine::Ref<Corvane::Gameplay::Autoplayer> drawer;
     Engine::Ref<Corvane::Gameplay::MatchTape> tape;
+    // The room sides of the run's room matches: the clock a match reads lives as long as the
+    // runtime that holds the match's objects (this list is made before it).
+    std::vector<std::shared_ptr<Corvane::Gameplay::RoomTape>>* roomTapes = nullptr;
+    int32_t localSeed = 0;
     std::optional<std::filesystem::path> saved;
 };
 
@@ -154,18 +158,30 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
         if (!bot) match.room = session.room;
         // A bot match's own draws follow its seed, as its record replays them; the two phones of
         // a room match share the seed, and their own draws must not be the same.
-        HeadlessMatch::SeedLocalRandom(bot ? match.seed : options.seed + session.matchesPlayed);
+        session.localSeed = bot ? match.seed : options.seed + session.matchesPlayed;
+        HeadlessMatch::SeedLocalRandom(session.localSeed);
         return match;
     };
-    Engine::SceneManager::Register(Corvane::Core::SceneNames::GameScene,
-                                   [begin, &session](Engine::Scene& scene) {
-                                       MatchOptions match = begin(scene);
-                                       MatchScene m = MatchBuilder::Build(match);
-                                       Corvane::Logging::TrackingEngine::TrackGamePlay();
-                                       HandOver(m, session);
-                                       session.tape =
-                                           Corvane::Gameplay::MatchRecording::Begin(m, match);
-                                   });
+    Engine::SceneManager::Register(
+        Corvane::Core::SceneNames::GameScene, [begin, &session](Engine::Scene& scene) {
+            Corvane::Gameplay::MatchContext context;
+            context.options = begin(scene);
+            // Another phone's match is recorded with what the room delivered, and reads the
+            // room clock through the tape.
+            std::shared_ptr<Corvane::Gameplay::RoomTape> roomTape;
+            if (context.options.room) {
+                roomTape = Corvane::Gameplay::RoomTape::Recording(*context.options.room,
+                                                                  context.options.globalPun);
+                session.roomTapes->push_back(roomTape);
+                context.networkTime = roomTape->Clock();
+            }
+            MatchScene m = MatchBuilder::Build(context);
+            Corvane::Logging::TrackingEngine::TrackGamePlay();
+            HandOver(m, session);
+            session.tape =
+                Corvane::Gameplay::MatchRecording::Begin(m, context.options, session.localSeed);
+            if (roomTape) roomTape->Attach(m, session.tape.get());
+        });
     Engine::SceneManager::Register(
         Corvane::Gameplay::TutorialMatchBuilder::SceneName,
         [begin, &options, &session](Engine::Scene& scene) {
@@ -224,14 +240,12 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     // Whole frames of the virtual clock in a window too, paced to real time: the match is
     // recorded and its record plays again the same (on the service too). A headless client of a
     // room server runs on the real clock, as the server does.
-    std::unique_ptr<Engine::Clock> clock;
-    if (options.headless && roomServer)
-        clock = std::make_unique<Engine::RealClock>();
-    else
-        clock = std::make_unique<Engine::VirtualClock>();
-    Engine::Runtime runtime(std::move(clock));
+    // A headless client of a room server runs them paced to real time too, as the server's
+    // clock is real.
+    std::vector<std::shared_ptr<Corvane::Gameplay::RoomTape>> roomTapes;
+    Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
     std::optional<FramePacer> pacer;
-    if (!virtualClock && !options.headless) pacer.emplace(runtime);
+    if (!virtualClock) pacer.emplace(runtime);
 
     Corvane::SDK::CorvaneSettings settings = Corvane::SDK::CorvaneSettings::Current();
     if (!options.servicesUrl.empty()) settings.UseServices(options.servicesUrl);
@@ -281,6 +295,7 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     if (auto* pun = Corvane::Gameplay::GlobalPun::Instance()) pun->SetRoomClient(rooms.get());
 
     Session session;
+    session.roomTapes = &roomTapes;
     session.screen = !options.headless;
     // The upload carries the match's record, which is also kept with the player's last ones.
     session.upload.matchRecord = [&session]() -> std::optional<Replay::MatchRecord> {
@@ -343,25 +358,8 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
 
     int result = 0;
     if (options.headless) {
-        if (virtualClock) {
-            runtime.RunWhile([&] { return !session.done; }, options.maxSeconds);
-        } else {
-            using Steady = std::chrono::steady_clock;
-            const auto frame = std::chrono::microseconds(16'667);
-            const auto deadline =
-                Steady::now() +
-                std::chrono::milliseconds(static_cast<long long>(options.maxSeconds * 1000));
-            auto next = Steady::now();
-            while (!session.done && Steady::now() < deadline) {
-                runtime.RunFrame();
-                next += frame;
-                // Frame pacing of a real-time client, as a display's refresh would do.
-                if (next > Steady::now())
-                    std::this_thread::sleep_until(next);
-                else
-                    next = Steady::now();
-            }
-        }
+        // Paced or not, whole frames of the virtual clock.
+        runtime.RunWhile([&] { return !session.done; }, options.maxSeconds);
         if (session.reported < options.matches) Report(out, session);
         result = (session.reported >= options.matches || session.left) && !session.failed ? 0 : 1;
     } else {
@@ -385,6 +383,8 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
     if (auto* photon = Engine::FindObjectOfType<Corvane::Gameplay::GamePhotonManager>())
         photon->SetRoomClient(nullptr);
     Corvane::Menu::MenuPhotonManager::DefaultClient = nullptr;
+    for (const auto& tape : roomTapes)
+        tape->Release();
     rooms->Disconnect();
     Corvane::Logging::CrashReporter::Uninstall();
     // The identity clients use the web-service client's HTTP client: they go first.

@@ -131,6 +131,11 @@ int ReplayViewer::Run(const ReplayViewOptions& options, FILE* out) {
     while (!controls.quit) {
         auto runtime = ReplayMatch::MakeRuntime(*record);
         Corvane::Gameplay::ReplayScene scene = ReplayMatch::Build(*record, &tables);
+        if (!scene.match.root) {
+            std::fprintf(stderr, "mirefall: %s\n", scene.error.c_str());
+            result = 1;
+            break;
+        }
         Engine::Ref<Engine::GameObject> root(scene.match.root);
         Engine::Ref<MatchTape> tape(scene.tape);
         MatchScreen::Attach(scene.match);
@@ -192,6 +197,8 @@ int ReplayViewer::Run(const ReplayViewOptions& options, FILE* out) {
                 break;
             }
         }
+        // The room a room match's replay plays in goes after the match.
+        scene.Close();
         if (!again) break;
         Corvane::Gameplay::Scene::GameScene::B = false;
     }

@@ -9,6 +9,9 @@
 #include "game/match/play/MatchEndSequence.h"
 #include "game/net/GamePhotonManager.h"
 #include "game/net/GlobalPun.h"
+#include "game/replay/MatchRecording.h"
+#include "game/replay/MatchTape.h"
+#include "game/replay/RoomTape.h"
 
 namespace Mirefall {
 
@@ -238,10 +241,27 @@ void RoomMatchPhone::RoomFilled() {
 }
 
 void RoomMatchPhone::BuildMatch() {
-    _match = MatchBuilder::Build(_settings.match);
+    if (_settings.record) {
+        // A record replays the match's own draws from its seed, and the room from its tape.
+        HeadlessMatch::SeedLocalRandom(_settings.match.seed);
+        _roomTape = Corvane::Gameplay::RoomTape::Recording(_client, _pun);
+        Corvane::Gameplay::MatchContext context;
+        context.options = _settings.match;
+        context.networkTime = _roomTape->Clock();
+        _match = MatchBuilder::Build(context);
+        _tape = Corvane::Gameplay::MatchRecording::Begin(_match, _settings.match);
+        _roomTape->Attach(_match, _tape.get());
+    } else {
+        _match = MatchBuilder::Build(_settings.match);
+    }
     _observer = std::make_unique<Corvane::Gameplay::MatchObserver>(_match);
     _match.photon->loadMenuScene = [this] { _leftToMenu = true; };
     EnterPhase(Phase::Playing);
+}
+
+std::optional<Replay::MatchRecord> RoomMatchPhone::Record() const {
+    if (!_tape || !_tape->Ended()) return std::nullopt;
+    return _tape->record();
 }
 
 MatchReport RoomMatchPhone::Report() {
@@ -258,6 +278,7 @@ void RoomMatchPhone::TearDown() {
         if (Engine::Runtime* runtime = Engine::Runtime::Current())
             runtime->DestroyImmediate(_match.root);
         _match = MatchScene{};
+        _roomTape.reset();
         // This phone's matchmaking set the bot-match flag; it ends with the match.
         Corvane::Gameplay::Scene::GameScene::B = false;
     }

@@ -12,9 +12,15 @@
 #include <string>
 
 #include "app/mirefall/HeadlessMatch.h"
+#include "common/replay/MatchRecord.h"
 #include "engine/core/Object.h"
 #include "engine/platform/rooms/RoomClient.h"
 #include "game/net/GlobalPun.h"
+
+namespace Corvane::Gameplay {
+class MatchTape;
+class RoomTape;
+}  // namespace Corvane::Gameplay
 
 namespace Mirefall {
 
@@ -32,6 +38,8 @@ struct RoomMatchSettings {
     bool buildMatch = true;
     double afterEndSeconds = 2.0;
     double longestAfterEndSeconds = 40.0;
+    // Records the match (the runtime must run whole frames of the virtual clock).
+    bool record = false;
 };
 
 class RoomMatchPhone {
@@ -70,6 +78,8 @@ class RoomMatchPhone {
     const std::string& RoomName() const { return _roomName; }
     // The assembled match (handles are null before Playing).
     const MatchScene& Match() const { return _match; }
+    // The match's record, once it has ended (when recorded).
+    std::optional<Replay::MatchRecord> Record() const;
     bool LeftToMenu() const { return _leftToMenu; }
     MatchReport Report();
     // Why a played match counts as not played out (empty when it ended by hit points or the
@@ -99,6 +109,8 @@ class RoomMatchPhone {
     std::string _error, _roomName;
     MatchScene _match;
     std::unique_ptr<Corvane::Gameplay::MatchObserver> _observer;
+    std::shared_ptr<Corvane::Gameplay::RoomTape> _roomTape;
+    Engine::Ref<Corvane::Gameplay::MatchTape> _tape;
     bool _leftToMenu = false;
     bool _reconnect = false;
     Engine::Ref<Corvane::Gameplay::GlobalPun> _listener;

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/mirefall/HeadlessMatch.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/rooms/EnetRoomClient.h"
+#include "game/replay/RecordShelf.h"
 
 namespace Mirefall {
 
@@ -27,14 +29,22 @@ bool ServerMatch::ParseAddress(const std::string& text, std::string& host, uint1
 }
 
 int ServerMatch::Play(const ServerMatchSettings& settings, std::FILE* out) {
-    Engine::Runtime runtime(std::make_unique<Engine::RealClock>());
+    const bool record = !settings.recordDir.empty();
+    std::unique_ptr<Engine::Clock> clock;
+    if (record)
+        clock = std::make_unique<Engine::VirtualClock>();
+    else
+        clock = std::make_unique<Engine::RealClock>();
+    Engine::Runtime runtime(std::move(clock));
     HeadlessMatch::SeedLocalRandom(settings.phone.match.seed);
     Engine::Rooms::EnetEndpoint endpoint;
     endpoint.Host = settings.host;
     endpoint.Port = settings.port;
     Engine::Rooms::EnetRoomClient client(endpoint, &runtime.clock());
     client.AttachTo(runtime);
-    RoomMatchPhone phone(client, settings.phone);
+    RoomMatchSettings phoneSettings = settings.phone;
+    phoneSettings.record = record;
+    RoomMatchPhone phone(client, phoneSettings);
     phone.onRoomCreated = [out](const std::string& name) {
         std::fprintf(out, "{\"room\": \"%s\"}\n", name.c_str());
         std::fflush(out);
@@ -45,10 +55,11 @@ int ServerMatch::Play(const ServerMatchSettings& settings, std::FILE* out) {
     const auto frame = std::chrono::microseconds(16'667);
     auto next = Steady::now();
     while (!phone.Finished()) {
-        runtime.RunFrame();
+        runtime.RunFrame(HeadlessMatch::FrameSeconds);
         phone.Step();
         next += frame;
-        // Frame pacing of a real-time client, as a display's refresh would do.
+        // Frame pacing of a real-time client, as a display's refresh would do; on the virtual
+        // clock a stall slows the game down rather than lengthen a frame.
         if (next > Steady::now())
             std::this_thread::sleep_until(next);
         else
@@ -62,6 +73,23 @@ int ServerMatch::Play(const ServerMatchSettings& settings, std::FILE* out) {
     std::string problem = RoomMatchPhone::EndProblem(report, client.LastDisconnectCause());
     if (!problem.empty() && report.endCause == "disconnected")
         report.disconnectCause = Engine::Rooms::DisconnectCauseName(client.LastDisconnectCause());
+    if (record) {
+        std::optional<Replay::MatchRecord> kept = phone.Record();
+        std::string error;
+        const std::string file = settings.recordDir + "/room-" + phone.RoomName() + "-" +
+                                 settings.phone.nickName + ".mfreplay";
+        if (!kept) {
+            std::fprintf(stderr, "mirefall: the match left no whole record\n");
+        } else if (!Corvane::Gameplay::RecordShelf::Write(file, *kept, error)) {
+            std::fprintf(stderr, "mirefall: %s\n", error.c_str());
+            kept.reset();
+        }
+        if (!kept) {
+            phone.TearDown();
+            client.Disconnect();
+            return 1;
+        }
+    }
     std::fprintf(out, "%s\n", report.ToJson().c_str());
     std::fflush(out);
     phone.TearDown();

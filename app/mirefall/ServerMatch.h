@@ -1,6 +1,6 @@
 #pragma once
-// Plays one match against another phone through a room server, headless and on the real clock
-// (the server's clock is real, so the frames are too): connect, create a room or join one by
+// Plays one match against another phone through a room server, headless and in real time (the
+// server's clock is real, so the frames are too): connect, create a room or join one by
 // name, play, and print the result as one JSON line. The creator first prints the room's name
 // ({"room": "..."}) so whoever starts the second client knows what to join.
 
@@ -16,6 +16,9 @@ struct ServerMatchSettings {
     RoomMatchSettings phone;
     std::string host = "127.0.0.1";
     uint16_t port = 5055;
+    // Set: the match is recorded there ("room-ROOM-NAME.mfreplay", NAME the nickname). It then
+    // runs whole frames of the virtual clock, paced to real time, as a window does.
+    std::string recordDir;
 };
 
 class ServerMatch {

@@ -33,15 +33,15 @@
 #include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "engine/render/RenderLoop.h"
-#include "game/recognition/drawing/S_DrawArea.h"
 #include "game/meta/MetaPrefabs.h"
 #include "game/meta/MetaShowcase.h"
+#include "game/recognition/drawing/S_DrawArea.h"
 #include "game/recognition/lab/RecognizerLabScene.h"
+#include "game/replay/RecordShelf.h"
 #include "game/tutorial/TutorialHostScene.h"
 #include "game/tutorial/match/TutorialGameManager.h"
 #include "game/tutorial/match/TutorialMatchBuilder.h"
 #include "game/tutorial/match/TutorialMatchRun.h"
-#include "game/replay/RecordShelf.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ void PrintUsage() {
         "  --seed N       seed of the first match (default: a fresh one, printed with the\n"
         "                 result); match k uses N + k\n"
         "  --matches M    number of matches (default 1)\n"
-        "  --record-dir D headless bot matches write their records into folder D\n"
+        "  --record-dir D headless bot matches and room-server matches write their records\n"
+        "                 into folder D\n"
         "  --replay FILE  play a match record again (last: the newest of the player's own); on\n"
         "                 screen space pauses, up/down change the speed, left/right seek 10 s;\n"
         "                 headless it prints the end it reaches beside the recorded one\n"
@@ -531,6 +532,7 @@ int Run(int argc, char** argv) {
             return failed;
         Engine::Log::SetConsoleLevel(verbose ? Engine::LogLevel::Info : Engine::LogLevel::Error);
         Engine::TemporarySettings settings;
+        match.recordDir = recordDir;
         return Mirefall::ServerMatch::Play(match, stdout);
     }
     if (create || !joinName.empty()) return Fail("--create and --join need --room-server");

@@ -38,8 +38,70 @@ struct DrawnPattern {
     bool operator==(const DrawnPattern&) const = default;
 };
 
+// A value as the room service carried it (a message's argument, a property), kept with its
+// type so it travels again the same. Values of other kinds are kept as none.
+struct RoomValue {
+    enum class Type : uint8_t { None = 0, Bool, Byte, Short, Int, Long, Float, Double, Text };
+    Type type = Type::None;
+    int64_t integer = 0;
+    double real = 0.0;
+    std::string text;
+    bool operator==(const RoomValue&) const = default;
+
+    static RoomValue Of(Type type, int64_t integer) { return {type, integer, 0.0, {}}; }
+    static RoomValue Real(Type type, double real) { return {type, 0, real, {}}; }
+    static RoomValue Of(std::string text) { return {Type::Text, 0, 0.0, std::move(text)}; }
+};
+
+using RoomProperties = std::vector<std::pair<std::string, RoomValue>>;
+
+struct RoomPlayerEntry {
+    int32_t actor = 0;
+    std::string nickname;
+    RoomProperties properties;
+    bool operator==(const RoomPlayerEntry&) const = default;
+};
+
+// What the room delivered to this phone during the match, at the frame it came in (counted
+// from the frame the match was built in).
+struct RoomInput {
+    enum class Kind : uint8_t { Message = 0, Event = 1, PlayerLeft = 2, Closed = 3 };
+    uint32_t frame = 0;
+    Kind kind = Kind::Message;
+    int32_t sender = 0;  // the actor (of the message, the event, the player who left)
+    int32_t stamp = 0;   // a message's server time stamp
+    std::string component, method;
+    std::vector<RoomValue> args;  // a message's arguments; an event's payload
+    uint8_t code = 0;             // an event's code; the cause a connection closed with
+    bool operator==(const RoomInput&) const = default;
+};
+
+// From this frame on, the room clock the match read ran on from this server time (ms).
+struct ClockFix {
+    uint32_t frame = 0;
+    uint32_t serverMs = 0;
+    bool operator==(const ClockFix&) const = default;
+};
+
+// A room match's side of the room: the room as this phone found it when the match was built,
+// the readiness it had heard of by then, the clock it read, the stamps its own messages ran
+// with here and everything the room delivered afterwards.
+struct RoomSide {
+    std::string roomName;
+    RoomProperties roomProperties;
+    RoomPlayerEntry local;
+    std::vector<RoomPlayerEntry> others;
+    bool opponentReady = false;
+    double opponentReadyTime = 0.0;
+    bool selfReady = false;
+    std::vector<ClockFix> clock;
+    std::vector<int32_t> ownStamps;  // each own message's stamp less the match clock's then
+    std::vector<RoomInput> inputs;
+    bool operator==(const RoomSide&) const = default;
+};
+
 struct MatchRecord {
-    static constexpr uint8_t CurrentVersion = 1;
+    static constexpr uint8_t CurrentVersion = 2;
     static constexpr int FramesPerSecond = 60;
     static constexpr int WeaponCount = 10;
 
@@ -67,6 +129,11 @@ struct MatchRecord {
 
     std::vector<DrawnPattern> inputs;
     std::optional<MatchOutcome> outcome;
+
+    // Since version 2: the seed of the phone's own random sources (a room match's two phones
+    // share the match's seed but not these), and a room match's side of the room.
+    int32_t localRandomSeed = 0;
+    std::optional<RoomSide> room;
 
     bool operator==(const MatchRecord&) const = default;
 };

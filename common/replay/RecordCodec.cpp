@@ -136,6 +136,190 @@ MatchOutcome ReadOutcome(Reader& r) {
     return o;
 }
 
+constexpr size_t MaxRoomNames = 64;
+constexpr size_t MaxArgs = 16;
+constexpr size_t MaxProperties = 32;
+constexpr size_t MaxOthers = 8;
+
+// What a value of each type keeps on the wire.
+enum class Held { Nothing, Integer, Real, Text };
+
+Held HeldBy(RoomValue::Type type) {
+    switch (type) {
+        case RoomValue::Type::Bool:
+        case RoomValue::Type::Byte:
+        case RoomValue::Type::Short:
+        case RoomValue::Type::Int:
+        case RoomValue::Type::Long:
+            return Held::Integer;
+        case RoomValue::Type::Float:
+        case RoomValue::Type::Double:
+            return Held::Real;
+        case RoomValue::Type::Text:
+            return Held::Text;
+        case RoomValue::Type::None:
+            break;
+    }
+    return Held::Nothing;
+}
+
+void WriteValue(Writer& w, const RoomValue& v) {
+    w.Byte(static_cast<uint8_t>(v.type));
+    const Held held = HeldBy(v.type);
+    if (held == Held::Integer) w.Signed(v.integer);
+    if (held == Held::Real) w.Double(v.real);
+    if (held == Held::Text) w.Text(v.text);
+}
+
+RoomValue ReadValue(Reader& r) {
+    RoomValue v;
+    uint8_t type = r.Byte();
+    if (type > static_cast<uint8_t>(RoomValue::Type::Text)) r.Fail("unknown room value type");
+    v.type = static_cast<RoomValue::Type>(type);
+    const Held held = HeldBy(v.type);
+    if (held == Held::Integer) v.integer = r.Signed();
+    if (held == Held::Real) v.real = r.Double("a room value");
+    if (held == Held::Text) v.text = r.Text("a room value");
+    return v;
+}
+
+void WriteProperties(Writer& w, const RoomProperties& properties) {
+    w.Varint(properties.size());
+    for (const auto& [key, value] : properties) {
+        w.Text(key);
+        WriteValue(w, value);
+    }
+}
+
+RoomProperties ReadProperties(Reader& r) {
+    RoomProperties properties;
+    auto n = r.Ranged(0, MaxProperties, "the room properties");
+    for (int64_t i = 0; i < n && r.ok(); ++i) {
+        std::string key = r.Text("a property key");
+        properties.emplace_back(std::move(key), ReadValue(r));
+    }
+    return properties;
+}
+
+void WritePlayer(Writer& w, const RoomPlayerEntry& p) {
+    w.Signed(p.actor);
+    w.Text(p.nickname);
+    WriteProperties(w, p.properties);
+}
+
+RoomPlayerEntry ReadPlayer(Reader& r) {
+    RoomPlayerEntry p;
+    p.actor = static_cast<int32_t>(r.Signed());
+    p.nickname = r.Text("a nickname");
+    p.properties = ReadProperties(r);
+    return p;
+}
+
+// Messages name their component and method through one table, as patterns do.
+void WriteRoomSide(Writer& w, const RoomSide& room) {
+    w.Text(room.roomName);
+    WriteProperties(w, room.roomProperties);
+    WritePlayer(w, room.local);
+    w.Varint(room.others.size());
+    for (const RoomPlayerEntry& p : room.others)
+        WritePlayer(w, p);
+    w.Byte((room.opponentReady ? 1 : 0) | (room.selfReady ? 2 : 0));
+    w.Double(room.opponentReadyTime);
+    w.Varint(room.clock.size());
+    uint32_t last = 0;
+    for (const ClockFix& fix : room.clock) {
+        w.Varint(fix.frame - last);
+        w.Varint(fix.serverMs);
+        last = fix.frame;
+    }
+    w.Varint(room.ownStamps.size());
+    for (int32_t stamp : room.ownStamps)
+        w.Signed(stamp);
+    std::map<std::string, size_t> index;
+    std::vector<const std::string*> names;
+    for (const RoomInput& in : room.inputs)
+        for (const std::string* name : {&in.component, &in.method})
+            if (index.emplace(*name, names.size()).second) names.push_back(name);
+    w.Varint(names.size());
+    for (const std::string* name : names)
+        w.Text(*name);
+    w.Varint(room.inputs.size());
+    last = 0;
+    int32_t lastStamp = 0;
+    for (const RoomInput& in : room.inputs) {
+        w.Varint(in.frame - last);
+        last = in.frame;
+        w.Byte(static_cast<uint8_t>(in.kind));
+        w.Signed(in.sender);
+        w.Signed(static_cast<int64_t>(in.stamp) - lastStamp);
+        lastStamp = in.stamp;
+        w.Varint(index[in.component]);
+        w.Varint(index[in.method]);
+        w.Byte(in.code);
+        w.Varint(in.args.size());
+        for (const RoomValue& v : in.args)
+            WriteValue(w, v);
+    }
+}
+
+RoomSide ReadRoomSide(Reader& r) {
+    RoomSide room;
+    room.roomName = r.Text("the room name");
+    room.roomProperties = ReadProperties(r);
+    room.local = ReadPlayer(r);
+    auto others = r.Ranged(0, MaxOthers, "the other players");
+    for (int64_t i = 0; i < others && r.ok(); ++i)
+        room.others.push_back(ReadPlayer(r));
+    uint8_t ready = r.Byte();
+    if (ready > 3) r.Fail("the readiness flags are out of range");
+    room.opponentReady = (ready & 1) != 0;
+    room.selfReady = (ready & 2) != 0;
+    room.opponentReadyTime = r.Double("the opponent's ready time");
+    auto fixes = r.Ranged(0, RecordCodec::MaxInputs, "the clock fixes");
+    uint64_t frame = 0;
+    for (int64_t i = 0; i < fixes && r.ok(); ++i) {
+        frame += r.Varint();
+        auto ms = static_cast<uint32_t>(r.Ranged(0, UINT32_MAX, "a clock reading"));
+        if (frame > UINT32_MAX) r.Fail("a clock fix's frame is out of range");
+        room.clock.push_back({static_cast<uint32_t>(frame), ms});
+    }
+    auto stamps = r.Ranged(0, RecordCodec::MaxInputs, "the own stamps");
+    for (int64_t i = 0; i < stamps && r.ok(); ++i)
+        room.ownStamps.push_back(static_cast<int32_t>(r.Signed()));
+    auto nameCount = r.Ranged(0, MaxRoomNames, "the message names");
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < nameCount && r.ok(); ++i)
+        names.push_back(r.Text("a message name"));
+    auto inputs = r.Ranged(0, RecordCodec::MaxInputs, "the room inputs");
+    if (inputs > 0 && names.empty()) r.Fail("room inputs without a name table");
+    frame = 0;
+    int64_t stamp = 0;
+    const auto lastName = static_cast<int64_t>(names.size()) - 1;
+    for (int64_t i = 0; i < inputs && r.ok(); ++i) {
+        RoomInput in;
+        frame += r.Varint();
+        if (frame > UINT32_MAX) r.Fail("a room input's frame is out of range");
+        in.frame = static_cast<uint32_t>(frame);
+        uint8_t kind = r.Byte();
+        if (kind > static_cast<uint8_t>(RoomInput::Kind::Closed)) r.Fail("unknown room input");
+        in.kind = static_cast<RoomInput::Kind>(kind);
+        in.sender = static_cast<int32_t>(r.Signed());
+        stamp += r.Signed();
+        in.stamp = static_cast<int32_t>(stamp);
+        auto component = r.Ranged(0, lastName, "a component index");
+        auto method = r.Ranged(0, lastName, "a method index");
+        in.code = r.Byte();
+        auto args = r.Ranged(0, MaxArgs, "a message's arguments");
+        for (int64_t a = 0; a < args && r.ok(); ++a)
+            in.args.push_back(ReadValue(r));
+        if (!r.ok()) break;
+        in.component = names[static_cast<size_t>(component)];
+        in.method = names[static_cast<size_t>(method)];
+        room.inputs.push_back(std::move(in));
+    }
+    return room;
+}
+
 }  // namespace
 
 const char* EndCauseName(EndCause cause) {
@@ -198,6 +382,9 @@ std::string RecordCodec::Encode(const MatchRecord& record) {
     }
     w.Byte(record.outcome ? 1 : 0);
     if (record.outcome) WriteOutcome(w, *record.outcome);
+    w.Signed(record.localRandomSeed);
+    w.Byte(record.room ? 1 : 0);
+    if (record.room) WriteRoomSide(w, *record.room);
     return std::move(w.out);
 }
 
@@ -213,7 +400,8 @@ std::optional<MatchRecord> RecordCodec::Decode(std::string_view bytes, std::stri
     Reader r(bytes.substr(sizeof Magic));
     MatchRecord m;
     m.version = r.Byte();
-    if (m.version != MatchRecord::CurrentVersion) {
+    // Version 1 had no room side; its own random sources followed the seed.
+    if (m.version != 1 && m.version != MatchRecord::CurrentVersion) {
         error = "match record version " + std::to_string(m.version) + " is not known";
         return std::nullopt;
     }
@@ -281,6 +469,12 @@ std::optional<MatchRecord> RecordCodec::Decode(std::string_view bytes, std::stri
         m.inputs.push_back({static_cast<uint32_t>(frame), names[name]});
     }
     if (r.Ranged(0, 1, "the outcome flag") == 1) m.outcome = ReadOutcome(r);
+    m.localRandomSeed = m.seed;
+    if (m.version >= 2) {
+        m.localRandomSeed = static_cast<int32_t>(r.Signed());
+        if (r.Ranged(0, 1, "the room flag") == 1) m.room = ReadRoomSide(r);
+        if (r.ok() && m.room && !m.roomMatch) r.Fail("a bot match's record has a room side");
+    }
     if (r.ok() && !r.AtEnd()) r.Fail("bytes follow the record");
     if (!r.ok()) {
         error = r.error();

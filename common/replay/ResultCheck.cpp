@@ -12,11 +12,9 @@ std::string Pair(int a, int b) {
     return std::to_string(a) + "-" + std::to_string(b);
 }
 
-}  // namespace
-
-Verdict ResultCheck::BotMatch(const MatchRecord& record, const MatchOutcome& replayed,
-                              const UploadedResult& uploaded) {
-    if (record.roomMatch) return Refuse("the record is of a room match");
+// The replay, the record's claim and the upload's figures tell one story.
+Verdict SameStory(const MatchRecord& record, const MatchOutcome& replayed,
+                  const UploadedResult& uploaded) {
     if (replayed.endCause == EndCause::Unfinished) return Refuse("the replayed match never ended");
     if (!record.outcome) return Refuse("the record carries no outcome");
     const MatchOutcome& claimed = *record.outcome;
@@ -31,8 +29,30 @@ Verdict ResultCheck::BotMatch(const MatchRecord& record, const MatchOutcome& rep
         return Refuse("the upload claims machines " +
                       Pair(uploaded.myMachines, uploaded.opponentMachines) + " but the match has " +
                       Pair(replayed.localMachines, replayed.opponentMachines));
+    return {true, {}};
+}
+
+}  // namespace
+
+Verdict ResultCheck::BotMatch(const MatchRecord& record, const MatchOutcome& replayed,
+                              const UploadedResult& uploaded) {
+    if (record.roomMatch) return Refuse("the record is of a room match");
+    Verdict verdict = SameStory(record, replayed, uploaded);
+    if (!verdict.accepted) return verdict;
     // The bot never leaves.
     if (uploaded.opponentLeft) return Refuse("the upload claims the bot left");
+    return {true, {}};
+}
+
+Verdict ResultCheck::RoomSide(const MatchRecord& record, const MatchOutcome& replayed,
+                              const UploadedResult& uploaded) {
+    if (!record.roomMatch) return Refuse("the record is of a bot match");
+    Verdict verdict = SameStory(record, replayed, uploaded);
+    if (!verdict.accepted) return verdict;
+    if (uploaded.opponentLeft != (replayed.endCause == EndCause::OpponentLeft))
+        return Refuse(std::string("the upload ") + (uploaded.opponentLeft ? "claims" : "denies") +
+                      " the opponent left, but the match ends by " +
+                      EndCauseName(replayed.endCause));
     return {true, {}};
 }
 

@@ -27,6 +27,10 @@ class ResultCheck {
     // A bot match: `replayed` is the service's own re-simulation of `record`.
     static Verdict BotMatch(const MatchRecord& record, const MatchOutcome& replayed,
                             const UploadedResult& uploaded);
+    // One side of a room match: `replayed` is the service's re-simulation of that side's record,
+    // which must end as the record and the upload say (the opponent may have left).
+    static Verdict RoomSide(const MatchRecord& record, const MatchOutcome& replayed,
+                            const UploadedResult& uploaded);
     // Two sides of one room match, each with its own re-simulated outcome: one side's local is
     // the other's opponent.
     static Verdict RoomMatch(const MatchOutcome& first, const MatchOutcome& second);

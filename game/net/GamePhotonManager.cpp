@@ -104,7 +104,7 @@ void GamePhotonManager::SignalSceneSwitched() {
         Engine::Log::Warning("GamePhotonManager: no room service; waiting for the opponent");
         return;
     }
-    pun->RaiseOpponentReadyFlag();
+    pun->RaiseOpponentReadyFlag(networkTime->Time());
     StopCoroutine(_readinessCheck);
     _readinessCheck = StartCoroutine(IeReadinessCheck());
 }

@@ -49,12 +49,12 @@ void GlobalPun::ResetAllGlobalVar() {
     SelfReady = false;
 }
 
-void GlobalPun::RaiseOpponentReadyFlag() {
+void GlobalPun::RaiseOpponentReadyFlag(std::optional<double> networkNow) {
     if (!_client) {
         Engine::Log::Warning("GlobalPun: no room connection to raise the readiness event on");
         return;
     }
-    LocalPlayerReadyTime = _client->Time();
+    LocalPlayerReadyTime = networkNow ? *networkNow : _client->Time();
     _client->RaiseEvent(static_cast<uint8_t>(PhotonEventCodes::OpponentReady),
                         Engine::Rooms::Value(LocalPlayerReadyTime),
                         Engine::Rooms::ReceiverGroup::Others, true);

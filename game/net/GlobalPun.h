@@ -6,6 +6,8 @@
 // A detached listener serves one more phone in the same process (tests that play two phones
 // at once); it is not the app's instance and never replaces it.
 
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/platform/rooms/RoomClient.h"
 #include "game/core/Singleton.h"
@@ -30,8 +32,9 @@ class GlobalPun : public Core::Singleton<GlobalPun> {
 
     // Clears both flags; a new search for a match starts from nothing.
     void ResetAllGlobalVar();
-    // Stamps this phone's ready time with network now and tells the other players.
-    void RaiseOpponentReadyFlag();
+    // Stamps this phone's ready time with network now (as the match's clock reads it, when
+    // given) and tells the other players.
+    void RaiseOpponentReadyFlag(std::optional<double> networkNow = std::nullopt);
     void OnEvent(const Engine::Rooms::RoomEvent& roomEvent);
 
     void Awake() override;

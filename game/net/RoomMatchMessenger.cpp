@@ -96,6 +96,7 @@ void RoomMatchMessenger::Send(const MatchMessage& message, MessageTarget target)
     info.hasSender = true;
     info.senderIsLocal = true;
     info.serverTimestamp = _client ? _client->ServerTimestamp() : 0;
+    if (restampOwn) restampOwn(info);
     _router->Dispatch(message, info);
 }
 
@@ -143,6 +144,7 @@ void RoomMatchMessenger::OnRpc(const Engine::Rooms::RpcCall& call) {
     info.hasSender = true;
     info.senderIsLocal = fromLocal;
     info.serverTimestamp = call.Timestamp;
+    if (fromLocal && restampOwn) restampOwn(info);
     _router->Dispatch(message, info);
 }
 

@@ -11,6 +11,7 @@
 // runs here, so a phone left alone keeps a coherent match.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -33,6 +34,10 @@ class RoomMatchMessenger final : public IMatchMessageSender {
     void Detach();
 
     void Send(const MatchMessage& message, MessageTarget target) override;
+
+    // Told of each of this phone's own messages just before it runs here, stamp and all; a
+    // record notes the stamp and its replay puts the noted one back.
+    std::function<void(MessageInfo&)> restampOwn;
 
     // The component type that handles a message of the match; null for any other name.
     static const char* ComponentOf(const std::string& messageName);

@@ -35,7 +35,8 @@ void MatchRecording::SeedLocalRandom(int32_t seed) {
     PatternRecognition::PatternsUtils::SeedRandom(seedBits ^ 0x9E3779B9u);
 }
 
-MatchTape* MatchRecording::Begin(const MatchScene& match, const MatchOptions& options) {
+MatchTape* MatchRecording::Begin(const MatchScene& match, const MatchOptions& options,
+                                 std::optional<int32_t> localRandomSeed) {
     Engine::Runtime* runtime = Engine::Runtime::Current();
     auto* clock = runtime ? dynamic_cast<const Engine::VirtualClock*>(&runtime->clock()) : nullptr;
     if (!clock || !match.root) {
@@ -45,6 +46,7 @@ MatchTape* MatchRecording::Begin(const MatchScene& match, const MatchOptions& op
     MatchRecord record;
     record.roomMatch = options.room != nullptr;
     record.seed = options.seed;
+    record.localRandomSeed = localRandomSeed.value_or(options.seed);
     record.startWallClockTicks = clock->StartWallClockTicks();
     record.framesBeforeMatch = static_cast<uint32_t>(Engine::Time::frameCount());
     record.matchSeconds = options.matchSeconds;

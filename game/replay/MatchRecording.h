@@ -4,6 +4,8 @@
 // hands its patterns to. Also the other direction: the stored values and seeds a replay must
 // put back before it builds the same match.
 
+#include <optional>
+
 #include "common/replay/MatchRecord.h"
 #include "game/match/assembly/MatchBuilder.h"
 
@@ -15,7 +17,10 @@ class MatchRecording {
   public:
     // Null (and logged) when the runtime is not on a virtual clock: frames of varying length
     // cannot be played again.
-    static MatchTape* Begin(const MatchScene& match, const MatchOptions& options);
+    // `localRandomSeed` is what the match's own random sources were seeded with (unset: the
+    // match's seed).
+    static MatchTape* Begin(const MatchScene& match, const MatchOptions& options,
+                            std::optional<int32_t> localRandomSeed = std::nullopt);
 
     // The local random sources of a match, seeded from its seed (the engine's and the
     // recogniser's); the board's draws then follow from the record.

@@ -21,6 +21,11 @@ void MatchTape::Init(const MatchScene& match, Mode mode, Mirefall::Replay::Match
     if (_mode == Mode::Record) _record.inputs.clear();
 }
 
+const Mirefall::Replay::MatchRecord& MatchTape::record() const {
+    if (_mode == Mode::Record && _roomSide) _record.room = *_roomSide;
+    return _record;
+}
+
 void MatchTape::Drawn(const std::string& pattern) {
     if (_mode == Mode::Record) _queued.push_back(pattern);
 }

@@ -5,6 +5,7 @@
 // for the end and notes the state the match ended in, so a recording phone and a replaying
 // service read the outcome at the same point of the same frame.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,11 @@ class MatchTape : public Engine::Component {
     Mode mode() const { return _mode; }
     // The record so far (playing: the one played); its outcome is set once this run's match
     // has ended.
-    const Mirefall::Replay::MatchRecord& record() const { return _record; }
+    const Mirefall::Replay::MatchRecord& record() const;
+    // Recording a room match: the record's room side is the one written here.
+    void WriteRoomFrom(std::shared_ptr<const Mirefall::Replay::RoomSide> side) {
+        _roomSide = std::move(side);
+    }
     bool Ended() const { return _record.outcome.has_value(); }
     uint32_t frame() const { return _frame; }  // match frames run so far
 
@@ -38,7 +43,8 @@ class MatchTape : public Engine::Component {
 
     MatchScene _m;
     Mode _mode = Mode::Record;
-    Mirefall::Replay::MatchRecord _record;
+    mutable Mirefall::Replay::MatchRecord _record;
+    std::shared_ptr<const Mirefall::Replay::RoomSide> _roomSide;
     std::vector<std::string> _queued;
     size_t _next = 0;
     uint32_t _frame = 0;

@@ -7,6 +7,7 @@
 #include "game/match/board/GameScene.h"
 #include "game/replay/MatchRecording.h"
 #include "game/replay/MatchTape.h"
+#include "game/replay/RoomTape.h"
 
 namespace Corvane::Gameplay {
 
@@ -23,10 +24,21 @@ ReplayScene ReplayMatch::Build(const MatchRecord& record, const MatchTables* tab
     MatchRecording::RestoreStoredValues(record);
     for (uint32_t i = 0; i < record.framesBeforeMatch; ++i)
         runtime->RunFrame(FrameSeconds);
-    MatchRecording::SeedLocalRandom(record.seed);
+    MatchRecording::SeedLocalRandom(record.localRandomSeed);
 
+    ReplayScene scene;
     MatchContext context;
     context.options = MatchRecording::OptionsOf(record);
+    if (record.room) {
+        scene.room = RoomTape::Playing(record, runtime->clock(), scene.error);
+        if (!scene.room) return scene;
+        context.options.room = scene.room->Client();
+        context.options.globalPun = scene.room->Pun();
+        context.networkTime = scene.room->Clock();
+    } else if (record.roomMatch) {
+        scene.error = "the room match's record holds no room side";
+        return scene;
+    }
     context.tables = tables;
     // The tape hands over what was drawn: no drawing area, no recogniser.
     context.pieces.drawing = false;
@@ -37,7 +49,6 @@ ReplayScene ReplayMatch::Build(const MatchRecord& record, const MatchTables* tab
             return i < kills.size() ? static_cast<int>(kills[i]) : 1;
         };
     }
-    ReplayScene scene;
     scene.match = MatchBuilder::Build(context);
     if (scene.match.bot) {
         const float missRate = record.botMissRate;
@@ -45,7 +56,17 @@ ReplayScene ReplayMatch::Build(const MatchRecord& record, const MatchTables* tab
     }
     scene.tape = scene.match.root->AddComponent<MatchTape>();
     scene.tape->Init(scene.match, MatchTape::Mode::Play, record);
+    if (scene.room) scene.room->Attach(scene.match, scene.tape);
     return scene;
+}
+
+void ReplayScene::Close() {
+    if (match.root)
+        if (Engine::Runtime* runtime = Engine::Runtime::Current())
+            runtime->DestroyImmediate(match.root);
+    match = MatchScene{};
+    tape = nullptr;
+    room.reset();
 }
 
 uint32_t ReplayMatch::FrameLimit(const MatchRecord& record) {
@@ -59,7 +80,10 @@ std::optional<MatchOutcome> ReplayMatch::Play(const MatchRecord& record, const M
     {
         auto runtime = MakeRuntime(record);
         ReplayScene scene = Build(record, tables);
-        Engine::Ref<Engine::GameObject> root(scene.match.root);
+        if (!scene.match.root) {
+            error = scene.error;
+            return std::nullopt;
+        }
         Engine::Ref<MatchTape> tape(scene.tape);
         const uint32_t limit = FrameLimit(record);
         while (tape && !tape->Ended() && tape->frame() < limit)
@@ -68,6 +92,7 @@ std::optional<MatchOutcome> ReplayMatch::Play(const MatchRecord& record, const M
             outcome = tape->record().outcome;
         else
             error = "the replayed match does not end";
+        scene.Close();
     }
     Scene::GameScene::B = false;
     return outcome;

@@ -21,9 +21,17 @@ namespace Corvane::Gameplay {
 class MatchTape;
 struct MatchTables;
 
+class RoomTape;
+
+// A replay's match; a room match's also has the room it plays in, which must outlive the
+// match's objects (Close() takes them down in that order).
 struct ReplayScene {
     MatchScene match;
     MatchTape* tape = nullptr;
+    std::shared_ptr<RoomTape> room;
+    std::string error;  // why the match could not be built (then match.root is null)
+
+    void Close();
 };
 
 class ReplayMatch {

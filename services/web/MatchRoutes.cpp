@@ -50,8 +50,17 @@ bool WebService::VerifiedOrRefused(Connection& c, const RecordCheck& checked, bo
     if (!againstBot) {
         // Both sides of a room match are compared once both are in; a disagreement is flagged
         // for the operator, not settled here.
-        if (checked.claimed && checked.roomMatch)
-            MatchVerification::NoteRoomSide(c, match, call.accountId, *checked.claimed, call.now);
+        if (checked.claimed && checked.roomMatch) {
+            if (checked.roomVerdict && !checked.roomVerdict->accepted)
+                MatchVerification::Note(c, match, call.accountId, "disagreeing",
+                                        "this side's record does not replay to its result: " +
+                                            checked.roomVerdict->reason,
+                                        call.now);
+            // The side is the match its record plays to, where it plays at all.
+            MatchVerification::NoteRoomSide(c, match, call.accountId,
+                                            checked.replayed ? *checked.replayed : *checked.claimed,
+                                            call.now, checked.record ? &*checked.record : nullptr);
+        }
         return true;
     }
     auto refuse = [&](int status, const std::string& why) {
@@ -66,6 +75,11 @@ bool WebService::VerifiedOrRefused(Connection& c, const RecordCheck& checked, bo
     if (!checked.botVerdict.accepted)
         return refuse(Status::ReplayMismatch, "the match record does not replay to the result: " +
                                                   checked.botVerdict.reason);
+    auto fits = MatchVerification::AgainstAccount(c, *checked.record, call.accountId);
+    if (!fits.accepted)
+        return refuse(Status::ReplayMismatch,
+                      "the match record is not this account's match: " + fits.reason);
+    MatchVerification::KeepSeed(c, *checked.record, call.accountId, match);
     MatchVerification::Note(c, match, call.accountId, "verified", "", call.now);
     return true;
 }

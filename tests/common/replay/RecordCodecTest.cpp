@@ -42,6 +42,47 @@ MatchRecord Sample() {
     return r;
 }
 
+// A room match's record: the room as found, the clock, own stamps and what the room delivered.
+MatchRecord RoomSample() {
+    MatchRecord r = Sample();
+    r.roomMatch = true;
+    r.botWeapon.reset();
+    r.localRandomSeed = 77;
+    RoomSide room;
+    room.roomName = "room-3";
+    room.roomProperties = {{"creationTimestamp", RoomValue::Of(RoomValue::Type::Int, 1'234'567)}};
+    auto props = [](const char* weapon) {
+        return RoomProperties{{"weaponType", RoomValue::Of(weapon)},
+                              {"weaponLevel", RoomValue::Of(RoomValue::Type::Int, 2)}};
+    };
+    room.local = {1, "ana", props("EctoBlast")};
+    room.others = {{2, "bo", props("DualShot")}};
+    room.opponentReady = true;
+    room.opponentReadyTime = 1234.5675;
+    room.clock = {{0, 4'294'967'000u}, {300, 1'000}};
+    room.ownStamps = {0, -3, 2};
+    auto input = [&](uint32_t frame, RoomInput::Kind kind) -> RoomInput& {
+        RoomInput in;
+        in.frame = frame;
+        in.kind = kind;
+        in.sender = 2;
+        room.inputs.push_back(in);
+        return room.inputs.back();
+    };
+    input(10, RoomInput::Kind::Event).args = {RoomValue::Real(RoomValue::Type::Double, 1234.5)};
+    for (uint32_t f = 200; f < 9000; f += 97) {
+        RoomInput& shot = input(f, RoomInput::Kind::Message);
+        shot.stamp = static_cast<int32_t>(1'000'000 + f * 16);
+        shot.component = "PlayerBehaviour";
+        shot.method = "OpponentAttackGhostRPC";
+        shot.args = {RoomValue::Of(RoomValue::Type::Int, f % 4)};
+    }
+    input(9500, RoomInput::Kind::PlayerLeft);
+    input(9600, RoomInput::Kind::Closed).code = 3;
+    r.room = room;
+    return r;
+}
+
 TEST(RecordCodec, RoundTripsEveryField) {
     const MatchRecord r = Sample();
     const std::string bytes = RecordCodec::Encode(r);
@@ -51,6 +92,14 @@ TEST(RecordCodec, RoundTripsEveryField) {
     EXPECT_EQ(*back, r);
     // 75 drawn patterns in a few bytes each.
     EXPECT_LT(bytes.size(), 400u);
+
+    const MatchRecord room = RoomSample();
+    const std::string roomBytes = RecordCodec::Encode(room);
+    back = RecordCodec::Decode(roomBytes, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, room);
+    // Ninety-odd of the opponent's messages in a dozen bytes each.
+    EXPECT_LT(roomBytes.size(), bytes.size() + 1300u);
 
     MatchRecord bare;
     back = RecordCodec::Decode(RecordCodec::Encode(bare), error);
@@ -80,7 +129,7 @@ TEST(RecordCodec, RefusesWhatIsNotAWholeRecord) {
     const std::vector<Case> cases = {
         {"empty", ""},
         {"another magic", "XXXX" + good.substr(4)},
-        {"another version", withByte(4, 2)},
+        {"another version", withByte(4, 3)},
         {"cut short", good.substr(0, good.size() - 3)},
         {"bytes after it", good + "x"},
         {"too large", std::string(RecordCodec::MaxRecordBytes + 1, 'M')},
@@ -94,11 +143,14 @@ TEST(RecordCodec, RefusesWhatIsNotAWholeRecord) {
         EXPECT_FALSE(RecordCodec::Decode(c.bytes, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
+    MatchRecord botWithRoom = RoomSample();
+    botWithRoom.roomMatch = false;
+    std::string error;
+    EXPECT_FALSE(RecordCodec::Decode(RecordCodec::Encode(botWithRoom), error));
     // Every cut of a good record is refused, never read past its end.
-    for (size_t n = 0; n < good.size(); ++n) {
-        std::string error;
-        EXPECT_FALSE(RecordCodec::Decode(good.substr(0, n), error)) << n;
-    }
+    for (const std::string& whole : {good, RecordCodec::Encode(RoomSample())})
+        for (size_t n = 0; n < whole.size(); ++n)
+            EXPECT_FALSE(RecordCodec::Decode(whole.substr(0, n), error)) << n;
 }
 
 TEST(ResultCheck, BotMatchNeedsTheReplayTheClaimAndTheUploadToAgree) {

@@ -14,6 +14,7 @@
 #include "game/replay/MatchRecording.h"
 #include "game/replay/MatchTape.h"
 #include "game/replay/ReplayMatch.h"
+#include "tests/game/replay/LaggedRoomMatch.h"
 
 namespace {
 
@@ -136,6 +137,38 @@ TEST(ReplayMatchEdits, MatchAfterMenusReplaysFromTheSameClocks) {
     auto outcome = Replayed(record, error);
     ASSERT_TRUE(outcome) << error;
     EXPECT_EQ(outcome->ToJson(), record.outcome->ToJson());
+}
+
+// A room match over a lagging, lossy network replays from its record alone (the opponent's
+// messages and the clock as they came in), in a process with no room service; without the
+// opponent's shots it plays to another end.
+TEST(ReplayRoomMatch, OverLatencyJitterAndLossReplaysExactly) {
+    Tables();
+    std::optional<MatchRecord> record;
+    {
+        Engine::TemporarySettings settings;
+        record = Mirefall::Testing::RecordLaggedRoomMatch({});
+    }
+    ASSERT_TRUE(record && record->outcome && record->room);
+    EXPECT_TRUE(record->roomMatch);
+    EXPECT_GT(record->outcome->opponentKills, 0);
+    EXPECT_EQ(record->room->others.size(), 1u);
+    std::string error;
+    auto decoded = RecordCodec::Decode(RecordCodec::Encode(*record), error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(*decoded, *record);
+    auto replayed = Replayed(*decoded, error);
+    ASSERT_TRUE(replayed) << error;
+    EXPECT_EQ(*replayed, *record->outcome)
+        << replayed->ToJson() << " against " << record->outcome->ToJson();
+
+    MatchRecord noShots = *record;
+    std::erase_if(noShots.room->inputs, [](const Mirefall::Replay::RoomInput& in) {
+        return in.method == "OpponentAttackGhostRPC";
+    });
+    auto without = Replayed(noShots, error);
+    ASSERT_TRUE(without) << error;
+    EXPECT_NE(*without, *record->outcome);
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ python3 - "$file" <<'PY'
 import sys
 p = sys.argv[1]
 b = bytearray(open(p, 'rb').read())
-# The outcome's end frame sits before its last eight bytes (the match length); bump it.
-b[-9] ^= 0x01
+# The outcome's end frame sits before the match length (eight bytes), the seed of the match's
+# own draws (one byte for seed 31) and the room side's flag; bump it.
+b[-11] ^= 0x01
 open(p, 'wb').write(bytes(b))
 PY
 if "$verify" "$dir/window" >/dev/null; then

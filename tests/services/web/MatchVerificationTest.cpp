@@ -9,10 +9,13 @@
 #include "common/replay/GameResimulator.h"
 #include "common/replay/RecordCodec.h"
 #include "engine/core/Log.h"
+#include "engine/core/SeededRandom.h"
+#include "engine/platform/settings/PrefsFacade.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "game/match/assembly/MatchTables.h"
 #include "services/web/MatchVerification.h"
 #include "services/web/WebStatus.h"
+#include "tests/game/replay/LaggedRoomMatch.h"
 #include "tests/services/web/WebHarness.h"
 
 namespace Services::Web::Testing {
@@ -26,14 +29,17 @@ const Corvane::Gameplay::MatchTables& Tables() {
     return tables;
 }
 
-// The first match from `seed` on whose winner is as asked, recorded.
-MatchRecord RecordedMatch(bool localWins, int seed) {
+// The first match from `seed` on whose winner is as asked, recorded; `setUp` may change its
+// options and the stored values it starts from.
+MatchRecord RecordedMatch(bool localWins, int seed,
+                          const std::function<void(Mirefall::MatchOptions&)>& setUp = {}) {
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
     for (int s = seed; s < seed + 40; ++s) {
         Engine::TemporarySettings settings;
         Mirefall::MatchOptions options;
         options.seed = s;
         options.skill = localWins ? 0.95f : 0.05f;
+        if (setUp) setUp(options);
         MatchRecord record;
         Mirefall::HeadlessMatch::Play(options, &Tables(), &record);
         if (record.outcome && record.outcome->LocalWon() == localWins &&
@@ -72,6 +78,19 @@ class MatchVerificationTest : public testing::TestWithParam<StoreKind> {
         WebHarness::Upload upload = ResultOf(record, botTrophy);
         if (edit) edit(upload);
         return web->UploadScore(token, upload, extra);
+    }
+    // Two players meet in `room`, start and upload their sides of the match (each paid).
+    void PlayRoom(const std::string& room, const std::string& first, const MatchRecord& firstSide,
+                  const std::string& second, const MatchRecord& secondSide) {
+        ASSERT_EQ(web->Call("/create_match", first, {{"photon_id", room}}).status(), 200);
+        ASSERT_EQ(web->Call("/find_match", second).body["data"].value("photonId", ""), room);
+        for (const std::string* who : {&first, &second})
+            ASSERT_EQ(web->Call("/start_match", *who, {{"photon_id", room}}).status(), 200);
+        for (auto [who, record] :
+             {std::pair{&first, &firstSide}, std::pair{&second, &secondSide}}) {
+            WebHarness::Upload upload = ResultOf(*record, 1);
+            EXPECT_EQ(web->UploadScore(*who, upload, RecordField(*record)).status(), 200);
+        }
     }
     std::unique_ptr<WebHarness> web;
     std::string token;
@@ -153,21 +172,138 @@ TEST_P(MatchVerificationTest, RoomMatchSidesAreComparedAndDisagreementsFlagged) 
         return record;
     };
     auto play = [&](const std::string& room, const MatchRecord& anaSide,
-                    const MatchRecord& boSide) {
-        ASSERT_EQ(web->Call("/create_match", ana, {{"photon_id", room}}).status(), 200);
-        ASSERT_EQ(web->Call("/find_match", bo).body["data"].value("photonId", ""), room);
-        for (const std::string* who : {&ana, &bo})
-            ASSERT_EQ(web->Call("/start_match", *who, {{"photon_id", room}}).status(), 200);
-        for (auto [who, record] : {std::pair{&ana, &anaSide}, std::pair{&bo, &boSide}}) {
-            WebHarness::Upload upload = ResultOf(*record, 1);
-            EXPECT_EQ(web->UploadScore(*who, upload, RecordField(*record)).status(), 200);
-        }
-    };
+                    const MatchRecord& boSide) { PlayRoom(room, ana, anaSide, bo, boSide); };
     play("room-agree", side(2, 0, 1, 2), side(0, 2, 2, 1));
     play("room-both-won", side(2, 0, 1, 2), side(3, 0, 2, 1));
     EXPECT_EQ(MatchVerification::ReportSection(web->db()),
               "match verification: 0 verified, 0 refused, 1 disagreeing room matches (1 "
               "agreeing)\n");
+}
+
+// Records that replay to their result but are not this account's match: a stronger weapon or
+// level than it has equipped, a bot other than the one its seed draws, a record paid already.
+TEST_P(MatchVerificationTest, RecordsOfAnotherLoadoutOrAPaidSeedAreRefused) {
+    const MatchRecord stronger = RecordedMatch(true, 300, [](Mirefall::MatchOptions& o) {
+        o.localWeapon = Corvane::Core::WeaponType::PhotonWave;
+    });
+    const MatchRecord higher =
+        RecordedMatch(true, 340, [](Mirefall::MatchOptions& o) { o.localWeaponLevel = 3; });
+    // The menu would have stored the weapon seed 380's room draws; this record's bot has none.
+    const MatchRecord weakBot = RecordedMatch(true, 380, [](Mirefall::MatchOptions& o) {
+        Engine::SeededRandom draw(o.seed);
+        int drawn = draw.Next(0, 9);
+        Engine::PlayerPrefs::SetString("CachedBotWeaponType",
+                                       drawn == 0 ? "QuantumFreeze" : "Default");
+    });
+    const MatchRecord honest = RecordedMatch(true, 420);
+    for (const MatchRecord* r : {&stronger, &higher, &weakBot, &honest})
+        ASSERT_TRUE(r->outcome);
+    struct Case {
+        const char* what;
+        const MatchRecord* record;
+        int status;
+        const char* reason;  // in the refusal
+    };
+    const std::vector<Case> cases = {
+        {"a weapon the account has not equipped", &stronger, Status::ReplayMismatch,
+         "plays weapon 7 at level 1 but the account has weapon 0 at level 1"},
+        {"a level above the account's", &higher, Status::ReplayMismatch, "at level 3 but"},
+        {"a bot its seed does not draw", &weakBot, Status::ReplayMismatch, "CachedBotWeaponType"},
+        {"an honest record", &honest, Status::Success, ""},
+        {"the same record for another match", &honest, Status::ReplayMismatch,
+         "was paid for already"},
+    };
+    int room = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t trophiesBefore = web->Account(token).value("currentTrophy", -1);
+        Reply reply =
+            Upload("lroom-" + std::to_string(room++), nullptr, *c.record, RecordField(*c.record));
+        EXPECT_EQ(reply.status(), c.status) << reply.body.dump();
+        EXPECT_NE(reply.body.dump().find(c.reason), std::string::npos) << reply.body.dump();
+        int64_t trophiesAfter = web->Account(token).value("currentTrophy", -1);
+        if (c.status == Status::Success)
+            EXPECT_GT(trophiesAfter, trophiesBefore);
+        else
+            EXPECT_EQ(trophiesAfter, trophiesBefore);
+    }
+    EXPECT_EQ(MatchVerification::ReportSection(web->db()),
+              "match verification: 1 verified, 4 refused, 0 disagreeing room matches (0 "
+              "agreeing)\n");
+}
+
+// A room side's record holds the room as it came in, so the service plays it again too: an
+// honest side stands, a side whose record was edited is flagged (the sides are paid either way;
+// the room's result is not settled here).
+TEST_P(MatchVerificationTest, RoomMatchSidesAreReplayedAndAnEditedSideFlagged) {
+    std::optional<MatchRecord> played;
+    {
+        Engine::TemporarySettings settings;
+        played = Mirefall::Testing::RecordLaggedRoomMatch({});
+    }
+    ASSERT_TRUE(played && played->room && played->outcome);
+    // The opponent's side as it claims the match, turned round.
+    MatchRecord mirrored;
+    mirrored.roomMatch = true;
+    Mirefall::Replay::MatchOutcome o = *played->outcome;
+    std::swap(o.localHp, o.opponentHp);
+    std::swap(o.localKills, o.opponentKills);
+    std::swap(o.localMachines, o.opponentMachines);
+    mirrored.outcome = o;
+    // The same side with the opponent's machines taken out of its record: it still claims them.
+    MatchRecord edited = *played;
+    std::erase_if(edited.room->inputs, [](const Mirefall::Replay::RoomInput& in) {
+        return in.method == "OpponentAttackGhostRPC";
+    });
+    std::string ana = web->Veteran("uid-ana", "ANA", 300);
+    std::string bo = web->Veteran("uid-bo", "BOB", 300);
+    PlayRoom("room-honest", ana, *played, bo, mirrored);
+    PlayRoom("room-edited", ana, edited, bo, mirrored);
+    EXPECT_EQ(MatchVerification::ReportSection(web->db()),
+              "match verification: 0 verified, 0 refused, 1 disagreeing room matches (1 "
+              "agreeing)\n");
+}
+
+// Each side of a room match must have played the loadout the other side saw it play.
+TEST_P(MatchVerificationTest, RoomSidesThatSawAnotherLoadoutDisagree) {
+    using Mirefall::Replay::RoomValue;
+    auto player = [](const char* weapon, int level) {
+        return Mirefall::Replay::RoomPlayerEntry{
+            1,
+            "x",
+            {{"weaponType", RoomValue::Of(weapon)},
+             {"weaponLevel", RoomValue::Of(RoomValue::Type::Int, level)}}};
+    };
+    auto side = [&](Mirefall::Replay::RoomPlayerEntry own, Mirefall::Replay::RoomPlayerEntry seen) {
+        MatchRecord record;
+        record.roomMatch = true;
+        record.room.emplace();
+        record.room->local = std::move(own);
+        record.room->others = {std::move(seen)};
+        return record;
+    };
+    const MatchRecord ana = side(player("EctoBlast", 2), player("DualShot", 1));
+    const MatchRecord bo = side(player("DualShot", 1), player("EctoBlast", 2));
+    const MatchRecord boSawMore = side(player("DualShot", 1), player("PhotonWave", 5));
+    Mirefall::Replay::MatchOutcome o;
+    o.endCause = Mirefall::Replay::EndCause::Time;
+    web->db().Transact([&](Store::Connection& c) {
+        EXPECT_FALSE(MatchVerification::NoteRoomSide(c, 1, 10, o, 0, &ana));
+        auto same = MatchVerification::NoteRoomSide(c, 1, 11, o, 0, &bo);
+        ASSERT_TRUE(same);
+        EXPECT_TRUE(same->accepted) << same->reason;
+        MatchVerification::NoteRoomSide(c, 2, 10, o, 0, &ana);
+        auto other = MatchVerification::NoteRoomSide(c, 2, 11, o, 0, &boSawMore);
+        ASSERT_TRUE(other);
+        EXPECT_FALSE(other->accepted);
+        EXPECT_NE(other->reason.find("PhotonWave/5"), std::string::npos) << other->reason;
+        // A side whose record holds no room says nothing about loadouts.
+        MatchRecord claimOnly;
+        MatchVerification::NoteRoomSide(c, 3, 10, o, 0, &ana);
+        auto unknown = MatchVerification::NoteRoomSide(c, 3, 11, o, 0, &claimOnly);
+        ASSERT_TRUE(unknown);
+        EXPECT_TRUE(unknown->accepted) << unknown->reason;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, MatchVerificationTest,

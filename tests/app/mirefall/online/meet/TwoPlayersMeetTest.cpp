@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "common/auth/SharedKeySet.h"
+#include "common/replay/GameResimulator.h"
 #include "engine/platform/settings/TemporarySettings.h"
 #include "services/identity/IdentityServer.h"
+#include "services/web/MatchVerification.h"
 #include "services/web/WebServer.h"
 #include "tests/services/rooms/ServerThread.h"
 
@@ -47,6 +49,8 @@ class TwoPlayersMeetTest : public ::testing::Test {
         wo.authHeaderValue = "meet-test-secret";
         wo.logRequests = false;
         wo.threads = 2;
+        // Each side's upload is played again from its record, its side of the room and all.
+        wo.resimulator = Mirefall::Replay::MakeGameResimulator();
         // Each waits a minute in its room before it settles on the bot, so the two meet
         // whoever finishes the tutorial first.
         wo.gameConfigPath = (folder.folder() / "game_config.json").string();
@@ -158,6 +162,11 @@ TEST_F(TwoPlayersMeetTest, FreshInstallsMeetFromTheMenuAndTrophiesMoveOppositeWa
     EXPECT_EQ(idle.lines[1].value("trophies", -1), Trophies(idleName));
     EXPECT_GT(Trophies(drawerName), 100);
     EXPECT_LT(Trophies(idleName), 100);
+    // Both sides' records of the room match play again to the ends their phones saw, which
+    // mirror each other (the tutorials are not checked).
+    EXPECT_EQ(Services::Web::MatchVerification::ReportSection(web->database()),
+              "match verification: 0 verified, 0 refused, 0 disagreeing room matches (1 "
+              "agreeing)\n");
 }
 
 }  // namespace
