@@ -464,7 +464,37 @@ void SdlRenderer::DrawLine(const LineDraw& l) {
     DrawMesh(mesh, l.space, nullptr);
 }
 
+// The software renderer blends a triangle through a scratch surface the size of its bounds, so
+// a full-screen backdrop costs milliseconds; an opaque, square, one-coloured rectangle is
+// written straight in instead. Same pixels: such a triangle pair covers the pixels from the
+// floor of one edge to before the floor of the other, in exactly its colour.
+bool SdlRenderer::FillAsBlock(const RectDraw& r) {
+    if (!_software || r.cornerRadius > 0.0f || r.outlineWidth > 0.0f) return false;
+    if (r.rect.width <= 0.0f || r.rect.height <= 0.0f) return false;
+    const SDL_Color c = ToSdl(r.corners[0]);
+    if (c.a != 255) return false;
+    for (const Color& corner : r.corners)
+        if (corner != r.corners[0]) return false;
+    const Vector2 a = ToTarget(SpaceToLogical({r.rect.x, r.rect.yMax()}, r.space));
+    const Vector2 b = ToTarget(SpaceToLogical({r.rect.xMax(), r.rect.y}, r.space));
+    // Far outside the target is as good as its edge, and keeps the conversion defined.
+    auto pixel = [](float v) {
+        return static_cast<int>(std::floor(std::clamp(v, -1.0e7f, 1.0e7f)));
+    };
+    const int x0 = pixel(std::min(a.x, b.x)), x1 = pixel(std::max(a.x, b.x));
+    const int y0 = pixel(std::min(a.y, b.y)), y1 = pixel(std::max(a.y, b.y));
+    if (x1 > x0 && y1 > y0) {
+        const SDL_Rect block{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(_renderer, &block);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    }
+    return true;
+}
+
 void SdlRenderer::DrawRect(const RectDraw& r) {
+    if (FillAsBlock(r)) return;
     Mesh mesh;
     MeshBuilder::AppendRect(mesh, r.rect, r.corners, r.cornerRadius, r.outlineWidth,
                             UnitsToTarget(r.space));

@@ -83,6 +83,7 @@ class SdlRenderer final : public Renderer {
     void DrawText(const TextDraw& t);
     void DrawLine(const LineDraw& l);
     void DrawRect(const RectDraw& r);
+    bool FillAsBlock(const RectDraw& r);
     void DrawParticles(const ParticleDraw& p);
     void DrawMesh(const Mesh& mesh, DrawSpace space, void* texture);
     std::optional<Bitmap> ReadTarget() const;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "SdlTestSupport.h"
@@ -229,6 +230,72 @@ TEST_F(SdlRendererTest, LinesRunFromStartToEndColour) {
     EXPECT_LT(PixelAt(f, 110, 500)[2], 30);
     EXPECT_GT(PixelAt(f, 890, 500)[2], 230);
     EXPECT_EQ(PixelAt(f, 500, 530)[0], 0);  // outside the width
+}
+
+// A one-coloured rectangle covers the pixels from the floor of its left (top) edge to before
+// the floor of its right (bottom) edge, in target pixels with y down, within its clip.
+struct BlockCase {
+    const char* name;
+    Rect rect;  // canvas, y up
+    bool clipped;
+    Rect clip;
+    int left, right, top, bottom;  // expected target pixels, half-open; empty when equal
+};
+
+TEST_F(SdlRendererTest, OpaqueRectanglesCoverWholePixelsInExactlyTheirColour) {
+    const BlockCase cases[] = {
+        {"whole pixels", {100, 200, 300, 150}, false, {}, 100, 400, 1570, 1720},
+        {"fractional edges", {10.6f, 20.3f, 30.2f, 40.9f}, false, {}, 10, 40, 1858, 1899},
+        {"thinner than a pixel boundary", {500.2f, 900, 0.5f, 50}, false, {}, 0, 0, 0, 0},
+        {"partly off the screen", {-50.5f, -30.5f, 100, 100}, false, {}, 0, 49, 1850, 1920},
+        {"clipped", {600, 600, 300, 300}, true, {650, 650, 100, 100}, 650, 750, 1170, 1270},
+    };
+    const Color ink(0.3f, 0.6f, 0.9f);
+    const Color clear(0.1f, 0.1f, 0.1f);
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap f = Draw(
+            [&](Renderer& r) {
+                RectDraw rect;
+                rect.rect = c.rect;
+                rect.SetColor(ink);
+                rect.clip = {c.clipped, c.clip};
+                r.Draw(rect);
+            },
+            clear);
+        const int x0 = std::max(0, static_cast<int>(c.rect.x) - 3);
+        const int x1 = std::min(f.width, static_cast<int>(c.rect.xMax()) + 3);
+        const int y0 = std::max(0, 1920 - static_cast<int>(c.rect.yMax()) - 3);
+        const int y1 = std::min(f.height, 1920 - static_cast<int>(c.rect.y) + 3);
+        int wrong = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                const Color want = inside ? ink : clear;
+                const uint8_t* p = f.At(x, y);
+                if (p[0] != Color::ToByte(want.r) || p[1] != Color::ToByte(want.g) ||
+                    p[2] != Color::ToByte(want.b))
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(SdlRendererTest, TranslucentAndShadedRectanglesStillBlend) {
+    Bitmap f = Draw([](Renderer& r) {
+        RectDraw veil;
+        veil.rect = {100, 100, 200, 200};
+        veil.SetColor(Color(1, 1, 1, 0.5f));
+        r.Draw(veil);
+        RectDraw shaded;
+        shaded.rect = {500, 100, 200, 200};
+        shaded.corners = {Color::red(), Color::red(), Color::blue(), Color::blue()};
+        r.Draw(shaded);
+    });
+    EXPECT_NEAR(PixelAt(f, 200, 200)[0], 128, 2);
+    EXPECT_GT(PixelAt(f, 600, 295)[0], 230);  // red along the top
+    EXPECT_GT(PixelAt(f, 600, 105)[2], 230);  // blue along the bottom
 }
 
 TEST_F(SdlRendererTest, TextDrawsWithItsColourAndGradient) {
