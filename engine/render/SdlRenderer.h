@@ -23,6 +23,7 @@ struct SDL_Surface;
 
 namespace Engine {
 
+class BlockFills;
 class FontCache;
 class TextureCache;
 struct Mesh;
@@ -97,6 +98,7 @@ class SdlRenderer final : public Renderer {
     bool _videoStarted = false;
     std::unique_ptr<FontCache> _fonts;
     std::unique_ptr<TextureCache> _textures;
+    std::unique_ptr<BlockFills> _blocks;  // software drawing only
 
     struct CachedLayout {
         TextLayoutResult layout;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "SdlTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/render/BlockFills.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PngFile.h"
@@ -296,6 +298,73 @@ TEST_F(SdlRendererTest, TranslucentAndShadedRectanglesStillBlend) {
     EXPECT_NEAR(PixelAt(f, 200, 200)[0], 128, 2);
     EXPECT_GT(PixelAt(f, 600, 295)[0], 230);  // red along the top
     EXPECT_GT(PixelAt(f, 600, 105)[2], 230);  // blue along the bottom
+}
+
+// Corners that differ below a colour step take the general, shaded road: the reference.
+TEST_F(SdlRendererTest, OneColouredRectanglesLookExactlyLikeTheShadedRoad) {
+    const Rect rects[] = {
+        {100, 200, 300, 150}, {10.6f, 20.3f, 330.2f, 240.9f}, {-50.5f, 1800, 400, 300}};
+    const float alphas[] = {1.0f, 0.45f, 0.07f};
+    auto scene = [&](bool shaded) {
+        return Draw([&](Renderer& r) {
+            for (int i = 0; i < 20; ++i) {  // stripes beneath, so a wrong blend shows
+                RectDraw stripe;
+                stripe.rect = {i * 54.0f, 0, 20, 1920};
+                stripe.SetColor(Color(0.8f, 0.05f * i, 0.4f));
+                r.Draw(stripe);
+            }
+            for (const Rect& rect : rects) {
+                for (float alpha : alphas) {
+                    RectDraw block;
+                    block.rect = rect;
+                    block.SetColor(Color(0.3f, 0.6f, 0.9f, alpha));
+                    if (shaded) block.corners[1].r += 1e-6f;
+                    block.clip = {alpha < 0.1f, {0, 0, 200, 1920}};
+                    r.Draw(block);
+                }
+            }
+        });
+    };
+    Bitmap fast = scene(false);
+    Bitmap reference = scene(true);
+    ASSERT_EQ(fast.pixels.size(), reference.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < fast.pixels.size(); i += 4)
+        differing += std::memcmp(&fast.pixels[i], &reference.pixels[i], 4) != 0;
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(BlockFills, KeepsAFewScreensOfTranslucentBlocksAndReusesThem) {
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(target);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(renderer);
+    {
+        BlockFills blocks(renderer);
+        const SDL_Rect screen{0, 0, 1080, 1920};
+        for (int frame = 0; frame < 3; ++frame) {
+            blocks.Fill(screen, 0, 0, 0, 128);
+            blocks.Fill({0, 300, 1080, 70}, 0, 0, 0, 115);
+            blocks.EndFrame();
+        }
+        EXPECT_EQ(blocks.kept(), 2u);
+        // A veil fading in: a new colour every frame, never more than the budget kept.
+        for (int a = 8; a < 255; a += 16) {
+            blocks.Fill(screen, 0, 0, 0, static_cast<uint8_t>(a));
+            blocks.EndFrame();
+            EXPECT_LE(blocks.kept() * 1080 * 1920, BlockFills::BudgetPixels);
+        }
+        for (int i = 0; i < 200; ++i)  // a small bar draining: a new size every frame
+            blocks.Fill({0, 0, 10 + i, 20}, 200, 40, 40, 200);
+        EXPECT_LE(blocks.kept(), BlockFills::MaxKept);
+        blocks.Fill(screen, 10, 20, 30, 255);  // opaque: written straight in, nothing kept
+        EXPECT_LE(blocks.kept(), BlockFills::MaxKept);
+        SDL_RenderFlush(renderer);
+        EXPECT_EQ(static_cast<uint32_t*>(target->pixels)[1000], 0xFF0A141Eu);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 TEST_F(SdlRendererTest, TextDrawsWithItsColourAndGradient) {
