@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/BlockFills.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
@@ -104,12 +105,14 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
         r->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     r->_textures->KeepPixels(r->_software);
+    if (r->_software) r->_blocks = std::make_unique<BlockFills>(r->_renderer);
     if (r->_window) r->_finishFrame = FrameFinisher(info);
     r->_output = Viewport(logical);
     return r;
 }
 
 SdlRenderer::~SdlRenderer() {
+    _blocks.reset();
     _textures.reset();
     _fonts.reset();
     if (_renderer) SDL_DestroyRenderer(_renderer);
@@ -221,6 +224,7 @@ void SdlRenderer::Execute(const DrawList& frame, const std::vector<size_t>& orde
             frame.commands()[i]);
     }
     _textures->EndFrame();
+    if (_blocks) _blocks->EndFrame();
     _tintBudget = MaxTintedPerFrame;
     ++_frameNumber;
     if (_layouts.size() > 512) {
@@ -464,7 +468,30 @@ void SdlRenderer::DrawLine(const LineDraw& l) {
     DrawMesh(mesh, l.space, nullptr);
 }
 
+// A square, one-coloured rectangle is a block fill in software drawing, in the pixels its two
+// triangles would cover: from the floor of one edge to before the floor of the other.
+bool SdlRenderer::FillAsBlock(const RectDraw& r) {
+    if (!_blocks || r.cornerRadius > 0.0f || r.outlineWidth > 0.0f) return false;
+    if (r.rect.width <= 0.0f || r.rect.height <= 0.0f) return false;
+    for (const Color& corner : r.corners)
+        if (corner != r.corners[0]) return false;
+    const Vector2 a = ToTarget(SpaceToLogical({r.rect.x, r.rect.yMax()}, r.space));
+    const Vector2 b = ToTarget(SpaceToLogical({r.rect.xMax(), r.rect.y}, r.space));
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+    // What lies outside the target is never seen; cutting it keeps the block small.
+    auto pixel = [](float v, int size) {
+        return std::clamp(static_cast<int>(std::floor(std::clamp(v, -1.0f, 1.0e7f))), 0, size);
+    };
+    const int x0 = pixel(std::min(a.x, b.x), ow), x1 = pixel(std::max(a.x, b.x), ow);
+    const int y0 = pixel(std::min(a.y, b.y), oh), y1 = pixel(std::max(a.y, b.y), oh);
+    const SDL_Color c = ToSdl(r.corners[0]);
+    _blocks->Fill({x0, y0, x1 - x0, y1 - y0}, c.r, c.g, c.b, c.a);
+    return true;
+}
+
 void SdlRenderer::DrawRect(const RectDraw& r) {
+    if (FillAsBlock(r)) return;
     Mesh mesh;
     MeshBuilder::AppendRect(mesh, r.rect, r.corners, r.cornerRadius, r.outlineWidth,
                             UnitsToTarget(r.space));

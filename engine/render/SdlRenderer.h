@@ -23,6 +23,7 @@ struct SDL_Surface;
 
 namespace Engine {
 
+class BlockFills;
 class FontCache;
 class TextureCache;
 struct Mesh;
@@ -83,6 +84,7 @@ class SdlRenderer final : public Renderer {
     void DrawText(const TextDraw& t);
     void DrawLine(const LineDraw& l);
     void DrawRect(const RectDraw& r);
+    bool FillAsBlock(const RectDraw& r);
     void DrawParticles(const ParticleDraw& p);
     void DrawMesh(const Mesh& mesh, DrawSpace space, void* texture);
     std::optional<Bitmap> ReadTarget() const;
@@ -96,6 +98,7 @@ class SdlRenderer final : public Renderer {
     bool _videoStarted = false;
     std::unique_ptr<FontCache> _fonts;
     std::unique_ptr<TextureCache> _textures;
+    std::unique_ptr<BlockFills> _blocks;  // software drawing only
 
     struct CachedLayout {
         TextLayoutResult layout;

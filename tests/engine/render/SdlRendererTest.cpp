@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "SdlTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/render/BlockFills.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PngFile.h"
@@ -229,6 +232,139 @@ TEST_F(SdlRendererTest, LinesRunFromStartToEndColour) {
     EXPECT_LT(PixelAt(f, 110, 500)[2], 30);
     EXPECT_GT(PixelAt(f, 890, 500)[2], 230);
     EXPECT_EQ(PixelAt(f, 500, 530)[0], 0);  // outside the width
+}
+
+// A one-coloured rectangle covers the pixels from the floor of its left (top) edge to before
+// the floor of its right (bottom) edge, in target pixels with y down, within its clip.
+struct BlockCase {
+    const char* name;
+    Rect rect;  // canvas, y up
+    bool clipped;
+    Rect clip;
+    int left, right, top, bottom;  // expected target pixels, half-open; empty when equal
+};
+
+TEST_F(SdlRendererTest, OpaqueRectanglesCoverWholePixelsInExactlyTheirColour) {
+    const BlockCase cases[] = {
+        {"whole pixels", {100, 200, 300, 150}, false, {}, 100, 400, 1570, 1720},
+        {"fractional edges", {10.6f, 20.3f, 30.2f, 40.9f}, false, {}, 10, 40, 1858, 1899},
+        {"thinner than a pixel boundary", {500.2f, 900, 0.5f, 50}, false, {}, 0, 0, 0, 0},
+        {"partly off the screen", {-50.5f, -30.5f, 100, 100}, false, {}, 0, 49, 1850, 1920},
+        {"clipped", {600, 600, 300, 300}, true, {650, 650, 100, 100}, 650, 750, 1170, 1270},
+    };
+    const Color ink(0.3f, 0.6f, 0.9f);
+    const Color clear(0.1f, 0.1f, 0.1f);
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap f = Draw(
+            [&](Renderer& r) {
+                RectDraw rect;
+                rect.rect = c.rect;
+                rect.SetColor(ink);
+                rect.clip = {c.clipped, c.clip};
+                r.Draw(rect);
+            },
+            clear);
+        const int x0 = std::max(0, static_cast<int>(c.rect.x) - 3);
+        const int x1 = std::min(f.width, static_cast<int>(c.rect.xMax()) + 3);
+        const int y0 = std::max(0, 1920 - static_cast<int>(c.rect.yMax()) - 3);
+        const int y1 = std::min(f.height, 1920 - static_cast<int>(c.rect.y) + 3);
+        int wrong = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                const Color want = inside ? ink : clear;
+                const uint8_t* p = f.At(x, y);
+                if (p[0] != Color::ToByte(want.r) || p[1] != Color::ToByte(want.g) ||
+                    p[2] != Color::ToByte(want.b))
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(SdlRendererTest, TranslucentAndShadedRectanglesStillBlend) {
+    Bitmap f = Draw([](Renderer& r) {
+        RectDraw veil;
+        veil.rect = {100, 100, 200, 200};
+        veil.SetColor(Color(1, 1, 1, 0.5f));
+        r.Draw(veil);
+        RectDraw shaded;
+        shaded.rect = {500, 100, 200, 200};
+        shaded.corners = {Color::red(), Color::red(), Color::blue(), Color::blue()};
+        r.Draw(shaded);
+    });
+    EXPECT_NEAR(PixelAt(f, 200, 200)[0], 128, 2);
+    EXPECT_GT(PixelAt(f, 600, 295)[0], 230);  // red along the top
+    EXPECT_GT(PixelAt(f, 600, 105)[2], 230);  // blue along the bottom
+}
+
+// Corners that differ below a colour step take the general, shaded road: the reference.
+TEST_F(SdlRendererTest, OneColouredRectanglesLookExactlyLikeTheShadedRoad) {
+    const Rect rects[] = {
+        {100, 200, 300, 150}, {10.6f, 20.3f, 330.2f, 240.9f}, {-50.5f, 1800, 400, 300}};
+    const float alphas[] = {1.0f, 0.45f, 0.07f};
+    auto scene = [&](bool shaded) {
+        return Draw([&](Renderer& r) {
+            for (int i = 0; i < 20; ++i) {  // stripes beneath, so a wrong blend shows
+                RectDraw stripe;
+                stripe.rect = {i * 54.0f, 0, 20, 1920};
+                stripe.SetColor(Color(0.8f, 0.05f * i, 0.4f));
+                r.Draw(stripe);
+            }
+            for (const Rect& rect : rects) {
+                for (float alpha : alphas) {
+                    RectDraw block;
+                    block.rect = rect;
+                    block.SetColor(Color(0.3f, 0.6f, 0.9f, alpha));
+                    if (shaded) block.corners[1].r += 1e-6f;
+                    block.clip = {alpha < 0.1f, {0, 0, 200, 1920}};
+                    r.Draw(block);
+                }
+            }
+        });
+    };
+    Bitmap fast = scene(false);
+    Bitmap reference = scene(true);
+    ASSERT_EQ(fast.pixels.size(), reference.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < fast.pixels.size(); i += 4)
+        differing += std::memcmp(&fast.pixels[i], &reference.pixels[i], 4) != 0;
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(BlockFills, KeepsAFewScreensOfTranslucentBlocksAndReusesThem) {
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(target);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(renderer);
+    {
+        BlockFills blocks(renderer);
+        const SDL_Rect screen{0, 0, 1080, 1920};
+        for (int frame = 0; frame < 3; ++frame) {
+            blocks.Fill(screen, 0, 0, 0, 128);
+            blocks.Fill({0, 300, 1080, 70}, 0, 0, 0, 115);
+            blocks.EndFrame();
+        }
+        EXPECT_EQ(blocks.kept(), 2u);
+        // A veil fading in: a new colour every frame, never more than the budget kept.
+        for (int a = 8; a < 255; a += 16) {
+            blocks.Fill(screen, 0, 0, 0, static_cast<uint8_t>(a));
+            blocks.EndFrame();
+            EXPECT_LE(blocks.kept() * 1080 * 1920, BlockFills::BudgetPixels);
+        }
+        for (int i = 0; i < 200; ++i)  // a small bar draining: a new size every frame
+            blocks.Fill({0, 0, 10 + i, 20}, 200, 40, 40, 200);
+        EXPECT_LE(blocks.kept(), BlockFills::MaxKept);
+        blocks.Fill(screen, 10, 20, 30, 255);  // opaque: written straight in, nothing kept
+        EXPECT_LE(blocks.kept(), BlockFills::MaxKept);
+        SDL_RenderFlush(renderer);
+        EXPECT_EQ(static_cast<uint32_t*>(target->pixels)[1000], 0xFF0A141Eu);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 TEST_F(SdlRendererTest, TextDrawsWithItsColourAndGradient) {
