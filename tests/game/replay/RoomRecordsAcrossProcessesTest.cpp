@@ -149,8 +149,9 @@ uint32_t ClockAt(const RoomSide& room, uint32_t frame) {
 }
 
 TEST(RoomRecordsAcrossProcesses, BothSidesReplayAsTheirPhonesPlayedThem) {
-    char pattern[] = "/tmp/mirefall-room-records-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "mirefall-room-records-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path dir = pattern;
 
     ChildProcess server({MIREFALL_ROOMS_EXE, "--port", "0"});
