@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "common/rooms/RoomService.h"
+#include "services/rooms/EnetHostSet.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -66,8 +67,8 @@ class EnetRoomServer final : private RoomServiceHost {
   public:
     // Slots beyond a host's share, used only to answer ServerFull.
     static constexpr size_t RefusalSlots = 16;
-    static constexpr size_t PeersPerHost = 4000;
-    static constexpr size_t MostHosts = 16;
+    static constexpr size_t PeersPerHost = EnetHostSet::PeersPerHost;
+    static constexpr size_t MostHosts = EnetHostSet::MostHosts;
     static constexpr size_t MostPeers = PeersPerHost * MostHosts;
     static constexpr uint32_t PeerTimeoutMinimumMs = 5000;
     static constexpr uint32_t PeerTimeoutMaximumMs = 10000;
@@ -80,8 +81,8 @@ class EnetRoomServer final : private RoomServiceHost {
     // Binds the sockets. False with the reason when it cannot.
     bool Start(std::string& error);
     // The first host's port, and every host's.
-    uint16_t port() const { return _ports.empty() ? 0 : _ports.front(); }
-    const std::vector<uint16_t>& ports() const { return _ports; }
+    uint16_t port() const { return _hosts.empty() ? 0 : _hosts.ports().front(); }
+    const std::vector<uint16_t>& ports() const { return _hosts.ports(); }
     const std::string& bindAddress() const { return _options.bindAddress; }
 
     // Registers with a front and reports the load to it from now on; its room names then
@@ -104,18 +105,14 @@ class EnetRoomServer final : private RoomServiceHost {
   private:
     void Send(PeerId peer, const Packet& packet, Channel channel) override;
     void Disconnect(PeerId peer, DisconnectReason reason) override;
-    // Receives on one host and handles its events; true when it may have more waiting.
-    bool Pump(size_t host);
+    void OnEvent(ENetEvent& event);
     void OnConnect(ENetPeer* peer, uint32_t data);
     void Forget(PeerId id, ENetPeer* peer);
     // Turns a new connection away at once, freeing its slot.
     void Refuse(ENetPeer* peer, DisconnectReason reason, const std::string& why);
-    void MarkDirty(ENetPeer* peer);
 
     EnetRoomServerOptions _options;
-    std::vector<ENetHost*> _hosts;
-    std::vector<uint16_t> _ports;
-    std::vector<bool> _dirty;
+    EnetHostSet _hosts;
     std::vector<size_t> _hostPeers;
     size_t _hostShare = 0;
     std::chrono::steady_clock::time_point _start;
@@ -125,7 +122,6 @@ class EnetRoomServer final : private RoomServiceHost {
     std::unordered_map<uint32_t, size_t> _peersPerAddress;
     PeerId _nextPeer = 1;
     std::chrono::steady_clock::time_point _lastTick;
-    std::chrono::steady_clock::time_point _lastSweep;
     std::chrono::steady_clock::time_point _lastRefusalLog{};
     uint64_t _refusalsUnlogged = 0;
     std::unique_ptr<FrontLink> _front;

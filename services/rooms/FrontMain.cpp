@@ -22,9 +22,14 @@ int main(int argc, char** argv) {
     line.AddPort("--port", "UDP port, 0 for any free one (default 5050)", &options.port);
     line.AddText("--bind", "ADDRESS", "IPv4 address to listen on (default 127.0.0.1)",
                  &options.bindAddress);
+    int64_t hosts = 0;
     line.AddInt("--max-peers", "clients held at once while they are sent on (default 4000)", 1,
-                4000, &maxPeers);
-    line.AddInt("--max-per-address", "clients from one IP address (default 16)", 1, 4000,
+                64000, &maxPeers);
+    line.AddInt("--hosts",
+                "ENet hosts (ports N, N+1, ...) to hold them on, 4000 at most each "
+                "(default: as many as --max-peers needs)",
+                0, 16, &hosts);
+    line.AddInt("--max-per-address", "clients from one IP address (default 16)", 1, 64000,
                 &perAddress);
     line.AddText("--servers", "NETWORK",
                  "where room servers may register from (default 127.0.0.0/8)",
@@ -46,6 +51,7 @@ int main(int argc, char** argv) {
         options.secret = std::move(*secret);
     }
     options.maxPeers = static_cast<size_t>(maxPeers);
+    options.hosts = static_cast<size_t>(hosts);
     options.maxPeersPerAddress = static_cast<size_t>(perAddress);
 
     auto& stop = CommandLine::InstallStopSignals();
@@ -55,7 +61,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirefall-roomfront: %s\n", error.c_str());
         return 1;
     }
+    // The first line names the first port; a second one lists every port when there are several.
     std::printf("front listening on %s:%u\n", front.bindAddress().c_str(), front.port());
+    if (front.ports().size() > 1) {
+        std::printf("front ports:");
+        for (uint16_t p : front.ports())
+            std::printf(" %u", p);
+        std::printf("\n");
+    }
     std::fflush(stdout);
     while (!stop)
         front.Service(20);

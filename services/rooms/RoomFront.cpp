@@ -52,82 +52,75 @@ uint32_t RoomFront::NowMs() const {
 }
 
 bool RoomFront::Start(std::string& error) {
-    if (_host) return true;
-    if (!EnetLibrary::Ensure()) {
-        error = "ENet could not be initialised";
-        return false;
-    }
+    if (!_hosts.empty()) return true;
     if (!ParseNetwork(_options.serverAddress, _serverNet, _serverMask)) {
         error = "not an IPv4 network: " + _options.serverAddress;
         return false;
     }
-    ENetAddress address{};
-    if (enet_address_set_host_ip(&address, _options.bindAddress.c_str()) != 0) {
-        error = "not an IP address: " + _options.bindAddress;
-        return false;
-    }
-    address.port = _options.port;
-    size_t slots = _options.maxPeers + _options.maxServers + 16;
-    if (_options.maxPeers == 0 || slots > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+    if (_options.maxPeers == 0 ||
+        _options.maxPeers > EnetHostSet::PeersPerHost * EnetHostSet::MostHosts) {
         error = "maxPeers must be 1 to " +
-                std::to_string(ENET_PROTOCOL_MAXIMUM_PEER_ID - _options.maxServers - 16);
+                std::to_string(EnetHostSet::PeersPerHost * EnetHostSet::MostHosts);
         return false;
     }
-    _host = enet_host_create(&address, slots, ChannelCount, 0, 0);
-    if (!_host) {
-        error = "cannot bind " + _options.bindAddress + ":" + std::to_string(_options.port);
+    size_t count = EnetHostSet::CountFor(_options.maxPeers, _options.hosts, _options.port, error);
+    if (count == 0) return false;
+    // Every host keeps room for all servers, since a server may register on any port.
+    size_t share = (_options.maxPeers + count - 1) / count;
+    size_t slots = share + _options.maxServers + 16;
+    if (slots > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        error = "too many peers per port: " + std::to_string(slots);
         return false;
     }
-    _host->maximumPacketSize = Limits::MaxClientPacketBytes * 2;
-    _host->maximumWaitingData = Limits::MaxClientPacketBytes * 16;
-    _host->checksum = enet_crc32;
-    _host->duplicatePeers =
-        std::min<size_t>(std::max(_options.maxPeersPerAddress, _options.maxServers) + 16,
-                         ENET_PROTOCOL_MAXIMUM_PEER_ID);
-    EnetLibrary::SetBuffers(_host, _options.socketBufferBytes);
-    ENetAddress bound{};
-    _port = enet_socket_get_address(_host->socket, &bound) == 0 ? bound.port : _options.port;
+    EnetHostSetOptions hosts{
+        .bindAddress = _options.bindAddress,
+        .port = _options.port,
+        .hosts = count,
+        .slotsPerHost = slots,
+        .duplicatePeers = std::max(_options.maxPeersPerAddress, _options.maxServers) + 16,
+        .socketBufferBytes = _options.socketBufferBytes};
+    if (!_hosts.Open(hosts, error)) return false;
+    _clientsPerHost.assign(count, 0);
     Engine::Log::Info(
-        "rooms front: listening on " + _options.bindAddress + ":" + std::to_string(_port) +
+        "rooms front: listening on " + _hosts.Describe(_options.bindAddress) +
         "; room servers from " + _options.serverAddress +
         (_options.secret.empty() ? ", asked for no secret" : ", proving the shared secret"));
     return true;
 }
 
 void RoomFront::Service(int timeoutMs) {
-    if (!_host) return;
-    ENetEvent event;
-    // The first call may wait; then one event per call, bounded, as the room server does.
-    int result = enet_host_service(_host, &event, static_cast<enet_uint32>(timeoutMs));
-    for (int events = 0; result > 0 && events < 4096; ++events) {
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                OnConnect(event.peer, event.data);
-                break;
-            case ENET_EVENT_TYPE_RECEIVE: {
-                uint64_t id = EnetLibrary::PeerNumber(event.peer);
-                if (id != 0)
-                    OnReceive(id, {event.packet->data, event.packet->dataLength}, event.channelID);
-                enet_packet_destroy(event.packet);
-                break;
-            }
-            case ENET_EVENT_TYPE_DISCONNECT: {
-                uint64_t id = EnetLibrary::PeerNumber(event.peer);
-                event.peer->data = nullptr;
-                if (id != 0) OnDisconnect(id);
-                break;
-            }
-            case ENET_EVENT_TYPE_NONE:
-                break;
-        }
-        result = enet_host_service(_host, &event, 0);
-    }
+    if (_hosts.empty()) return;
+    _hosts.Serve(timeoutMs, [this](ENetEvent& event) { OnEvent(event); });
     auto now = std::chrono::steady_clock::now();
     if (now - _lastTick >= std::chrono::milliseconds(250)) {
         _lastTick = now;
         Tick();
     }
-    enet_host_flush(_host);
+    // Answers go out now; ENet's own timers and acknowledgements run inside its service calls.
+    _hosts.FlushDirty();
+}
+
+void RoomFront::OnEvent(ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            OnConnect(event.peer, event.data);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            uint64_t id = EnetLibrary::PeerNumber(event.peer);
+            if (id != 0)
+                OnReceive(id, {event.packet->data, event.packet->dataLength}, event.channelID);
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            uint64_t id = EnetLibrary::PeerNumber(event.peer);
+            event.peer->data = nullptr;
+            if (id != 0) OnDisconnect(id);
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+    }
 }
 
 void RoomFront::RunUntil(const std::atomic<bool>& stop) {
@@ -137,13 +130,12 @@ void RoomFront::RunUntil(const std::atomic<bool>& stop) {
 }
 
 void RoomFront::Stop() {
-    if (!_host) return;
+    if (_hosts.empty()) return;
     for (auto& [id, peer] : _peers)
         enet_peer_disconnect_now(peer.peer,
                                  static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
-    enet_host_flush(_host);
-    enet_host_destroy(_host);
-    _host = nullptr;
+    _hosts.FlushAll();
+    _hosts.Close();
     _peers.clear();
     _peersPerAddress.clear();
 }
@@ -177,10 +169,13 @@ void RoomFront::OnConnect(ENetPeer* peer, uint32_t data) {
         enet_peer_disconnect_now(peer, static_cast<enet_uint32>(DisconnectReason::ServerFull));
         return;
     }
-    if (kind == Kind::Server)
+    if (kind == Kind::Server) {
         ++_servers;
-    else
+    } else {
         ++_peersPerAddress[peer->address.host];
+        size_t host = _hosts.IndexOf(peer->host);
+        if (host < _clientsPerHost.size()) ++_clientsPerHost[host];
+    }
     enet_peer_timeout(peer, 0, 2000, 4000);
     uint64_t id = _nextId++;
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
@@ -326,6 +321,8 @@ void RoomFront::OnDisconnect(uint64_t id) {
         auto address = _peersPerAddress.find(it->second.peer->address.host);
         if (address != _peersPerAddress.end() && --address->second == 0)
             _peersPerAddress.erase(address);
+        size_t host = _hosts.IndexOf(it->second.peer->host);
+        if (host < _clientsPerHost.size() && _clientsPerHost[host] > 0) --_clientsPerHost[host];
     }
     _peers.erase(it);
 }
@@ -359,6 +356,7 @@ void RoomFront::Drop(uint64_t id, DisconnectReason reason) {
     OnDisconnect(id);
     peer->data = nullptr;
     enet_peer_disconnect(peer, static_cast<enet_uint32>(reason));
+    _hosts.MarkDirty(peer->host);
 }
 
 void RoomFront::Send(Peer& peer, const ServerMessage& message, uint8_t channel) {
@@ -366,11 +364,13 @@ void RoomFront::Send(Peer& peer, const ServerMessage& message, uint8_t channel) 
     ENetPacket* p = enet_packet_create(packet.data(), packet.size(),
                                        channel == 0 ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (enet_peer_send(peer.peer, channel, p) != 0) enet_packet_destroy(p);
+    _hosts.MarkDirty(peer.peer->host);
 }
 
 void RoomFront::SendRaw(Peer& peer, const std::vector<uint8_t>& packet) {
     ENetPacket* p = enet_packet_create(packet.data(), packet.size(), ENET_PACKET_FLAG_RELIABLE);
     if (enet_peer_send(peer.peer, 0, p) != 0) enet_packet_destroy(p);
+    _hosts.MarkDirty(peer.peer->host);
 }
 
 }  // namespace Services::Rooms

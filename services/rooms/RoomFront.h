@@ -10,7 +10,10 @@
 //
 // Clients are held only until they have been sent on, so the front needs far fewer slots than
 // the servers behind it, and a burst beyond its slots waits in ENet's connect retries instead
-// of being told ServerFull. It checks clients as a room server does: the connect magic, a packet
+// of being told ServerFull. For more clients at once than one ENet host holds, it serves
+// several hosts on consecutive ports, as a room server does; clients given the list pick a
+// port at random, which spreads them without a further round trip, and room servers register
+// on any of them. It checks clients as a room server does: the connect magic, a packet
 // budget and strikes for bad packets (PeerGuard), a hello deadline and an idle limit.
 
 #include <atomic>
@@ -22,6 +25,7 @@
 #include "common/protocol/Codec.h"
 #include "common/rooms/FrontDirectory.h"
 #include "common/rooms/PeerGuard.h"
+#include "services/rooms/EnetHostSet.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -30,8 +34,10 @@ namespace Services::Rooms {
 
 struct RoomFrontOptions {
     std::string bindAddress = "127.0.0.1";
-    uint16_t port = 5050;  // 0 picks a free port
+    uint16_t port = 5050;  // the first host's; the others take the next ones (0: free ports)
     size_t maxPeers = 4000;
+    // ENet hosts to open; 0 opens as many as maxPeers needs.
+    size_t hosts = 0;
     size_t maxPeersPerAddress = 16;
     // Servers allowed to register, all from loopback unless told otherwise.
     size_t maxServers = 64;
@@ -59,7 +65,10 @@ class RoomFront {
     RoomFront& operator=(const RoomFront&) = delete;
 
     bool Start(std::string& error);
-    uint16_t port() const { return _port; }
+    uint16_t port() const { return _hosts.empty() ? 0 : _hosts.ports().front(); }
+    const std::vector<uint16_t>& ports() const { return _hosts.ports(); }
+    // Clients held on each host now.
+    const std::vector<size_t>& clientsPerHost() const { return _clientsPerHost; }
     const std::string& bindAddress() const { return _options.bindAddress; }
 
     void Service(int timeoutMs);
@@ -81,6 +90,7 @@ class RoomFront {
         PeerGuard guard;
     };
 
+    void OnEvent(ENetEvent& event);
     void OnConnect(ENetPeer* peer, uint32_t data);
     void OnReceive(uint64_t id, std::span<const uint8_t> packet, uint8_t channel);
     void OnClient(uint64_t id, Peer& peer, const ClientMessage& message);
@@ -94,8 +104,8 @@ class RoomFront {
     bool FromServerAddress(uint32_t host) const;
 
     RoomFrontOptions _options;
-    ENetHost* _host = nullptr;
-    uint16_t _port = 0;
+    EnetHostSet _hosts;
+    std::vector<size_t> _clientsPerHost;
     uint32_t _serverNet = 0, _serverMask = 0;  // host byte order
     std::chrono::steady_clock::time_point _start;
     std::chrono::steady_clock::time_point _lastTick;

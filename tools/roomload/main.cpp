@@ -200,12 +200,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "roomload: cannot write the servers' secret\n");
             return 1;
         }
-        int frontPeers = std::min(4000, clients);
-        bool started = front.Start(
-            frontExecutable,
-            {"--port", "0", "--max-peers", std::to_string(frontPeers), "--max-per-address",
-             std::to_string(frontPeers), "--secret-file", secretFile},
-            serverCpus.empty() ? -1 : serverCpus.back(), error);
+        // Every client may be at the front at once in a burst; it opens a port per 4,000.
+        int frontPeers = std::min(64000, clients);
+        bool started =
+            front.Start(frontExecutable,
+                        {"--port", "0", "--max-peers", std::to_string(frontPeers),
+                         "--max-per-address", std::to_string(frontPeers), "--hosts",
+                         std::to_string((frontPeers + 3999) / 4000), "--secret-file", secretFile},
+                        serverCpus.empty() ? -1 : serverCpus.back(), error);
         if (!started) std::fprintf(stderr, "roomload: %s\n", error.c_str());
         // Room for an uneven spread: half as much again as a fair share.
         share = clients / servers + clients / (2 * servers) + 16;
@@ -214,7 +216,7 @@ int main(int argc, char** argv) {
                                          "--secret-file", secretFile});
         unlink(secretFile.c_str());
         if (!started) return 1;
-        options.ports = {front.port()};
+        options.ports = front.ports();
         options.viaFront = true;
         // The servers register within a second; give them two.
         std::this_thread::sleep_for(std::chrono::seconds(2));

@@ -61,8 +61,15 @@ double EnetRoomClient::LocalSeconds() const {
     return _clock->RealtimeSeconds();
 }
 
+uint16_t EnetEndpoint::PickPort() const {
+    if (MorePorts.empty()) return Port;
+    thread_local std::minstd_rand pick{std::random_device{}()};
+    size_t index = std::uniform_int_distribution<size_t>(0, MorePorts.size())(pick);
+    return index == 0 ? Port : MorePorts[index - 1];
+}
+
 bool EnetRoomClient::OpenTransport(DisconnectCause& failure) {
-    return OpenTo(_endpoint.Host, _endpoint.Port, failure);
+    return OpenTo(_endpoint.Host, _endpoint.PickPort(), failure);
 }
 
 bool EnetRoomClient::RedirectTransport(const std::string& host, uint16_t port) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/platform/rooms/RoomClient.h"
@@ -23,6 +24,12 @@ struct EnetEndpoint {
     // ENet's own patience before it declares the connection lost.
     uint32_t TimeoutMinimumMs = 5000;
     uint32_t TimeoutMaximumMs = 10000;
+    // Further ports of the same service (a front listening on several): each Connect picks
+    // one of Port and these at random, so that many clients spread over them.
+    std::vector<uint16_t> MorePorts{};
+
+    // The port the next connection goes to.
+    uint16_t PickPort() const;
 };
 
 class EnetRoomClient final : public RoomClient {

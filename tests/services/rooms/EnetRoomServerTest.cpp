@@ -333,9 +333,33 @@ TEST(EnetRoomServerTest, RefusesBadValuesOnTheCommandLine) {
           {MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--secret-file", "/nonexistent/secret"},
           {MIREFALL_FRONT_EXECUTABLE, "--port", "70000"},
           {MIREFALL_FRONT_EXECUTABLE, "--port", "0", "--servers", "not-a-network"},
+          {MIREFALL_FRONT_EXECUTABLE, "--port", "0", "--max-peers", "5000", "--hosts", "1"},
+          {MIREFALL_FRONT_EXECUTABLE, "--port", "65534", "--hosts", "3"},
           {MIREFALL_FRONT_EXECUTABLE, "--port", "0", "--secret-file", "/nonexistent/secret"}}) {
         ChildProcess child(command);
         EXPECT_EQ(child.ReadLine(), "") << command.back();
+    }
+}
+
+TEST(EnetRoomServerTest, BothExecutablesOnSeveralPortsListThemAndWelcomeOnEach) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{MIREFALL_ROOMS_EXECUTABLE, "--port", "0", "--hosts", "3"},
+          {MIREFALL_FRONT_EXECUTABLE, "--port", "0", "--hosts", "3"}}) {
+        ChildProcess child(command);
+        std::string first = child.ReadLine();
+        std::string list = child.ReadLine();
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(list, match, std::regex(R"(ports: (\d+) (\d+) (\d+)\n)")))
+            << command[0] << " said: " << first << list;
+        EXPECT_NE(first.find(":" + match[1].str() + "\n"), std::string::npos) << first;
+        for (size_t i = 1; i <= 3; ++i) {
+            RawPeer peer;
+            ASSERT_TRUE(peer.Connect(static_cast<uint16_t>(std::stoi(match[i])), ConnectMagic));
+            peer.Send(Codec::Encode(ClientMessage(Hello{.nickname = "x"})));
+            ASSERT_TRUE(peer.Wait(ENET_EVENT_TYPE_RECEIVE)) << command[0] << " port " << i;
+            EXPECT_TRUE(std::holds_alternative<Welcome>(peer.received.at(0)));
+        }
+        EXPECT_EQ(child.Stop(), 0) << command[0];
     }
 }
 

@@ -31,9 +31,13 @@ class Cluster {
     // Server i proves serverSecrets[i], if given; the front asks for frontSecret, if any.
     explicit Cluster(size_t servers, const std::string& frontSecret = "",
                      const std::vector<std::string>& serverSecrets = {},
-                     size_t clientsPerAddress = 16) {
+                     size_t clientsPerAddress = 16, size_t frontHosts = 1,
+                     size_t frontPeers = 4000) {
         RoomFrontOptions frontOptions;
         frontOptions.port = 0;
+        frontOptions.hosts = frontHosts;
+        frontOptions.maxPeers = frontPeers;
+        frontOptions.maxServers = servers + 4;  // refused ones retry
         frontOptions.maxPeersPerAddress = clientsPerAddress;
         frontOptions.staleAfterMs = 600;
         frontOptions.secret = frontSecret;
@@ -62,6 +66,7 @@ class Cluster {
         _thread.join();
     }
     uint16_t frontPort() const { return _front->port(); }
+    const std::vector<uint16_t>& frontPorts() const { return _front->ports(); }
 
     // Runs fn on the service thread between two passes.
     void Do(const std::function<void()>& fn) {
@@ -95,6 +100,11 @@ class Cluster {
         size_t count = 0;
         Do([&] { count = _front->directory().ServerCount(); });
         return count;
+    }
+    std::vector<size_t> FrontClientsPerHost() {
+        std::vector<size_t> counts;
+        Do([&] { counts = _front->clientsPerHost(); });
+        return counts;
     }
     void Silence(size_t server) {
         Do([&] { _silent[server] = true; });
@@ -131,7 +141,9 @@ class Cluster {
 
 // Two players of one room, both meeting the front first.
 struct Pair {
-    explicit Pair(uint16_t frontPort) : creator(Endpoint(frontPort)), joiner(Endpoint(frontPort)) {
+    explicit Pair(uint16_t frontPort) : Pair(Endpoint(frontPort), Endpoint(frontPort)) {}
+    Pair(const EnetEndpoint& creatorAt, const EnetEndpoint& joinerAt)
+        : creator(creatorAt), joiner(joinerAt) {
         joiner.RpcReceived.Add([this](const RpcCall&) { ++rpcsAtJoiner; });
     }
     static EnetEndpoint Endpoint(uint16_t port) {
@@ -263,6 +275,75 @@ TEST(RoomFrontTest, OnlyAServerProvingTheSharedSecretRegisters) {
     SetUpRooms(cluster, pairs, 1);
     if (HasFatalFailure()) return;
     EXPECT_EQ(pairs[0]->Room().rfind(cluster.TagOf(0), 0), 0u);
+}
+
+TEST(RoomFrontTest, HoldsMoreClientsAtOnceThanOneOfItsPortsHasSlots) {
+    // Eight clients on two ports: four each, plus room for six servers and the refusal slack,
+    // 26 slots a port; 28 clients at once fit only on both.
+    constexpr size_t PairCount = 14;
+    Cluster cluster(2, "", {}, 64, 2, 8);
+    ASSERT_TRUE(cluster.AllRegistered());
+    ASSERT_EQ(cluster.frontPorts().size(), 2u);
+    uint16_t first = cluster.frontPorts()[0], second = cluster.frontPorts()[1];
+    EXPECT_NE(first, second);
+    std::vector<std::unique_ptr<Pair>> pairs;
+    for (size_t i = 0; i < PairCount; ++i) {
+        pairs.push_back(std::make_unique<Pair>(Pair::Endpoint(first), Pair::Endpoint(second)));
+        ASSERT_TRUE(pairs.back()->creator.Connect({.NickName = "c" + std::to_string(i)}));
+        ASSERT_TRUE(pairs.back()->joiner.Connect({.NickName = "j" + std::to_string(i)}));
+    }
+    ASSERT_TRUE(PollAll(pairs, [&] {
+        for (auto& p : pairs)
+            if (!p->creator.IsConnectedAndReady() || !p->joiner.IsConnectedAndReady()) return false;
+        return true;
+    }));
+    EXPECT_EQ(cluster.FrontClientsPerHost(), (std::vector<size_t>{PairCount, PairCount}));
+
+    for (auto& p : pairs)
+        ASSERT_TRUE(p->creator.CreateRoom({}));
+    ASSERT_TRUE(PollAll(pairs, [&] {
+        for (auto& p : pairs)
+            if (!p->creator.InRoom()) return false;
+        return true;
+    }));
+    for (auto& p : pairs)
+        ASSERT_TRUE(p->joiner.JoinRoom(p->Room()));
+    ASSERT_TRUE(PollAll(pairs, [&] {
+        for (auto& p : pairs)
+            if (!p->joiner.InRoom() || p->creator.CurrentRoom()->PlayerCount() != 2) return false;
+        return true;
+    }));
+    size_t onFirst = 0;
+    for (auto& p : pairs)
+        onFirst += p->Room().rfind(cluster.TagOf(0), 0) == 0;
+    EXPECT_GT(onFirst, 0u);
+    EXPECT_LT(onFirst, PairCount) << "the rooms spread over both servers";
+    // Every client has moved on to its room server.
+    EXPECT_TRUE(PollUntil([] {},
+                          [&] {
+                              return cluster.FrontClientsPerHost() == std::vector<size_t>{0, 0};
+                          }));
+}
+
+TEST(RoomFrontTest, AClientGivenSeveralPortsReachesARoomFromAnyOfThem) {
+    Cluster cluster(1, "", {}, 16, 3, 12);
+    ASSERT_TRUE(cluster.AllRegistered());
+    const auto& ports = cluster.frontPorts();
+    ASSERT_EQ(ports.size(), 3u);
+    EnetEndpoint endpoint = Pair::Endpoint(ports[0]);
+    endpoint.MorePorts = {ports[1], ports[2]};
+    std::vector<std::unique_ptr<Pair>> pairs;
+    pairs.push_back(std::make_unique<Pair>(endpoint, endpoint));
+    Pair& p = *pairs.back();
+    ASSERT_TRUE(p.creator.Connect({.NickName = "creator"}));
+    ASSERT_TRUE(p.joiner.Connect({.NickName = "joiner"}));
+    ASSERT_TRUE(PollAll(
+        pairs, [&] { return p.creator.IsConnectedAndReady() && p.joiner.IsConnectedAndReady(); }));
+    ASSERT_TRUE(p.creator.CreateRoom({}));
+    ASSERT_TRUE(PollAll(pairs, [&] { return p.creator.InRoom(); }));
+    ASSERT_TRUE(p.joiner.JoinRoom(p.Room()));
+    EXPECT_TRUE(PollAll(
+        pairs, [&] { return p.joiner.InRoom() && p.creator.CurrentRoom()->PlayerCount() == 2; }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "tests/services/rooms/ServerThread.h"
 
@@ -87,6 +88,16 @@ TEST_F(EnetRoomClientTest, AServerShutdownDisconnectsByServerLogic) {
         return a.State() == ClientState::Disconnected && b.State() == ClientState::Disconnected;
     }));
     EXPECT_EQ(a.LastDisconnectCause(), DisconnectCause::DisconnectByServerLogic);
+}
+
+TEST(EnetRoomClientConnectTest, PicksAmongItsPortsAndOnlyThose) {
+    EnetEndpoint single{.Port = 7001};
+    EXPECT_EQ(single.PickPort(), 7001);
+    EnetEndpoint several{.Port = 7001, .MorePorts = {7002, 7003}};
+    std::set<uint16_t> seen;
+    for (int i = 0; i < 300; ++i)
+        seen.insert(several.PickPort());
+    EXPECT_EQ(seen, (std::set<uint16_t>{7001, 7002, 7003}));
 }
 
 TEST(EnetRoomClientConnectTest, NoServerMeansExceptionOnConnect) {
