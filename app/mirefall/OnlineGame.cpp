@@ -41,6 +41,7 @@
 #include "game/match/results/EndGamePopup.h"
 #include "game/match/results/IAccountDetailClient.h"
 #include "game/menu/MenuPhotonManager.h"
+#include "game/menu/MenuScene.h"
 #include "game/menu/MenuSceneBuilder.h"
 #include "game/menu/SettingsPopup.h"
 #include "game/net/GamePhotonManager.h"
@@ -140,11 +141,13 @@ void RegisterMatch(const OnlineGameOptions& options, Session& session) {
         session.tutorial = false;
         ++session.matchesPlayed;
         const auto* room = session.room ? session.room->CurrentRoom() : nullptr;
-        // The bot's seed is its room's creation stamp, as the menu drew its loadout from it.
+        // The room's creation stamp seeds a room match; a bot match plays the seed the menu
+        // drew its loadout from.
         match.seed = room ? Corvane::Gameplay::PhotonHashtableHelper::GetServerCreationTimestamp(
                                 Corvane::Gameplay::PhotonHashtableHelper::FromRoomProperties(
                                     room->CustomProperties))
                           : options.seed;
+        if (bot && room) match.seed = Corvane::Menu::MenuScene::BotMatchSeed(match.seed);
         match.skill = options.skill;
         match.autoplay = options.autoplay && !options.idle;
         match.matchSeconds = options.matchSeconds;

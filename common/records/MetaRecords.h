@@ -68,11 +68,15 @@ struct NewsData {
 struct BotDetails {
     int botTrophy = 0;
     std::string botName;
+    // The bot match's seed, drawn by the web service so the player cannot pick it; 0 from a
+    // service that draws none, where the room's creation stamp stays the seed.
+    int seed = 0;
     bool operator==(const BotDetails&) const = default;
     template <class A, class R>
     static void Fields(A& a, R& r) {
         a("botTrophy", r.botTrophy);
         a("botName", r.botName);
+        a("seed", r.seed);
     }
 };
 

@@ -92,6 +92,9 @@ class MenuScene : public Core::BaseScene {
     // What a bot match draws from the room's creation stamp: the weapon first, then the
     // character.
     static std::pair<Core::WeaponType, Core::CharacterType> DrawBotLoadout(int creationTimestamp);
+    // A bot match's seed: the one the web service issued for the player's own room, or the
+    // room's creation stamp where it issued none.
+    static int BotMatchSeed(int creationTimestamp);
     // The tutorial opponent's trophies: never below 1.
     static int TutorialOpponentTrophies(int playerTrophies, int creationTimestamp);
 
@@ -115,6 +118,10 @@ class MenuScene : public Core::BaseScene {
 
     std::function<void(FindingMatchPopup&)> _pendingPopupAction;
     bool _botAfterCreate = false;
+    // The player's own room waits for the web service's answer, which carries the bot's seed.
+    bool _ownRoom = false;
+    bool _createAnswered = false;
+    bool _botAwaitsAnswer = false;
     bool _tutorialRoad = false;
     bool _timerArmed = false;
     bool _botChosen = false;

@@ -1,6 +1,7 @@
 // The menu scene's matchmaking: from the play button to the match scene.
 
 #include <cmath>
+#include <utility>
 
 #include "common/records/EnumNames.h"
 #include "engine/core/GameObject.h"
@@ -44,6 +45,11 @@ std::pair<Core::WeaponType, Core::CharacterType> MenuScene::DrawBotLoadout(int c
     auto weapon = static_cast<Core::WeaponType>(random.Next(0, 9));
     auto character = static_cast<Core::CharacterType>(random.Next(0, 8));
     return {weapon, character};
+}
+
+int MenuScene::BotMatchSeed(int creationTimestamp) {
+    const int issued = Engine::PlayerPrefs::GetInt("CachedBotSeed", 0);
+    return issued != 0 ? issued : creationTimestamp;
 }
 
 int MenuScene::TutorialOpponentTrophies(int playerTrophies, int creationTimestamp) {
@@ -128,6 +134,9 @@ void MenuScene::OnPlayButtonPressed() {
     if (_matchmaking) return;
     _matchmaking = true;
     _botChosen = _opponentFound = _botAfterCreate = _tutorialRoad = false;
+    _ownRoom = _createAnswered = _botAwaitsAnswer = false;
+    // A seed issued for an earlier room is not this match's.
+    Engine::PlayerPrefs::SetInt("CachedBotSeed", 0);
     _pendingPopupAction = nullptr;
     SetBotMatch(false);
     ShowFindingMatchPopup();
@@ -189,6 +198,7 @@ void MenuScene::OnFindMatchAPISuccess(const Core::MatchmakingDetails& details) {
 }
 
 void MenuScene::CreateOwnRoom() {
+    _ownRoom = true;
     Engine::PlayerPrefs::SetString("PhotonId", "");
     Engine::PlayerPrefs::Save();
     photonManager->CreateRoom();
@@ -214,9 +224,13 @@ void MenuScene::OnPhotonRoomCreated(const std::string& roomName) {
     Engine::Ref<MenuScene> self(this);
     api->CreateMatch(
         roomName,
-        [](const Core::MatchmakingDetails& created) {
+        [self](const Core::MatchmakingDetails& created) {
             Engine::PlayerPrefs::SetString("CachedBotName", created.botDetails.botName);
             Engine::PlayerPrefs::SetInt("CachedBotTrophy", created.botDetails.botTrophy);
+            Engine::PlayerPrefs::SetInt("CachedBotSeed", created.botDetails.seed);
+            if (!self) return;
+            self->_createAnswered = true;
+            if (std::exchange(self->_botAwaitsAnswer, false)) self->OnPhotonRoomFilled();
         },
         [self](const Core::GenericJson&) {
             if (!self) return;
@@ -297,9 +311,14 @@ void MenuScene::OnPhotonRoomFilled() {
         }
         _botChosen = true;
         SetBotMatch(true);
+        // The bot of the player's own room is the one the web service's answer names.
+        if (_ownRoom && !_createAnswered) {
+            _botAwaitsAnswer = true;
+            return;
+        }
         name = Engine::PlayerPrefs::GetString("CachedBotName", "");
         trophies = Engine::PlayerPrefs::GetInt("CachedBotTrophy", 0);
-        std::tie(weapon, character) = DrawBotLoadout(CreationTimestamp());
+        std::tie(weapon, character) = DrawBotLoadout(BotMatchSeed(CreationTimestamp()));
         Engine::PlayerPrefs::SetString("CachedBotWeaponType", Core::EnumName(weapon));
         Engine::PlayerPrefs::SetString("CachedBotCharacter", Core::EnumName(character));
     }

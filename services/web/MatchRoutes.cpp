@@ -75,7 +75,7 @@ bool WebService::VerifiedOrRefused(Connection& c, const RecordCheck& checked, bo
     if (!checked.botVerdict.accepted)
         return refuse(Status::ReplayMismatch, "the match record does not replay to the result: " +
                                                   checked.botVerdict.reason);
-    auto fits = MatchVerification::AgainstAccount(c, *checked.record, call.accountId);
+    auto fits = MatchVerification::AgainstAccount(c, *checked.record, call.accountId, match);
     if (!fits.accepted)
         return refuse(Status::ReplayMismatch,
                       "the match record is not this account's match: " + fits.reason);
@@ -155,8 +155,12 @@ Answer WebService::CreateMatch(Call& call) {
                 {stored, call.accountId, me.trophies,
                  std::string(tutorial ? "tutorial" : "waiting"), int64_t{bot.botTrophy},
                  int64_t{tutorial ? 1 : 0}, call.now});
+            const int64_t match = created.rows.at(0).Int(0);
             c.Execute("INSERT INTO match_players (match_id, account_id) VALUES (?, ?)",
-                      {created.rows.at(0).Int(0), call.accountId});
+                      {match, call.accountId});
+            // The tutorial plays its scripted opponent, drawn from no seed.
+            if (_verification && !tutorial)
+                bot.seed = MatchVerification::IssueSeed(c, call.accountId, match, Random());
             MatchmakingDetails details;
             details.photonId = room;
             details.botDetails = bot;

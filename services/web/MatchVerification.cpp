@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 
 #include "common/auth/Base64Url.h"
 #include "common/records/SharedTypes.h"
@@ -136,9 +137,32 @@ void MatchVerification::UseServiceConfiguration(MatchRecord& record, const GameC
                 static_cast<uint16_t>(weapon->weaponAffectVal);
 }
 
+int MatchVerification::IssueSeed(Connection& c, int64_t accountId, int64_t matchId,
+                                 std::mt19937_64& random) {
+    std::uniform_int_distribution<int32_t> draw(std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<int32_t>::max());
+    int32_t seed = 0;
+    // Two matches of an account meeting on a seed would refuse the second honest record.
+    while (seed == 0 || !c.Execute("SELECT 1 FROM match_seeds WHERE account_id = ? AND seed = ?",
+                                   {accountId, int64_t{seed}})
+                             .Empty())
+        seed = draw(random);
+    c.Execute("INSERT INTO match_bot_seeds (match_id, seed) VALUES (?, ?)",
+              {matchId, int64_t{seed}});
+    return seed;
+}
+
 Verdict MatchVerification::AgainstAccount(Connection& c, const MatchRecord& record,
-                                          int64_t accountId) {
+                                          int64_t accountId, int64_t matchId) {
     auto refuse = [](std::string why) { return Verdict{false, std::move(why)}; };
+    // The seed is the room owner's; a player who joined the room plays the owner's stamp.
+    auto issued = c.Execute(
+        "SELECT s.seed FROM match_bot_seeds s JOIN matches m ON m.id = s.match_id "
+        "WHERE s.match_id = ? AND m.owner_id = ?",
+        {matchId, accountId});
+    if (!issued.Empty() && issued.rows[0].Int(0) != record.seed)
+        return refuse("the record plays seed " + std::to_string(record.seed) +
+                      " but the match was given seed " + std::to_string(issued.rows[0].Int(0)));
     auto equipped = c.Execute("SELECT equipped_weapon FROM accounts WHERE id = ?", {accountId});
     if (equipped.Empty()) return refuse("the account is gone");
     const int64_t weapon = equipped.rows[0].Int(0);
@@ -188,7 +212,10 @@ void MatchVerification::EnsureTable(Connection& c) {
         " account_id BIGINT NOT NULL,"
         " seed BIGINT NOT NULL,"
         " match_id BIGINT NOT NULL,"
-        " PRIMARY KEY (account_id, seed))");
+        " PRIMARY KEY (account_id, seed));"
+        "CREATE TABLE IF NOT EXISTS match_bot_seeds ("
+        " match_id BIGINT PRIMARY KEY,"
+        " seed BIGINT NOT NULL)");
 }
 
 void MatchVerification::Note(Connection& c, int64_t matchId, int64_t accountId,

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -52,12 +53,18 @@ class MatchVerification {
     static void UseServiceConfiguration(Mirefall::Replay::MatchRecord& record,
                                         const GameConfigFile& config);
 
-    // A bot match's record against what the service knows: the weapon and level the account
-    // has equipped, the bot the menu drew from the seed (no fixed or slowed bot), and a seed
-    // this account has not been paid for before (a record is paid once, never replayed).
+    // Draws the seed of a bot match this service creates and keeps it with the match, so the
+    // player cannot pick a seed whose bot suits him: never 0 (a service that issues none) and
+    // none this account was paid for before.
+    static int IssueSeed(Store::Connection& c, int64_t accountId, int64_t matchId,
+                         std::mt19937_64& random);
+    // A bot match's record against what the service knows: the seed it issued for the match
+    // (where it issued one), the weapon and level the account has equipped, the bot the menu
+    // drew from the seed (no fixed or slowed bot), and a seed this account has not been paid
+    // for before (a record is paid once, never replayed).
     static Mirefall::Replay::Verdict AgainstAccount(Store::Connection& c,
                                                     const Mirefall::Replay::MatchRecord& record,
-                                                    int64_t accountId);
+                                                    int64_t accountId, int64_t matchId);
     // Remembers a paid record's seed for AgainstAccount.
     static void KeepSeed(Store::Connection& c, const Mirefall::Replay::MatchRecord& record,
                          int64_t accountId, int64_t matchId);

@@ -45,6 +45,15 @@ using namespace Corvane;
 using Menu::FindingMatchPopup;
 using Menu::MenuScene;
 
+// Makes the service verify, so it issues bot seeds; these tests upload no record.
+struct PlaysNoRecord : Mirefall::Replay::IMatchResimulator {
+    std::optional<Mirefall::Replay::MatchOutcome> Resimulate(const Mirefall::Replay::MatchRecord&,
+                                                             std::string& error) const override {
+        error = "not played here";
+        return std::nullopt;
+    }
+};
+
 class MatchmakingTest : public UiRig::UiFrameworkTest {
   protected:
     void SetUp() override {
@@ -57,7 +66,8 @@ class MatchmakingTest : public UiRig::UiFrameworkTest {
         ASSERT_TRUE(identityServer->Start(error)) << error;
         web = BackendRig::LocalWebService::Start(
             (settings.folder() / "web").string(),
-            std::make_shared<Auth::SharedKeySet>(identityServer->PublicKeys()));
+            std::make_shared<Auth::SharedKeySet>(identityServer->PublicKeys()), {},
+            std::make_shared<PlaysNoRecord>());
         ASSERT_NE(web, nullptr);
         rooms = std::make_unique<RoomsTesting::ServerThread>();
         Connect(rooms->port());
@@ -188,9 +198,19 @@ TEST_F(MatchmakingTest, AloneThePlayerMeetsTheBotTheServiceNamed) {
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(Text(Popup()->opponentNameText), Engine::PlayerPrefs::GetString("CachedBotName"));
     EXPECT_FALSE(Engine::PlayerPrefs::GetString("CachedBotName").empty());
-    const int stamp = Gameplay::PhotonHashtableHelper::GetServerCreationTimestamp(
-        Gameplay::PhotonHashtableHelper::FromRoomProperties(room->CustomProperties));
-    auto [weapon, character] = MenuScene::DrawBotLoadout(stamp);
+    // The bot is drawn from the seed the service issued and kept with the match, not from the
+    // room's stamp, which the phone sets.
+    auto kept = web->database().Query(
+        "SELECT s.seed FROM match_bot_seeds s JOIN matches m ON m.id = s.match_id WHERE m.room = ?",
+        {room->Name});
+    ASSERT_FALSE(kept.Empty());
+    const int seed = static_cast<int>(kept.rows[0].Int(0));
+    EXPECT_NE(seed, 0);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("CachedBotSeed"), seed);
+    EXPECT_EQ(MenuScene::BotMatchSeed(Gameplay::PhotonHashtableHelper::GetServerCreationTimestamp(
+                  Gameplay::PhotonHashtableHelper::FromRoomProperties(room->CustomProperties))),
+              seed);
+    auto [weapon, character] = MenuScene::DrawBotLoadout(seed);
     EXPECT_EQ(Engine::PlayerPrefs::GetString("CachedBotWeaponType"), Core::EnumName(weapon));
     EXPECT_EQ(Engine::PlayerPrefs::GetString("CachedBotCharacter"), Core::EnumName(character));
     EXPECT_EQ(Popup()->ShownOpponentWeapon(), weapon);

@@ -71,10 +71,12 @@ class MatchVerificationTest : public testing::TestWithParam<StoreKind> {
         ASSERT_TRUE(web->ok()) << web->error();
         token = web->Veteran("uid-v", "VERA", 100);
     }
-    // Starts a bot match and uploads `upload` with `extra` fields.
+    // Starts a bot match the service gives `record`'s seed (or `issued`) and uploads `upload`
+    // with `extra` fields.
     Reply Upload(const std::string& room, const std::function<void(WebHarness::Upload&)>& edit,
-                 const MatchRecord& record, const Fields& extra) {
-        int botTrophy = web->StartBotMatch(token, room);
+                 const MatchRecord& record, const Fields& extra,
+                 std::optional<int> issued = std::nullopt) {
+        int botTrophy = web->StartBotMatch(token, room, issued.value_or(record.seed));
         WebHarness::Upload upload = ResultOf(record, botTrophy);
         if (edit) edit(upload);
         return web->UploadScore(token, upload, extra);
@@ -202,13 +204,16 @@ TEST_P(MatchVerificationTest, RecordsOfAnotherLoadoutOrAPaidSeedAreRefused) {
         const char* what;
         const MatchRecord* record;
         int status;
-        const char* reason;  // in the refusal
+        const char* reason;                        // in the refusal
+        std::optional<int> issued = std::nullopt;  // the record's own seed when none
     };
     const std::vector<Case> cases = {
         {"a weapon the account has not equipped", &stronger, Status::ReplayMismatch,
          "plays weapon 7 at level 1 but the account has weapon 0 at level 1"},
         {"a level above the account's", &higher, Status::ReplayMismatch, "at level 3 but"},
         {"a bot its seed does not draw", &weakBot, Status::ReplayMismatch, "CachedBotWeaponType"},
+        {"an honest record of another seed than the match was given", &honest,
+         Status::ReplayMismatch, "but the match was given seed", honest.seed + 1},
         {"an honest record", &honest, Status::Success, ""},
         {"the same record for another match", &honest, Status::ReplayMismatch,
          "was paid for already"},
@@ -217,8 +222,8 @@ TEST_P(MatchVerificationTest, RecordsOfAnotherLoadoutOrAPaidSeedAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int64_t trophiesBefore = web->Account(token).value("currentTrophy", -1);
-        Reply reply =
-            Upload("lroom-" + std::to_string(room++), nullptr, *c.record, RecordField(*c.record));
+        Reply reply = Upload("lroom-" + std::to_string(room++), nullptr, *c.record,
+                             RecordField(*c.record), c.issued);
         EXPECT_EQ(reply.status(), c.status) << reply.body.dump();
         EXPECT_NE(reply.body.dump().find(c.reason), std::string::npos) << reply.body.dump();
         int64_t trophiesAfter = web->Account(token).value("currentTrophy", -1);
@@ -228,8 +233,44 @@ TEST_P(MatchVerificationTest, RecordsOfAnotherLoadoutOrAPaidSeedAreRefused) {
             EXPECT_EQ(trophiesAfter, trophiesBefore);
     }
     EXPECT_EQ(MatchVerification::ReportSection(web->db()),
-              "match verification: 1 verified, 4 refused, 0 disagreeing room matches (0 "
+              "match verification: 1 verified, 5 refused, 0 disagreeing room matches (0 "
               "agreeing)\n");
+}
+
+// The seed is drawn by the service, kept with the match and answered to the player, who plays
+// it; a record of that seed is paid. The tutorial, whose opponent is scripted, is given none.
+TEST_P(MatchVerificationTest, TheServiceIssuesTheBotMatchSeed) {
+    Reply created = web->Call("/create_match", token, {{"photon_id", "issued-room"}});
+    ASSERT_EQ(created.status(), 200) << created.body.dump();
+    const int seed = created.body["data"]["botDetails"].value("seed", 0);
+    EXPECT_NE(seed, 0);
+    int64_t kept = 0;
+    web->db().Transact([&](Store::Connection& c) {
+        auto row = c.Execute(
+            "SELECT s.seed FROM match_bot_seeds s JOIN matches m ON m.id = s.match_id WHERE "
+            "m.room = 'issued-room'");
+        ASSERT_FALSE(row.Empty());
+        kept = row.rows[0].Int(0);
+    });
+    EXPECT_EQ(kept, seed);
+    ASSERT_EQ(web->Call("/start_match", token, {{"photon_id", "issued-room"}}).status(), 200);
+    Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
+    Engine::TemporarySettings settings;
+    Mirefall::MatchOptions options;
+    options.seed = seed;
+    options.skill = 0.95f;
+    MatchRecord record;
+    Mirefall::HeadlessMatch::Play(options, &Tables(), &record);
+    ASSERT_TRUE(record.outcome);
+    Reply paid = web->UploadScore(
+        token, ResultOf(record, created.body["data"]["botDetails"].value("botTrophy", -1)),
+        RecordField(record));
+    EXPECT_EQ(paid.status(), 200) << paid.body.dump();
+
+    std::string newcomer = web->Register("uid-new");
+    Reply tutorial = web->Call("/create_match", newcomer, {{"photon_id", "Tutorial match"}});
+    ASSERT_EQ(tutorial.status(), 200) << tutorial.body.dump();
+    EXPECT_EQ(tutorial.body["data"]["botDetails"].value("seed", -1), 0);
 }
 
 // A room side's record holds the room as it came in, so the service plays it again too: an

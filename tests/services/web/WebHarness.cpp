@@ -177,9 +177,18 @@ Reply WebHarness::UploadScore(const std::string& token, const Upload& upload, co
                 {{"X-Corvane-Auth", Engine::Base64::Encode(kAuthValue)}});
 }
 
-int WebHarness::StartBotMatch(const std::string& token, const std::string& room) {
+int WebHarness::StartBotMatch(const std::string& token, const std::string& room,
+                              std::optional<int> seed) {
     Reply created = Call("/create_match", token, {{"photon_id", room}});
     EXPECT_EQ(created.status(), 200) << created.body.dump();
+    if (seed)
+        db().Transact([&](Store::Connection& c) {
+            EXPECT_EQ(c.Execute("UPDATE match_bot_seeds SET seed = ? WHERE match_id = (SELECT "
+                                "MAX(id) FROM matches WHERE room = ?)",
+                                {int64_t{*seed}, room})
+                          .changes,
+                      1);
+        });
     EXPECT_EQ(Call("/start_match", token, {{"photon_id", room}}).status(), 200);
     return created.body["data"]["botDetails"].value("botTrophy", -1);
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,8 +99,11 @@ class WebHarness {
     // Any text sealed as the client seals the upload's fields.
     std::string Seal(const std::string& text) const;
     Reply UploadScore(const std::string& token, const Upload& upload, const Fields& extra = {});
-    // find (or create) and start a bot match; returns its bot trophies.
-    int StartBotMatch(const std::string& token, const std::string& room);
+    // find (or create) and start a bot match; returns its bot trophies. With `seed`, the
+    // service is taken to have issued that seed for the match (it keeps one only when it
+    // verifies records).
+    int StartBotMatch(const std::string& token, const std::string& room,
+                      std::optional<int> seed = std::nullopt);
 
   private:
     std::string _error;

@@ -12,6 +12,7 @@
 #include "common/auth/KeySet.h"
 #include "common/auth/RsaKey.h"
 #include "common/auth/SharedKeySet.h"
+#include "common/replay/IMatchResimulator.h"
 #include "game/backend/api/CorvaneSettings.h"
 #include "services/web/WebServer.h"
 
@@ -29,10 +30,12 @@ struct LocalWebService {
         return Start(dataFolder, std::make_shared<Auth::SharedKeySet>(std::move(keys)),
                      std::move(clock));
     }
-    // Trusting the keys an identity service publishes.
+    // Trusting the keys an identity service publishes; with a `resimulator` it checks bot
+    // matches' records and issues their seeds.
     static std::unique_ptr<Services::Web::WebServer> Start(
         const std::string& dataFolder, std::shared_ptr<Auth::SharedKeySet> identityKeys,
-        std::function<int64_t()> clock = {}) {
+        std::function<int64_t()> clock = {},
+        std::shared_ptr<const Mirefall::Replay::IMatchResimulator> resimulator = nullptr) {
         Services::Web::WebServerOptions options;
         options.dataFolder = dataFolder;
         options.identityKeys = std::move(identityKeys);
@@ -40,6 +43,7 @@ struct LocalWebService {
         options.logRequests = false;
         options.threads = 2;
         if (clock) options.clock = std::move(clock);
+        options.resimulator = std::move(resimulator);
         auto web = std::make_unique<Services::Web::WebServer>(options);
         std::string error;
         if (!web->Start(error)) {
