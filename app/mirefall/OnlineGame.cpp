@@ -242,9 +242,8 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
         Engine::SdlAudioDevice::OpenCurrent(virtualClock || options.headless);
     // Whole frames of the virtual clock in a window too, paced to real time: the match is
     // recorded and its record plays again the same (on the service too). A headless client of a
-    // room server runs on the real clock, as the server does.
-    // A headless client of a room server runs them paced to real time too, as the server's
-    // clock is real.
+    // room server runs them paced to real time while it is connected to the server, whose clock
+    // is real; before and between its connections nobody waits on it.
     std::vector<std::shared_ptr<Corvane::Gameplay::RoomTape>> roomTapes;
     Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
     std::optional<FramePacer> pacer;
@@ -272,6 +271,10 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
         rooms = std::make_unique<Engine::Rooms::LoopbackRoomClient>(*localRooms, runtime.clock());
     }
     rooms->AttachTo(runtime);
+    if (pacer && options.headless)
+        pacer->PaceOnlyWhile([client = rooms.get()] {
+            return client->State() != Engine::Rooms::ClientState::Disconnected;
+        });
     Corvane::Menu::MenuPhotonManager::DefaultClient = rooms.get();
 
     Corvane::Core::UiPrefabs::RegisterAll();

@@ -5,8 +5,8 @@
 // the menu. Without a room server the rooms are served inside the process, so every match is
 // against the bot. Headless runs have someone at the screens and the autoplayer drawing, and
 // print one JSON line per match once the menu is back: what the upload answered and what the
-// account holds afterwards. They run on the virtual clock, or on the real one with a room
-// server (its clock is real).
+// account holds afterwards. They run on the virtual clock, paced to the real one while
+// connected to a room server (its clock is real).
 
 #include <cstdint>
 #include <cstdio>

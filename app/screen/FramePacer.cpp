@@ -1,6 +1,7 @@
 #include "app/screen/FramePacer.h"
 
 #include <thread>
+#include <utility>
 
 #include "engine/core/Runtime.h"
 
@@ -30,7 +31,22 @@ void FramePacer::Reanchor() {
     _gameAnchor = _runtime.clock().RealtimeSeconds();
 }
 
+void FramePacer::PaceOnlyWhile(std::function<bool()> when) {
+    _when = std::move(when);
+    _resting = false;
+    Reanchor();
+}
+
 void FramePacer::Pace() {
+    if (_when && !_when()) {
+        _resting = true;
+        return;
+    }
+    // The game ran ahead while unpaced: that lead is not waited out.
+    if (_resting) {
+        _resting = false;
+        Reanchor();
+    }
     const double game = _runtime.clock().RealtimeSeconds() - _gameAnchor;
     const double real = std::chrono::duration<double>(Clock::now() - _realAnchor).count();
     const double ahead = game / _speed - real;

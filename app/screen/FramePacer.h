@@ -3,9 +3,12 @@
 // same frame time every frame, so a match plays the same wherever it is played again) and the
 // pacer waits until real time has caught up with the game's, at the speed asked. A machine too
 // slow for the frame rate slows the game down rather than lengthening frames; a stall is not
-// made up for afterwards.
+// made up for afterwards. It can be told to pace only while something holds (a headless client
+// needs real time only while a real-time peer is connected); in between it lets frames run as
+// fast as they go and starts counting afresh when pacing resumes.
 
 #include <chrono>
+#include <functional>
 
 namespace Engine {
 class Runtime;
@@ -25,6 +28,8 @@ class FramePacer {
     double speed() const { return _speed; }
     // Forgets the lead or lag so far (after a pause or a seek).
     void Reanchor();
+    // Paces only while `when` answers true (empty: always).
+    void PaceOnlyWhile(std::function<bool()> when);
 
   private:
     void Pace();
@@ -35,6 +40,8 @@ class FramePacer {
     double _speed = 1.0;
     Clock::time_point _realAnchor;
     double _gameAnchor = 0.0;
+    std::function<bool()> _when;
+    bool _resting = false;  // the last frame went unpaced
 };
 
 }  // namespace Mirefall
