@@ -16,6 +16,7 @@
 #include "game/tutorial/S_TutorialPlugin.h"
 #include "game/tutorial/TutorialSteps.h"
 #include "game/ui/ICharacterCarousel.h"
+#include "game/ui/IEditPanel.h"
 #include "game/ui/IMenuPage.h"
 #include "game/ui/IShopPopup.h"
 #include "game/ui/MenuPagePaths.h"
@@ -191,6 +192,14 @@ void MenuScene::OnClickEditCharacter() {
     } else if (Engine::Prefabs::Has(Core::MenuPagePaths::EditPanel)) {
         // Over everything else on the menu's canvas...
         editPanel = Engine::Prefabs::Instantiate(Core::MenuPagePaths::EditPanel, &gameObject());
+        // A save there changes the equipped character the header shows.
+        if (editPanel)
+            if (auto* panel = editPanel->GetComponentInChildren<Core::IEditPanel>(true)) {
+                Engine::Ref<MenuScene> self(this);
+                panel->SetOnClosed([self] {
+                    if (self) self->UpdatePlayerDetails();
+                });
+            }
     }
     // ... but behind a first-run panel already open (a walk resumed at the weapons' panel).
     if (auto* overlay = Core::S_TutorialPlugin::Instance())

@@ -12,13 +12,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/ui/AnimatedButton.h"
+#include "game/ui/IEditPanel.h"
 
 namespace Corvane::Menu {
 
 class CharactersManager;
 class WeaponManager;
 
-class EditPanel : public Engine::Component {
+class EditPanel : public Engine::Component, public Core::IEditPanel {
   public:
     Engine::Ref<CharactersManager> charactersManager;
     Engine::Ref<WeaponManager> weaponManager;
@@ -26,6 +27,7 @@ class EditPanel : public Engine::Component {
     std::vector<Engine::Ref<Engine::GameObject>> hideWhileEditing;
     // Told when the panel has closed (the menu refreshes its player details).
     std::function<void()> onClosed;
+    void SetOnClosed(std::function<void()> closed) override { onClosed = std::move(closed); }
 
     void Awake() override;
     void Start() override;

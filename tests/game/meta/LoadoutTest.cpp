@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Image.h"
+#include "game/menu/MenuLook.h"
+#include "game/menu/MenuScene.h"
 #include "game/meta/loadout/CharactersManager.h"
 #include "game/meta/loadout/EditPanel.h"
 #include "game/meta/loadout/S_MenuCharacter.h"
@@ -167,3 +170,34 @@ TEST_F(LoadoutTest, TheServiceRefusesAnUpgradeAtTheRaritysMaximum) {
 }
 
 }  // namespace
+
+TEST_F(LoadoutTest, ACharacterSavedInThePanelIsTheOneTheMenuHeaderShows) {
+    hostAsMenu = true;
+    StartWebService();
+    web->database().Query(
+        "INSERT INTO characters (account_id, character_type) SELECT id, 1 FROM accounts");
+    ASSERT_TRUE(FetchAccount().has_value());
+    auto* avatar = Engine::GameObject::Create("Avatar", host)->AddComponent<Engine::Image>();
+    menu->avatarImage = avatar;
+    menu->UpdatePlayerDetails();
+    const std::string before = avatar->sprite();
+
+    menu->OnClickEditCharacter();
+    Frames(2);
+    ASSERT_NE(menu->editPanel, nullptr);
+    auto* panel = menu->editPanel->GetComponentInChildren<Menu::EditPanel>(true);
+    ASSERT_NE(panel, nullptr);
+    Menu::CharactersManager* c = panel->charactersManager.get();
+    Tap(&c->nextArrow->gameObject());
+    RunFor(0.4);
+    Tap(&c->menuCharacters[1]->characterButton->gameObject());
+    const Core::CharacterType chosen = c->GetCachedCharacterType();
+    ASSERT_NE(chosen, Core::CharacterType::JonesJr);
+    Tap(&panel->backButton->gameObject());
+    ASSERT_TRUE(BoxShowing());
+    EXPECT_EQ(BoxTitle(), "Save Changes?");
+    Yes();
+    ASSERT_TRUE(Until([&] { return !panel->gameObject().activeSelf(); }));
+    EXPECT_EQ(avatar->sprite(), Menu::MenuLook::CharacterRound(chosen));
+    EXPECT_NE(avatar->sprite(), before);
+}
