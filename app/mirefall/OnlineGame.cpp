@@ -265,6 +265,7 @@ int OnlineGame::Run(const OnlineGameOptions& options, FILE* out) {
         Engine::Rooms::EnetEndpoint endpoint;
         endpoint.Host = options.roomHost;
         endpoint.Port = options.roomPort;
+        endpoint.MorePorts = options.roomMorePorts;
         rooms = std::make_unique<Engine::Rooms::EnetRoomClient>(endpoint, &runtime.clock());
     } else {
         localRooms = std::make_unique<Engine::Rooms::LoopbackRoomService>(runtime.clock());

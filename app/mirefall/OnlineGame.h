@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/render/RenderLoop.h"
 
@@ -35,6 +36,7 @@ struct OnlineGameOptions {
     // The room server; empty, rooms inside the process.
     std::string roomHost;
     uint16_t roomPort = 0;
+    std::vector<uint16_t> roomMorePorts;  // further ports of the same room front
     int matches = 1;              // headless: matches played from the menu before the run ends
     float matchSeconds = 180.0f;  // the match clock
     Engine::RenderLoopOptions loop;

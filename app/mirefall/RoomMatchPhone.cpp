@@ -87,7 +87,10 @@ void RoomMatchPhone::Fail(const std::string& error) {
 }
 
 std::string RoomMatchPhone::ServerName() const {
-    return _settings.serverHost + ":" + std::to_string(_settings.serverPort);
+    std::string name = _settings.serverHost + ":" + std::to_string(_settings.serverPort);
+    for (uint16_t port : _settings.serverMorePorts)
+        name += "," + std::to_string(port);
+    return name;
 }
 
 std::string RoomMatchPhone::DisconnectMessage(Engine::Rooms::DisconnectCause cause) const {

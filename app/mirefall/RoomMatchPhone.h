@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/mirefall/HeadlessMatch.h"
 #include "common/replay/MatchRecord.h"
@@ -33,6 +34,7 @@ struct RoomMatchSettings {
     // Named in messages about the connection.
     std::string serverHost = "127.0.0.1";
     uint16_t serverPort = 5055;
+    std::vector<uint16_t> serverMorePorts;
     // Unset, the phone stops at RoomReady once both players are in the room and leaves the
     // match to the caller (a window builds it in the runtime of its own frame loop).
     bool buildMatch = true;

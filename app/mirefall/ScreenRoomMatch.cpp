@@ -50,6 +50,7 @@ int ScreenRoomMatch::Play(const ScreenRoomMatchSettings& settings, std::FILE* ou
     Engine::Rooms::EnetEndpoint endpoint;
     endpoint.Host = settings.server.host;
     endpoint.Port = settings.server.port;
+    endpoint.MorePorts = settings.server.morePorts;
     // On its own real clock: the connection outlives the runtime that opens it.
     Engine::Rooms::EnetRoomClient client(endpoint);
 

@@ -1,5 +1,6 @@
 #include "app/mirefall/ServerMatch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -12,19 +13,38 @@
 
 namespace Mirefall {
 
-bool ServerMatch::ParseAddress(const std::string& text, std::string& host, uint16_t& port) {
-    size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    std::string digits = text.substr(colon + 1);
-    if (digits.empty() || digits.size() > 5) return false;
+namespace {
+
+std::optional<uint16_t> ParseRoomPort(const std::string& digits) {
+    if (digits.empty() || digits.size() > 5) return std::nullopt;
     unsigned long value = 0;
     for (char c : digits) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + static_cast<unsigned long>(c - '0');
     }
-    if (value == 0 || value > 65535) return false;
+    if (value == 0 || value > 65535) return std::nullopt;
+    return static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+bool ServerMatch::ParseAddress(const std::string& text, std::string& host, uint16_t& port,
+                               std::vector<uint16_t>& morePorts) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::vector<uint16_t> ports;
+    for (size_t start = colon + 1;;) {
+        size_t comma = text.find(',', start);
+        auto parsed = ParseRoomPort(text.substr(start, comma - start));
+        // A repeated port would only tilt the random choice towards it: a typing slip.
+        if (!parsed || std::find(ports.begin(), ports.end(), *parsed) != ports.end()) return false;
+        ports.push_back(*parsed);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
     host = text.substr(0, colon);
-    port = static_cast<uint16_t>(value);
+    port = ports.front();
+    morePorts.assign(ports.begin() + 1, ports.end());
     return true;
 }
 
@@ -40,6 +60,7 @@ int ServerMatch::Play(const ServerMatchSettings& settings, std::FILE* out) {
     Engine::Rooms::EnetEndpoint endpoint;
     endpoint.Host = settings.host;
     endpoint.Port = settings.port;
+    endpoint.MorePorts = settings.morePorts;
     Engine::Rooms::EnetRoomClient client(endpoint, &runtime.clock());
     client.AttachTo(runtime);
     RoomMatchSettings phoneSettings = settings.phone;

@@ -94,7 +94,9 @@ void PrintUsage() {
         "  --json         headless bot matches print only their JSON lines (default: a line\n"
         "                 for a person, then the JSON line)\n"
         "  --bot-reaction MIN:MAX  the bot's delay range in seconds instead of the authored one\n"
-        "  --room-server HOST:PORT  play one match against another client through a room server\n"
+        "  --room-server HOST:PORT[,PORT...]  play one match against another client through a "
+        "room\n"
+        "                 server; with several ports each connection picks one of them at random\n"
         "  --create       create a room (its name is printed first, as {\"room\": \"NAME\"})\n"
         "  --join NAME    join the room of that name\n"
         "  --name NICK    the player's nickname in the room (default Player)\n"
@@ -129,6 +131,9 @@ bool ParseLong(const char* text, long long& out) {
     return end && end != text && *end == '\0';
 }
 
+constexpr const char* RoomServerAdvice =
+    "--room-server needs HOST:PORT[,PORT...] with distinct ports from 1 to 65535";
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "mirefall: %s\n", message.c_str());
     return 2;
@@ -153,10 +158,11 @@ int RoomSettings(const std::string& address, bool create, const std::string& joi
                  const std::string& nickName, double waitSeconds, double matchSeconds,
                  const Mirefall::MatchOptions& match, Mirefall::ServerMatchSettings& out) {
     if (!create && joinName.empty()) return Fail("--room-server needs --create or --join NAME");
-    if (!Mirefall::ServerMatch::ParseAddress(address, out.host, out.port))
-        return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
+    if (!Mirefall::ServerMatch::ParseAddress(address, out.host, out.port, out.morePorts))
+        return Fail(RoomServerAdvice);
     out.phone.serverHost = out.host;
     out.phone.serverPort = out.port;
+    out.phone.serverMorePorts = out.morePorts;
     out.phone.create = create;
     out.phone.joinRoomName = joinName;
     out.phone.nickName = nickName;
@@ -294,7 +300,7 @@ int Run(int argc, char** argv) {
                 return Fail("--bot-reaction needs MIN:MAX, positive seconds with MIN <= MAX");
             botReaction = std::make_pair(static_cast<float>(lo), static_cast<float>(hi));
         } else if (arg == "--room-server") {
-            if (!hasValue) return Fail("--room-server needs HOST:PORT");
+            if (!hasValue) return Fail(RoomServerAdvice);
             roomServer = argv[++i];
         } else if (arg == "--create") {
             create = true;
@@ -458,8 +464,9 @@ int Run(int argc, char** argv) {
         online.matches = static_cast<int>(matches);
         online.matchSeconds = static_cast<float>(matchSeconds);
         if (!roomServer.empty() &&
-            !Mirefall::ServerMatch::ParseAddress(roomServer, online.roomHost, online.roomPort))
-            return Fail("--room-server needs HOST:PORT with a port from 1 to 65535");
+            !Mirefall::ServerMatch::ParseAddress(roomServer, online.roomHost, online.roomPort,
+                                                 online.roomMorePorts))
+            return Fail(RoomServerAdvice);
         if (!screenshot.empty()) {
             online.loop.mode = Engine::RenderMode::Offscreen;
             online.loop.screenshotPath = screenshot;

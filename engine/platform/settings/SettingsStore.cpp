@@ -91,6 +91,9 @@ SettingsStore::SettingsStore(std::filesystem::path file, SettingsProtection prot
     }
 }
 
+SettingsStore::SettingsStore(InMemory, SettingsProtection protection)
+    : _protection(protection), _inMemory(true) {}
+
 SettingsStore::~SettingsStore() {
     if (_dirty) Save();
     if (_key) OPENSSL_cleanse(_key->data(), _key->size());
@@ -264,6 +267,10 @@ void SettingsStore::Load() {
 }
 
 bool SettingsStore::Save() {
+    if (_inMemory) {
+        _dirty = false;
+        return true;
+    }
     std::string error;
     try {
         if (_protection == SettingsProtection::Signed && !_key) {

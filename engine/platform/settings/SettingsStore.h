@@ -15,6 +15,8 @@
 // then a JSON object {"key": {"type": "int"|"bool"|"float"|"string", "value": ...}}. The MAC
 // covers the line "MIREFALL-SETTINGS 1 HMAC-SHA256\n" followed by the JSON text byte for byte.
 // Non-finite floats are written as the strings "NaN", "Infinity" and "-Infinity".
+//
+// A store made with InMemory has no file: it starts empty and Save() keeps nothing beyond the run.
 
 #include <filesystem>
 #include <functional>
@@ -39,6 +41,8 @@ class SettingsStore {
     // `keyFile` is used by a Signed store only; it is read or created here.
     SettingsStore(std::filesystem::path file, SettingsProtection protection,
                   std::filesystem::path keyFile = {});
+    struct InMemory {};
+    SettingsStore(InMemory, SettingsProtection protection);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -60,7 +64,9 @@ class SettingsStore {
     bool GetBool(std::string_view key, bool defaultValue = false) const;
     void SetBool(std::string_view key, bool value);
 
+    // Empty for a store in memory.
     const std::filesystem::path& file() const { return _file; }
+    bool inMemory() const { return _inMemory; }
     SettingsProtection protection() const { return _protection; }
     size_t Count() const { return _values.size(); }
     bool HasUnsavedChanges() const { return _dirty; }
@@ -77,6 +83,7 @@ class SettingsStore {
 
     std::filesystem::path _file;
     SettingsProtection _protection;
+    bool _inMemory = false;
     std::optional<InstallKey::Bytes> _key;
     std::map<std::string, Value, std::less<>> _values;
     bool _dirty = false;

@@ -17,6 +17,10 @@ SettingsStores::SettingsStores(const std::filesystem::path& folder)
       _main(folder / MainFileName, SettingsProtection::Signed, folder / KeyFileName),
       _plain(folder / PlainFileName, SettingsProtection::Plain) {}
 
+SettingsStores::SettingsStores(InMemory)
+    : _main(SettingsStore::InMemory{}, SettingsProtection::Signed),
+      _plain(SettingsStore::InMemory{}, SettingsProtection::Plain) {}
+
 bool SettingsStores::SaveAll() {
     bool main = _main.Save();
     bool plain = _plain.Save();

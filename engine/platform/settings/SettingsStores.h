@@ -24,6 +24,9 @@ class SettingsStores {
     // Default: the user's data folder.
     SettingsStores();
     explicit SettingsStores(const std::filesystem::path& folder);
+    // A pair with no files (folder() is empty): it starts empty and nothing it saves is written.
+    struct InMemory {};
+    explicit SettingsStores(InMemory);
 
     SettingsStore& Main() { return _main; }
     SettingsStore& Plain() { return _plain; }

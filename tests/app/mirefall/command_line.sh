@@ -61,6 +61,11 @@ check 0 '^\{"seed": 3, "winner"' 0 -- mirefall --headless --bot --autoplay --see
 # Options that cannot go together, and names that are not weapons.
 check 2 'not both' 1 -- mirefall --room-server 127.0.0.1:5055 --create --join x
 check 2 'not both' 1 -- mirefall --headless --room-server 127.0.0.1:5055 --create --join x
+# A room server's ports: a list of distinct ports, nothing else.
+for address in 127.0.0.1:5055, 127.0.0.1:5055,5055 127.0.0.1:5055,0 127.0.0.1:5055,x 127.0.0.1:; do
+    check 2 'HOST:PORT\[,PORT\.\.\.\] with distinct ports' 1 -- \
+        mirefall --headless --room-server "$address" --create
+done
 check 2 'one of Default, QuantumFreeze, .*DualShot' 1 -- mirefall --headless --bot --autoplay --weapon Bazooka
 check 2 'one of Default, .*DualShot' 1 -- mirefall --headless --bot --autoplay --bot-weapon laser
 # Every tool answers --help with its usage and status 0, and writes nothing.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -110,6 +112,36 @@ TEST(SettingsStoresTest, MissingOrUnwritableTmpdirFallsBackWithAWarning) {
     else
         unsetenv("TMPDIR");
     fs::remove(file);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsStoresTest, AnInMemoryPairKeepsItsValuesAndSavesNothing) {
+    TemporarySettings temp;
+    const auto before = std::distance(fs::directory_iterator(temp.folder()), {});
+    {
+        SettingsStores memory{SettingsStores::InMemory{}};
+        EXPECT_TRUE(memory.folder().empty());
+        EXPECT_TRUE(memory.Main().inMemory() && memory.Plain().inMemory());
+        EXPECT_EQ(memory.Main().protection(), SettingsProtection::Signed);
+        SettingsStores* previous = SettingsStores::Install(&memory);
+        PlayerPrefs::SetInt("games_played_today", 4);
+        PlainPrefs::SetString("nick", "ana");
+        EXPECT_TRUE(memory.SaveAll());
+        EXPECT_FALSE(memory.Main().HasUnsavedChanges());
+        EXPECT_EQ(PlayerPrefs::GetInt("games_played_today"), 4);
+        EXPECT_EQ(PlainPrefs::GetString("nick"), "ana");
+        memory.DeleteAll();
+        EXPECT_EQ(memory.Plain().Count(), 0u);
+        PlainPrefs::SetString("left", "unsaved");  // the destructor saves nothing either
+        SettingsStores::Install(previous);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.folder()), {}), before);
+    EXPECT_FALSE(PlainPrefs::HasKey("nick"));
+    EXPECT_FALSE(fs::exists("main.prefs"));
+    EXPECT_FALSE(fs::exists("plain.prefs"));
 }
 
 }  // namespace
