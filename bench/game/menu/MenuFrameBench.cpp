@@ -78,7 +78,6 @@ void BM_MenuFrameMidSwipe(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFrameMidSwipe)
     ->Iterations(120)
-    ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 

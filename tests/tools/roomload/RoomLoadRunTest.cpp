@@ -7,9 +7,9 @@
 
 namespace {
 
-// Runs the driver to its end; its output and exit status.
-std::string RunDriver(const std::string& arguments, int& status) {
-    std::string command = std::string(MIREFALL_ROOMLOAD_EXECUTABLE) + " " + arguments + " 2>&1";
+// Runs a load tool to its end; its output and exit status.
+std::string RunTool(const std::string& executable, const std::string& arguments, int& status) {
+    std::string command = executable + " " + arguments + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -22,6 +22,10 @@ std::string RunDriver(const std::string& arguments, int& status) {
     int raw = pclose(pipe);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return output;
+}
+
+std::string RunDriver(const std::string& arguments, int& status) {
+    return RunTool(MIREFALL_ROOMLOAD_EXECUTABLE, arguments, status);
 }
 
 // A front and two room servers on loopback; one is killed mid-run: its rooms end, the other's
@@ -45,6 +49,22 @@ TEST(RoomLoadRunTest, AfterAServerIsKilledNewRoomsAvoidIt) {
     EXPECT_EQ(fresh[1], fresh[2]) << "every new room came up";
     EXPECT_EQ(fresh[3], "0") << "none on the killed server";
     EXPECT_EQ(fresh[4], fresh[5]) << "and nothing sent in them was lost";
+}
+
+// The bare relay knows every client and carries every message, each to its own partner.
+TEST(RoomLoadRunTest, TheBareRelayCarriesEveryMessageToThePartner) {
+    int status = 0;
+    std::string output =
+        RunTool(MIREFALL_RELAYFLOOR_EXECUTABLE, "--rooms 6 --seconds 1 --threads 2", status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("clients known:      12 of 12"), std::string::npos) << output;
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(output, counts,
+                                  std::regex("messages: +(\\d+) sent, (\\d+) arrived, 0 lost .*, 0 "
+                                             "out of order, 0 to the wrong client")))
+        << output;
+    EXPECT_EQ(counts[1], counts[2]);
+    EXPECT_GT(std::stoi(counts[1]), 100) << "six rooms at ten a second each way for a second";
 }
 
 }  // namespace
