@@ -24,6 +24,7 @@
 
 #include "tools/roomload/BareRelay.h"
 #include "tools/roomload/LatencyHistogram.h"
+#include "tools/roomload/LoadShape.h"
 
 using namespace RoomLoad;
 
@@ -37,10 +38,7 @@ int64_t NowNanos() {
 }
 
 struct Options {
-    int rooms = 1000;
-    double rate = 10.0;  // messages a second per client
-    double seconds = 30.0;
-    int threads = 4;
+    LoadShape shape{.rooms = 1000, .messagesPerSecond = 10.0, .seconds = 30.0, .threads = 4};
     int relayCpu = -1;
 };
 
@@ -124,8 +122,8 @@ void RunGroup(ClientGroup& group, const Options& options, std::atomic<int>& read
         Drain(group, poller, 1);
     // Every client sends at the rate, the group's clients spread evenly over each period.
     int64_t start = trafficStart.load();
-    const double perSecond = options.rate * group.sockets.size();
-    const int64_t end = start + static_cast<int64_t>(options.seconds * 1e9);
+    const double perSecond = options.shape.messagesPerSecond * group.sockets.size();
+    const int64_t end = start + static_cast<int64_t>(options.shape.seconds * 1e9);
     uint64_t next = 0;
     for (;;) {
         int64_t now = NowNanos();
@@ -152,14 +150,6 @@ double ThreadCpuSeconds(pthread_t thread) {
     return spent.tv_sec + spent.tv_nsec * 1e-9;
 }
 
-bool ParseNumber(const char* text, double min, double max, double& out) {
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
-    if (!end || *end != '\0' || v < min || v > max) return false;
-    out = v;
-    return true;
-}
-
 void Usage() {
     std::printf(
         "usage: relayfloor [--rooms N] [--rate MSG_PER_S] [--seconds S] [--threads N]\n"
@@ -179,14 +169,7 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
-        } else if (arg == "--rooms" && hasValue && ParseNumber(argv[++i], 1, 30000, v)) {
-            options.rooms = static_cast<int>(v);
-        } else if (arg == "--rate" && hasValue && ParseNumber(argv[++i], 0.1, 1000, v)) {
-            options.rate = v;
-        } else if (arg == "--seconds" && hasValue && ParseNumber(argv[++i], 1, 600, v)) {
-            options.seconds = v;
-        } else if (arg == "--threads" && hasValue && ParseNumber(argv[++i], 1, 32, v)) {
-            options.threads = static_cast<int>(v);
+        } else if (TakeShapeOption(argc, argv, i, options.shape)) {
         } else if (arg == "--relay-cpu" && hasValue && ParseNumber(argv[++i], 0, 1023, v)) {
             options.relayCpu = static_cast<int>(v);
         } else {
@@ -194,7 +177,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const int clients = options.rooms * 2;
+    const int clients = options.shape.rooms * 2;
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
@@ -223,11 +206,11 @@ int main(int argc, char** argv) {
                          options.relayCpu);
     }
 
-    int threads = std::min(options.threads, clients / 2);
+    int threads = std::min(options.shape.threads, clients / 2);
     std::vector<ClientGroup> groups(threads);
     for (int t = 0, first = 0; t < threads; ++t) {
         // Rooms stay whole inside a group: partners are client ids n and n xor 1.
-        int rooms = options.rooms / threads + (t < options.rooms % threads ? 1 : 0);
+        int rooms = options.shape.rooms / threads + (t < options.shape.rooms % threads ? 1 : 0);
         ClientGroup& group = groups[t];
         group.first = static_cast<uint32_t>(first);
         group.sockets.resize(rooms * 2);
@@ -256,7 +239,7 @@ int main(int argc, char** argv) {
     double cpuBefore = ThreadCpuSeconds(relayThread.native_handle());
     uint64_t relayedBefore = relay.relayed();
     trafficStart.store(NowNanos());
-    std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.shape.seconds));
     double cpu = ThreadCpuSeconds(relayThread.native_handle()) - cpuBefore;
     uint64_t relayed = relay.relayed() - relayedBefore;
     for (std::thread& worker : workers)
@@ -285,7 +268,7 @@ int main(int argc, char** argv) {
                 latency.PercentileMicros(0.5) / 1000.0, latency.PercentileMicros(0.99) / 1000.0,
                 latency.MaxMicros() / 1000.0);
     std::printf("relay core:         %.1f %% busy, %.0f messages/s relayed, %.2f us each\n",
-                100.0 * cpu / options.seconds, relayed / options.seconds,
+                100.0 * cpu / options.shape.seconds, relayed / options.shape.seconds,
                 relayed ? cpu / relayed * 1e6 : 0.0);
     return lost == 0 && misdelivered == 0 && ready == clients ? 0 : 3;
 }

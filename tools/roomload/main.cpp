@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tools/roomload/LoadDriver.h"
+#include "tools/roomload/LoadShape.h"
 #include "tools/roomload/ServerProcess.h"
 
 using namespace RoomLoad;
@@ -43,14 +44,6 @@ void Usage() {
         "              the last (the driver itself: use taskset)\n"
         "a server given by --connect must allow 2 x rooms connections from this address\n"
         "(mirefall-rooms --max-per-address N)\n");
-}
-
-bool ParseNumber(const char* text, double min, double max, double& out) {
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
-    if (!end || *end != '\0' || v < min || v > max) return false;
-    out = v;
-    return true;
 }
 
 void PrintUsage(const char* what, const ProcessUsage& before, const ProcessUsage& after,
@@ -86,6 +79,10 @@ std::string WriteRunSecret() {
 
 int main(int argc, char** argv) {
     LoadOptions options;
+    LoadShape shape{.rooms = options.rooms,
+                    .messagesPerSecond = options.messagesPerSecond,
+                    .seconds = options.seconds,
+                    .threads = options.threads};
     std::string server = MIREFALL_ROOMS_EXECUTABLE;
     std::string frontExecutable = MIREFALL_FRONT_EXECUTABLE;
     std::string connect;
@@ -99,14 +96,7 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
-        } else if (arg == "--rooms" && hasValue && ParseNumber(argv[++i], 1, 30000, v)) {
-            options.rooms = static_cast<int>(v);
-        } else if (arg == "--rate" && hasValue && ParseNumber(argv[++i], 0.1, 100, v)) {
-            options.messagesPerSecond = v;
-        } else if (arg == "--seconds" && hasValue && ParseNumber(argv[++i], 1, 600, v)) {
-            options.seconds = v;
-        } else if (arg == "--threads" && hasValue && ParseNumber(argv[++i], 1, 16, v)) {
-            options.threads = static_cast<int>(v);
+        } else if (TakeShapeOption(argc, argv, i, shape)) {
         } else if (arg == "--ramp" && hasValue && ParseNumber(argv[++i], 0, 600, v)) {
             options.rampSeconds = v;
         } else if (arg == "--setup" && hasValue && ParseNumber(argv[++i], 1, 600, v)) {
@@ -138,6 +128,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    options.rooms = shape.rooms;
+    options.messagesPerSecond = shape.messagesPerSecond;
+    options.seconds = shape.seconds;
+    options.threads = shape.threads;
     if (options.rampSeconds >= options.setupSeconds) {
         std::fprintf(stderr, "roomload: --ramp must be shorter than --setup\n");
         return 2;
