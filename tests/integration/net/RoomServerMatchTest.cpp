@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -147,6 +148,52 @@ TEST(RoomServerMatchTest, ClientsThatCannotReachAServerSayWhy) {
         std::string said = LineMatching(client, "^mirefall: ", 15.0);
         EXPECT_EQ(said, c.says);
         EXPECT_EQ(client.Wait(), 1);
+    }
+}
+
+// A front and two room servers, each its own process: two rooms made through the front land on
+// different servers (a room's name starts with its server's tag), the joiners are sent to the
+// server holding their room, and both matches play whole.
+TEST(RoomServerMatchTest, TwoMatchesThroughAFrontLandOnBothServersAndPlayWhole) {
+    ChildProcess front({MIREFALL_FRONT_EXE, "--port", "0"});
+    std::string frontAddress = ListeningAddress(front);
+    ASSERT_FALSE(frontAddress.empty());
+    std::vector<std::unique_ptr<ChildProcess>> servers;
+    for (int i = 0; i < 2; ++i) {
+        servers.push_back(std::make_unique<ChildProcess>(
+            std::vector<std::string>{MIREFALL_ROOMS_EXE, "--port", "0", "--front", frontAddress},
+            true));
+        ASSERT_FALSE(LineMatching(*servers.back(), "registered with the front as", 10.0).empty());
+    }
+
+    const std::vector<std::string> match = {"--match-seconds", "8", "--wait", "20"};
+    auto client = [&](std::vector<std::string> more) {
+        more.insert(more.end(), match.begin(), match.end());
+        return std::make_unique<ChildProcess>(Client(frontAddress, more));
+    };
+    std::vector<std::unique_ptr<ChildProcess>> creators, joiners;
+    std::vector<std::string> rooms;
+    for (int i = 0; i < 2; ++i) {
+        creators.push_back(client({"--create", "--name", "ana" + std::to_string(i)}));
+        rooms.push_back(Text(creators.back()->ReadLine(20.0), "room"));
+        ASSERT_GE(rooms.back().size(), 2u);
+    }
+    EXPECT_NE(rooms[0].substr(0, 2), rooms[1].substr(0, 2)) << rooms[0] << " " << rooms[1];
+    for (int i = 0; i < 2; ++i)
+        joiners.push_back(client({"--join", rooms[i], "--name", "bo" + std::to_string(i)}));
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(rooms[i]);
+        std::string a = creators[i]->ReadLine(60.0);
+        std::string b = joiners[i]->ReadLine(60.0);
+        EXPECT_EQ(creators[i]->Wait(), 0) << a;
+        EXPECT_EQ(joiners[i]->Wait(), 0) << b;
+        for (const std::string* r : {&a, &b}) {
+            std::string cause = Text(*r, "endCause");
+            EXPECT_TRUE(cause == "time" || cause == "hit points") << *r;
+        }
+        EXPECT_EQ(Field(a, "hp", "local"), Field(b, "hp", "opponent"));
+        EXPECT_EQ(Field(a, "hp", "opponent"), Field(b, "hp", "local"));
     }
 }
 
