@@ -101,9 +101,12 @@ if(MIREFALL_UNITY)
     # linkage (a coroutine's frame, an anonymous-namespace member) as if it were a header.
     target_compile_options(mirefall_options INTERFACE -Wno-subobject-linkage)
 endif()
+# Files per batch; 0 puts all of a target's files into one batch.
+set(MIREFALL_UNITY_BATCH 0 CACHE STRING "Files per batch when MIREFALL_UNITY is on (0: one per target)")
 function(mirefall_unity target)
     if(MIREFALL_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MIREFALL_UNITY_BATCH})
     endif()
 endfunction()
 
