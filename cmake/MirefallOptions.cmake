@@ -101,9 +101,40 @@ if(MIREFALL_UNITY)
     # linkage (a coroutine's frame, an anonymous-namespace member) as if it were a header.
     target_compile_options(mirefall_options INTERFACE -Wno-subobject-linkage)
 endif()
+# Files per batch; 0 puts all of a target's files into one batch.
+set(MIREFALL_UNITY_BATCH 0 CACHE STRING "Files per batch when MIREFALL_UNITY is on (0: one per target)")
 function(mirefall_unity target)
     if(MIREFALL_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MIREFALL_UNITY_BATCH})
+    endif()
+endfunction()
+
+# Every test's batch starts with GoogleTest and the standard headers tests use most; one
+# precompiled copy of them, shared by all tests, saves parsing them again in each batch.
+option(MIREFALL_TEST_PCH "Share one precompiled header of GoogleTest among the tests" ${MIREFALL_UNITY})
+function(mirefall_test_pch target)
+    if(NOT TARGET mirefall_test_pch)
+        set(_src ${CMAKE_BINARY_DIR}/mirefall_test_pch.cpp)
+        if(NOT EXISTS ${_src})
+            file(WRITE ${_src} "// The tests' shared precompiled header is built with this file.\n")
+        endif()
+        add_library(mirefall_test_pch STATIC ${_src})
+        target_include_directories(mirefall_test_pch PRIVATE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(mirefall_test_pch PRIVATE mirefall_options GTest::gtest)
+        target_compile_definitions(mirefall_test_pch PRIVATE _REENTRANT)
+        target_precompile_headers(mirefall_test_pch PRIVATE
+            <gtest/gtest.h> <algorithm> <chrono> <filesystem> <fstream> <functional> <map>
+            <memory> <optional> <sstream> <string> <thread> <vector>)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM mirefall_test_pch)
+    # GCC takes a precompiled header only where the macros it looks at match; SDL's and
+    # -pthread's flags define _REENTRANT for some tests, so every test and the header have it.
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    # ccache caches a compile that uses a precompiled header only when told to.
+    if(MIREFALL_CCACHE)
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+            "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${MIREFALL_CCACHE}")
     endif()
 endfunction()
 
@@ -115,6 +146,9 @@ function(mirefall_test name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE mirefall_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
     mirefall_unity(${name})
+    if(MIREFALL_TEST_PCH)
+        mirefall_test_pch(${name})
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600
         ENVIRONMENT "MIREFALL_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")

@@ -9,23 +9,23 @@
 namespace Engine {
 
 namespace {
-std::map<std::string, SceneManager::Builder>& Registry() {
+std::map<std::string, SceneManager::Builder>& SceneBuilders() {
     static std::map<std::string, SceneManager::Builder> registry;
     return registry;
 }
 }  // namespace
 
 void SceneManager::Register(const std::string& name, Builder builder) {
-    Registry()[name] = std::move(builder);
+    SceneBuilders()[name] = std::move(builder);
 }
 
 bool SceneManager::IsRegistered(const std::string& name) {
-    return Registry().count(name) > 0;
+    return SceneBuilders().count(name) > 0;
 }
 
 const SceneManager::Builder* FindSceneBuilder(const std::string& name) {
-    auto it = Registry().find(name);
-    return it == Registry().end() ? nullptr : &it->second;
+    auto it = SceneBuilders().find(name);
+    return it == SceneBuilders().end() ? nullptr : &it->second;
 }
 
 void SceneManager::LoadScene(const std::string& name) {

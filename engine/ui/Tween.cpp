@@ -42,10 +42,10 @@ struct TweenRegistry {
     bool hooked = false;
 };
 
-RuntimeLocal<TweenRegistry> g_registry;
+RuntimeLocal<TweenRegistry> g_tweens;
 
-TweenRegistry& Registry() {
-    TweenRegistry& registry = g_registry.Get();
+TweenRegistry& Tweens() {
+    TweenRegistry& registry = g_tweens.Get();
     if (!registry.hooked) {
         if (Runtime* rt = Runtime::Current()) {
             rt->AddPoller([] { Tween::Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
@@ -59,7 +59,7 @@ constexpr double Slack = 1e-6;  // float frame times summed in double
 
 TweenHandle Add(GameObject* owner, float seconds, std::function<void()> onStart,
                 std::function<void(float)> apply) {
-    auto& reg = Registry();
+    auto& reg = Tweens();
     auto s = std::make_shared<TweenState>();
     s->id = reg.nextId++;
     s->hasOwner = owner != nullptr;
@@ -299,33 +299,33 @@ TweenHandle Tween::DelayedCall(GameObject* owner, float seconds, std::function<v
 
 void Tween::Cancel(GameObject* target, bool callComplete) {
     if (!target) return;
-    auto snapshot = Registry().running;
+    auto snapshot = Tweens().running;
     for (auto& s : snapshot)
         if (s->hasOwner && s->owner.get() == target) Finish(*s, callComplete);
 }
 
 bool Tween::IsTweening(GameObject* target) {
-    for (auto& s : Registry().running)
+    for (auto& s : Tweens().running)
         if (s->hasOwner && s->owner.get() == target && !s->finished) return true;
     return false;
 }
 
 int Tween::RunningCount() {
     int n = 0;
-    for (auto& s : Registry().running)
+    for (auto& s : Tweens().running)
         if (!s->finished && !OwnerGone(*s)) ++n;
     return n;
 }
 
 void Tween::CancelAll() {
-    auto snapshot = Registry().running;
+    auto snapshot = Tweens().running;
     for (auto& s : snapshot)
         Finish(*s, false);
-    Registry().running.clear();
+    Tweens().running.clear();
 }
 
 void Tween::Update(float deltaTime, float unscaledDeltaTime) {
-    auto& reg = Registry();
+    auto& reg = Tweens();
     // Tweens started by a callback wait for the next frame.
     auto snapshot = reg.running;
     for (auto& s : snapshot) {

@@ -197,7 +197,8 @@ const SquaresFn Squares = ChooseSquares();
 // distance (the rounded square root) is strictly smaller. Its distance is the root of the
 // smallest square; its index is the first point whose root equals that, which is the first
 // point of smallest square unless a slightly larger square earlier rounds to the same root.
-float Nearest(float px, float py, float pt, const PreparedCloud& c, float* squares, int* index) {
+float NearestDistance(float px, float py, float pt, const PreparedCloud& c, float* squares,
+                      int* index) {
     const float smallest = Squares(px, py, pt, c, squares);
     if (!(smallest < std::numeric_limits<float>::infinity())) {
         if (index) *index = -1;
@@ -301,7 +302,7 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
     for (size_t k = 0; k < na; ++k) {
         const size_t i = spread ? SpreadOrder()[k] : k;
         int index = -1;
-        terms[i] = Nearest(a.x[i], a.y[i], a.theta[i], b, squares, &index);
+        terms[i] = NearestDistance(a.x[i], a.y[i], a.theta[i], b, squares, &index);
         if (index >= 0) matched[index] = true;
         running += terms[i] - lower[i];
         if (running >= stopAt) {
@@ -316,7 +317,7 @@ float FastCloudMatch::CloudDistance(const PreparedCloud& a, const PreparedCloud&
     if (sum >= bound) return sum;
     for (size_t j = 0; j < nb; ++j) {
         if (matched[j]) continue;
-        sum += Nearest(b.x[j], b.y[j], b.theta[j], a, squares, nullptr);
+        sum += NearestDistance(b.x[j], b.y[j], b.theta[j], a, squares, nullptr);
         if (sum >= bound) return sum;
     }
     return sum;

@@ -14,7 +14,7 @@ namespace PatternRecognition {
 
 namespace {
 
-constexpr float Infinity = std::numeric_limits<float>::infinity();
+constexpr float NoScore = std::numeric_limits<float>::infinity();
 constexpr float SmallestPositive = 1.401298e-45f;
 
 bool AllFinite(std::span<const Point> points) {
@@ -26,18 +26,18 @@ bool AllFinite(std::span<const Point> points) {
 // The scores a category accepts, as an exclusive bound: below it PatternWithinMaxScore holds.
 // Zero when the category can never be matched.
 float LimitBound(std::string_view category, S_Recognizer::Catalogue catalogue) {
-    if (category == "Null") return Infinity;
+    if (category == "Null") return NoScore;
     bool known = false;
-    float largest = -Infinity;
+    float largest = -NoScore;
     for (const PatternsInfo& info : catalogue) {
         if (info.patternCategoryName != category) continue;
-        if (info.maxRecognitionScore <= 0.0f) return Infinity;
+        if (info.maxRecognitionScore <= 0.0f) return NoScore;
         if (std::isnan(info.maxRecognitionScore)) continue;
         known = true;
         largest = std::max(largest, info.maxRecognitionScore);
     }
     if (!known) return 0.0f;
-    return std::nextafter(largest, Infinity);
+    return std::nextafter(largest, NoScore);
 }
 
 // Resampled relative to the first point: far from the origin a float has too few digits left
@@ -130,7 +130,7 @@ MyResult S_Recognizer::Classify(std::span<const Point> candidate,
     for (const Trial& trial : trials) {
         // An earlier template also wins on an equal score.
         const float toBeat =
-            trial.index < bestIndex ? std::nextafter(bestScore, Infinity) : bestScore;
+            trial.index < bestIndex ? std::nextafter(bestScore, NoScore) : bestScore;
         const float bound = std::min(toBeat, trial.limit);
         const PointCloudGestureTemplate* sample = trainingSamples[trial.index];
         const float score = FastCloudMatch::GreedyCloudMatch(

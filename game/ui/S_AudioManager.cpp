@@ -17,7 +17,7 @@ struct ManagerState {
     Engine::Ref<S_AudioManager> instance;
     bool available = false;
 };
-Engine::RuntimeLocal<ManagerState> g_state;
+Engine::RuntimeLocal<ManagerState> g_audioState;
 
 bool StoredSwitch(const char* key) {
     return Engine::PlayerPrefs::GetBool(key, false);
@@ -30,16 +30,16 @@ void StoreSwitch(const char* key, bool value) {
 }  // namespace
 
 S_AudioManager* S_AudioManager::instance() {
-    return g_state.Get().instance.get();
+    return g_audioState.Get().instance.get();
 }
 
 bool S_AudioManager::IsAvailable() {
-    auto& s = g_state.Get();
+    auto& s = g_audioState.Get();
     return s.available && s.instance;
 }
 
 void S_AudioManager::Awake() {
-    auto& s = g_state.Get();
+    auto& s = g_audioState.Get();
     if (s.instance && s.instance.get() != this) {
         Engine::Destroy(&gameObject());
         return;
@@ -51,7 +51,7 @@ void S_AudioManager::Awake() {
 }
 
 void S_AudioManager::OnDestroy() {
-    auto& s = g_state.Get();
+    auto& s = g_audioState.Get();
     if (s.instance.get() == this) {
         s.instance.reset();
         s.available = false;

@@ -7,15 +7,15 @@
 namespace Corvane::Core {
 
 namespace {
-Engine::RuntimeLocal<Engine::Ref<S_BackgroundMusic>> g_instance;
+Engine::RuntimeLocal<Engine::Ref<S_BackgroundMusic>> g_music;
 }
 
 S_BackgroundMusic* S_BackgroundMusic::instance() {
-    return g_instance.Get().get();
+    return g_music.Get().get();
 }
 
 void S_BackgroundMusic::Awake() {
-    auto& live = g_instance.Get();
+    auto& live = g_music.Get();
     if (live && live.get() != this) {
         Engine::Destroy(&gameObject());
         return;
@@ -29,7 +29,7 @@ void S_BackgroundMusic::Awake() {
 }
 
 void S_BackgroundMusic::OnDestroy() {
-    auto& live = g_instance.Get();
+    auto& live = g_music.Get();
     if (live.get() == this) live.reset();
 }
 

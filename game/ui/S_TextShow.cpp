@@ -7,19 +7,19 @@
 namespace Corvane::Core {
 
 namespace {
-Engine::RuntimeLocal<Engine::Ref<S_TextShow>> g_instance;
+Engine::RuntimeLocal<Engine::Ref<S_TextShow>> g_textShow;
 }
 
 S_TextShow* S_TextShow::Instance() {
-    return g_instance.Get().get();
+    return g_textShow.Get().get();
 }
 
 void S_TextShow::Awake() {
-    g_instance.Get() = this;
+    g_textShow.Get() = this;
 }
 
 void S_TextShow::OnDestroy() {
-    if (g_instance.Get().get() == this) g_instance.Get().reset();
+    if (g_textShow.Get().get() == this) g_textShow.Get().reset();
 }
 
 S_InGameText* S_TextShow::FreeLabel() {

@@ -12,7 +12,7 @@ std::string ClaimText(const nlohmann::json& claims, const char* key) {
     return it != claims.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-ProviderCheck Refuse(std::string message) {
+ProviderCheck RefuseToken(std::string message) {
     ProviderCheck check;
     check.message = std::move(message);
     return check;
@@ -39,18 +39,18 @@ ProviderCheck OidcProviderVerifier::Verify(const IdpCredential& credential) {
                                    ? credential.idToken
                                    : credential.accessToken;
     if (token.empty())
-        return Refuse(std::string(Messages::InvalidIdpResponse) + " : id_token is missing");
+        return RefuseToken(std::string(Messages::InvalidIdpResponse) + " : id_token is missing");
     auto result = _verifier.Verify(token);
     if (!result.Ok())
-        return Refuse(std::string(Messages::InvalidIdpResponse) + " : " +
-                      Auth::ToText(result.error));
+        return RefuseToken(std::string(Messages::InvalidIdpResponse) + " : " +
+                           Auth::ToText(result.error));
 
     std::string nonce = ClaimText(result.claims, "nonce");
     if (_options.requireNonce || !nonce.empty()) {
         if (credential.rawNonce.empty() || nonce.empty() ||
             !Auth::ConstantTimeEquals(Auth::Sha256Hex(credential.rawNonce), nonce))
-            return Refuse(std::string(Messages::MissingOrInvalidNonce) +
-                          " : the nonce does not match the token");
+            return RefuseToken(std::string(Messages::MissingOrInvalidNonce) +
+                               " : the nonce does not match the token");
     }
     ProviderCheck check;
     check.ok = true;

@@ -11,17 +11,17 @@ struct InstanceSlot {
 };
 
 Engine::RuntimeLocal<InstanceSlot> g_slot;
-InstanceSlot& Slot() {
+InstanceSlot& ShakeSlot() {
     return g_slot.Get();
 }
 }  // namespace
 
 CameraShakeEffect* CameraShakeEffect::Instance() {
-    return Slot().instance.get();
+    return ShakeSlot().instance.get();
 }
 
 void CameraShakeEffect::Awake() {
-    InstanceSlot& slot = Slot();
+    InstanceSlot& slot = ShakeSlot();
     if (slot.instance && slot.instance.get() != this) {
         Engine::Destroy(this);
         return;
@@ -38,7 +38,7 @@ void CameraShakeEffect::OnDisable() {
 }
 
 void CameraShakeEffect::OnDestroy() {
-    InstanceSlot& slot = Slot();
+    InstanceSlot& slot = ShakeSlot();
     if (slot.instance.get() == this) slot.instance.reset();
 }
 
