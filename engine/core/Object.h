@@ -35,6 +35,8 @@ class Ref {
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
+    // Set to an object that has since been destroyed (as against never set).
+    bool expired() const { return _life && !_life->object; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }
     void reset() {

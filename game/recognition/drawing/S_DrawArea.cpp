@@ -18,6 +18,9 @@ void S_DrawArea::Init(Corvane::Gameplay::PlayerBehaviour& shooting,
 }
 
 bool S_DrawArea::JudgeStroke() {
+    // Its recogniser torn down first, the match is ending (a finger lifted as the scene goes):
+    // nothing is left to judge the stroke against, and nothing is wrong.
+    if (recognizer.expired()) return false;
     // The service may have come after this surface.
     if (!recognizer) recognizer = S_PatternRecognizer::Instance();
     if (!recognizer || !laneManager) {

@@ -122,9 +122,12 @@ TEST_F(LifecycleTest, RefTurnsNullAfterDestruction) {
     Ref<Recorder> cref(r);
     Destroy(o);
     EXPECT_TRUE(ref);
+    EXPECT_FALSE(ref.expired());
     rt.RunFrame(0.0);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(cref);
+    EXPECT_TRUE(cref.expired()) << "gone, as against never set";
+    EXPECT_FALSE(Ref<Recorder>().expired());
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentKeepsItsObject) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/EngineRandom.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/match/board/GameSceneBuilder.h"
 #include "game/match/board/LaneManager.h"
@@ -206,8 +207,11 @@ TEST_F(DrawAreaTest, LiftingAfterTheRecogniserIsGoneJudgesNothing) {
     }
     Engine::Destroy(&recognizer->gameObject());
     Frame();
+    Engine::LogCapture log;
     area->OnPointerUp(0, stroke.back() + Vector2(300, 600));
     EXPECT_EQ(area->StrokesSubmitted(), 0);
+    // A scene going away is no fault: a match's last output stays clean.
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
 }
 
 }  // namespace
